@@ -1,0 +1,15 @@
+// CRC-16/XMODEM of node lists: polynomial 0x1021, most significant bit
+// first, initial value 0, no reflection, no final XOR.
+#pragma once
+
+#include <cstdint>
+
+// The lookup table: entry i is i << 8 put through eight shift-and-XOR steps.
+extern const uint16_t crctab[256];
+
+// Returns the CRC register icrc after the icnt bytes at icp.
+uint16_t updcrc(uint16_t icrc, const unsigned char *icp, uint16_t icnt);
+
+// Computes the CRC, from 0, over the whole file into *R_CRC; 0, or -1
+// when the file cannot be opened or read.
+int crc16file(const char *file_name, uint16_t *R_CRC);

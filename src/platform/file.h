@@ -1,0 +1,54 @@
+// Buffered file streams with DOS text and binary modes.
+//
+// Text reading drops CR bytes and stops at a 0x1A byte; text writing
+// writes each LF as CR LF; binary passes bytes unchanged. Positions and
+// sizes are those of the bytes on disk. Nothing is ever locked: sharing
+// "deny none" is what POSIX does anyway.
+#pragma once
+
+#include <cstddef>
+
+struct PlatFile;
+
+// Opens path with a C mode string ("rt", "rb", "wt", "wb", "r+", "a", ...;
+// text unless it holds 'b'). An existing file is found case-blind when the
+// exact name is missing; a file created whose name matches an existing one
+// case-blind replaces that one. Null when it cannot be opened.
+PlatFile *plat_open(const char *path, const char *mode);
+
+// Creates a new, empty file with a unique hidden name in the directory of
+// path, for writing (text unless mode holds 'b'), and writes its name into
+// temp_out. Null when none can be made or the name does not fit.
+PlatFile *plat_open_temp_beside(const char *path, const char *mode,
+                                char *temp_out, size_t size);
+
+// Flushes and closes f; 0, or -1 when a write or the close itself failed.
+int plat_close(PlatFile *f);
+
+// Reads up to n bytes (text rules apply in text mode); returns the count.
+size_t plat_read(PlatFile *f, void *buf, size_t n);
+
+// Reads one line as fgets does: at most size - 1 bytes, stopping after the
+// first LF, which is kept. Null at the end of the file with nothing read.
+char *plat_gets(PlatFile *f, char *buf, int size);
+
+// Writes n bytes (LF as CR LF in text mode); returns n, or less on error.
+size_t plat_write(PlatFile *f, const void *buf, size_t n);
+
+// Writes a zero-terminated text; 0, or -1 on error.
+int plat_puts(PlatFile *f, const char *text);
+
+// Tells whether a read or write on f has failed.
+bool plat_error(PlatFile *f);
+
+// Position of the next byte to read or write, in bytes on disk.
+long long plat_tell(PlatFile *f);
+
+// Goes back to the start of the file; 0 or -1.
+int plat_rewind(PlatFile *f);
+
+// Size of the open file in bytes on disk, or -1.
+long long plat_size(PlatFile *f);
+
+// Writes out everything buffered and asks the disk to keep it; 0 or -1.
+int plat_sync(PlatFile *f);

@@ -1,0 +1,29 @@
+// File system operations with DOS meaning: access test, delete, rename.
+#pragma once
+
+// Results of the access test.
+enum PlatAccess {
+  kAccessOk = 0,       // the file exists and allows what was asked
+  kAccessMissing = 1,  // the file, or a directory on its path, does not exist
+  kAccessDenied = 2,   // any other failure (a read-only file under a write test)
+};
+
+// Access test modes, as the DOS call numbers them.
+constexpr int kAccessExists = 0;
+constexpr int kAccessWrite = 2;
+constexpr int kAccessRead = 4;
+constexpr int kAccessReadWrite = 6;
+
+// Tests a file for existence or access; read-only means "no write bits",
+// judged from the file's mode so that it holds for root as well.
+PlatAccess plat_access(const char *path, int mode);
+
+// Deletes a file, found case-blind when the exact name is missing; 0 or -1.
+int plat_remove(const char *path);
+
+// Renames from (found case-blind) to to, replacing a file that already
+// bears that name or one matching it case-blind; 0 or -1.
+int plat_rename(const char *from, const char *to);
+
+// Tells whether a regular file of that name (found case-blind) exists.
+bool plat_file_exists(const char *path);

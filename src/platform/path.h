@@ -1,0 +1,30 @@
+// Paths and names: native form, case-blind resolution, file part.
+#pragma once
+
+#include <cstddef>
+
+// The platform's directory separator.
+constexpr char kPlatSeparator = '/';
+
+// Tells whether c separates directories; both '/' and '\' do.
+bool plat_is_separator(char c);
+
+// Turns every '\' of path into the native separator, in place.
+void plat_native_path(char *path);
+
+// Writes into out the native path of an existing file or directory that
+// matches path without regard to case, component by component; where
+// nothing matches, the rest of the path is written as given. False when
+// the result does not fit out.
+bool plat_resolve(const char *path, char *out, size_t size);
+
+// Writes the last component of path (file name and extension) into out;
+// false when it does not fit.
+bool plat_file_part(const char *path, char *out, size_t size);
+
+// Writes the directory part of path, with its final separator, into out
+// (empty for a bare name); false when it does not fit.
+bool plat_dir_part(const char *path, char *out, size_t size);
+
+// Tells whether two paths name one file (same device and inode).
+bool plat_same_file(const char *a, const char *b);

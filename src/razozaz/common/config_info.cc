@@ -1,0 +1,3 @@
+#include "config_info.h"
+
+ConfigInfo CI;

@@ -1,0 +1,39 @@
+// The settings record of one run, filled once from razozaz.ini.
+#pragma once
+
+#include <cstdint>
+
+// Every text member holds at most 254 characters and its terminating zero.
+constexpr int kTextSize = 255;
+
+struct ConfigInfo {
+  int16_t FileTimeOut;                // seconds the shared open waits; 0 or less: no limit
+  char TempDir[kTextSize];            // where lists and diffs are worked on
+  uint8_t DecompressNStar;            // run the unpack stage
+  char PathToDiffs[kTextSize];        // where nodediffs arrive
+  char PathToLists[kTextSize];        // where node lists arrive
+  uint8_t DeleteND;                   // delete a nodediff once applied
+  uint8_t DeleteNL;                   // delete the list a nodediff was applied to
+  uint8_t ArchiveNNL;                 // run the packing stage
+  char ArchiveName[kTextSize];        // the archive the packing stage makes
+  uint8_t DeleteNNLArchiveIfExists;   // replace an existing archive
+  char NNLComment[kTextSize];         // comment file for the archive; empty: none
+  uint8_t Archiver;                   // packing archiver's number in [Archivers]
+  uint8_t MoveNNL;                    // run the move stage
+  char MoveTo[kTextSize];             // destination directory of the move stage
+  uint8_t Overwrite;                  // the move replaces an existing file
+  uint8_t Rename;                     // the move gives the list the name NewName
+  char NewName[kTextSize];            // the list's name at the destination
+  char NLName[kTextSize];             // base name of node lists
+  char NDName[kTextSize];             // base name of nodediffs
+  char NNLName[kTextSize];            // base name of the new list
+};
+
+// The one settings record; all zeros at start.
+extern ConfigInfo CI;
+
+// A flag counts as on only when it holds exactly 1.
+inline bool flag_on(uint8_t flag) { return flag == 1; }
+
+// The share flag every open passes: deny none.
+constexpr int kShareDenyNone = 0x40;

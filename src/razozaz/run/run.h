@@ -1,0 +1,12 @@
+// One run of the utility: the stages in their fixed order.
+#pragma once
+
+// Exit codes 0 to 6 are the results of nodediff, passed on unchanged.
+enum ExitCode {
+  kExitOk = 0,
+  kExitNoIni = 7,
+  kExitNothingToDo = 8,
+};
+
+// Performs one run with the command line's arguments; returns the exit code.
+int run_razozaz(int argc, char **argv);

@@ -1,0 +1,26 @@
+#include "usage.h"
+
+#include "console.h"
+
+// Prints the banner: an empty line, three lines, an empty line.
+void print_banner() {
+  plat_print("\nKRVTOOLS - Korvane Node Difference Utilities");
+  plat_print("\nVersion 1.X ( where X is meaningless )");
+  plat_print("\n%s\n\n", "Keeps an FTN node list up to date, week by week");
+}
+
+// Prints the usage text, twelve strings in this order.
+void help() {
+  plat_print("  Desc.: Updates a nodelist file given a difference file.\n\n");
+  plat_print("  Usage: RAZOZAZ [<nodelist>]\n\n");
+  plat_print("Example: RAZOZAZ nodelist.119\n\n");
+  plat_print("Returns: 0 - Everything OK\n");
+  plat_print("         1 - No Node List file found.\n");
+  plat_print("         2 - No Node Difference file found.\n");
+  plat_print("         3 - Wrong Node list for Difference file.\n");
+  plat_print("         4 - Unable to create temp file.\n");
+  plat_print("         5 - Invalide first line in new Node List.\n");
+  plat_print("         6 - Bad CRC in new Node List.\n");
+  plat_print("         7 - No INI file found.\n");
+  plat_print("         8 - Nothing to do.\n");
+}

@@ -1,0 +1,18 @@
+// Applying one nodediff to a node list, with the CRC check of the result.
+#pragma once
+
+// Results of nodediff; they are also the run's exit codes.
+enum NodediffResult {
+  kDiffApplied = 0,      // new list made, its CRC matches
+  kNoNodelist = 1,       // the old list cannot be opened
+  kNoNodediff = 2,       // the diff cannot be opened
+  kWrongDiff = 3,        // the first lines of list and diff differ
+  kNoTempFile = 4,       // the temp file cannot be written
+  kBadFirstLine = 5,     // the new list lacks "Day number" or " : "
+  kBadCrc = 6,           // embedded and calculated CRC differ
+};
+
+// Applies the diff at path nodediff to the list at path nodelist, writing
+// the new list to the temp directory under its day-numbered name; prints
+// its own progress and message and returns the result.
+int nodediff(const char *nodelist, const char *nodediff);
