@@ -1,0 +1,7 @@
+// The unpack stage: brings incoming lists and nodediffs into the temp
+// directory, unpacked by their archivers or copied.
+#pragma once
+
+// Unpacks or copies every list and nodediff found in the incoming
+// directories into the temp directory.
+void Decompress();
