@@ -1,11 +1,14 @@
 // Day-numbered names of lists and nodediffs, and the day arithmetic.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Fills NLName, a 255-byte buffer, with the path of the highest-numbered
 // list of base name CI.NLName in the temp directory, or with an empty text
-// after printing "\n■ No Nodelist found!\n".
+// after printing "\n■ No Nodelist found!\n" (or a line saying that the
+// name does not fit a path). The name is the file's own: plain decimal or
+// three-digit, as find_day_file finds it.
 void FindNewestNL(char *NLName);
 
 // Reads the day number and year from the nodelist header line of the list
@@ -14,3 +17,27 @@ int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year);
 
 // Moves year and day change days on, across one year end at most.
 void AddDay(int16_t &year, int16_t &day, int16_t change);
+
+// Results of find_day_file.
+enum DayFileResult {
+  kDayFileFound = 0,    // name holds the existing file's name
+  kDayFileMissing = 1,  // neither form exists; name holds the plain decimal name
+  kDayFileTooLong = 2,  // the name does not fit; name is empty, a line was printed
+};
+
+// Writes the day-numbered name dir + base + "." + day in plain decimal
+// ("%s%s.%i"), the form of every name the utility writes, into name of
+// size bytes; false (name empty, nothing printed) when it does not fit.
+bool make_day_name(char *name, size_t size, const char *dir, const char *base,
+                   int day);
+
+// Prints the status line for a day-numbered name that does not fit a path.
+void print_day_name_too_long(const char *dir, const char *base, int day);
+
+// Finds the day-numbered file dir + base + "." + day that should exist:
+// the plain decimal name when that file exists, otherwise the three-digit
+// name of the same day ("%s%s.%03i", as networks name their weekly files)
+// when that one exists. Every look for a list or nodediff goes through
+// here, so NODEDIFF.3 and NODEDIFF.003 are one week's diff.
+DayFileResult find_day_file(char *name, size_t size, const char *dir,
+                            const char *base, int day);
