@@ -1,0 +1,45 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "config_info.h"
+#include "file.h"
+#include "nlnames.h"
+#include "shared_open.h"
+
+// Reads the day number after "Day number" and the year after the second
+// comma of the list's first line.
+int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year) {
+  PlatFile *list = g_open(NLName, "rt", kShareDenyNone,
+                          static_cast<int32_t>(CI.FileTimeOut));
+  if (list == nullptr) return 1;
+  char line[kTextSize];
+  bool have_line = plat_gets(list, line, sizeof line) != nullptr;
+  plat_close(list);
+  if (!have_line) return 1;
+  const char *marker = strstr(line, "Day number");
+  if (marker == nullptr) return 1;
+  day = static_cast<int16_t>(strtol(marker + strlen("Day number"), nullptr, 10));
+  const char *first_comma = strchr(line, ',');
+  const char *second_comma =
+      first_comma == nullptr ? nullptr : strchr(first_comma + 1, ',');
+  if (second_comma == nullptr) return 1;
+  year = static_cast<int16_t>(strtol(second_comma + 1, nullptr, 10));
+  return 0;
+}
+
+// Tells whether year is a leap year of the Gregorian calendar.
+static bool is_leap_year(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Moves the pair change days on; the length of the year in which the day
+// is counted decides whether it passes into the next one.
+void AddDay(int16_t &year, int16_t &day, int16_t change) {
+  int moved = day + change;
+  int number_of_days = is_leap_year(year) ? 366 : 365;
+  if (moved > number_of_days) {
+    moved -= number_of_days;
+    year = static_cast<int16_t>(year + 1);
+  }
+  day = static_cast<int16_t>(moved);
+}
