@@ -1,14 +1,51 @@
 #include "run.h"
 
+#include "config_info.h"
+#include "console.h"
+#include "decompress.h"
+#include "nlnames.h"
+#include "pack.h"
+#include "settings.h"
+#include "stages.h"
 #include "text.h"
 #include "usage.h"
 
-// Performs one run: banner, usage, and the stages that follow.
+// Exit code of a run that found no starting list or no day number in it.
+constexpr int kExitNoStartList = 1;
+
+// Performs one run: banner and usage, settings, unpacking, the starting
+// list, the chain, packing and moving, in this fixed order.
 int run_razozaz(int argc, char **argv) {
   print_banner();
   if (argc > 1 && equal_nocase(argv[1], "?")) {
     help();
     return kExitOk;
   }
-  return kExitOk;
+  int16_t config = GetConfig();
+  if (config != kSettingsRead) {
+    if (config == kSettingsNoIni) plat_print("■ INI file not found!.\n");
+    return kExitNoIni;
+  }
+  if (flag_on(CI.DecompressNStar)) {
+    plat_print("■ Extracting Node Lists and Node Diffs...\n");
+    Decompress();
+  }
+  char nodelist[kTextSize];
+  int16_t day = 0;
+  int16_t year = 0;
+  if (!choose_start_list(argc > 1 ? argv[1] : nullptr, nodelist, day, year))
+    return kExitNoStartList;
+  AddDay(year, day, 7);
+  ChainResult chain = run_chain(nodelist, day, year);
+  if (chain.nothing_to_do) {
+    plat_print("■ No files to Process.");
+    return kExitNothingToDo;
+  }
+  if (flag_on(CI.ArchiveNNL)) {
+    plat_print("■ Archiving New Node List...");
+    ArchiveNewNodeList();
+    plat_print("done.\n");
+  }
+  if (flag_on(CI.MoveNNL)) move_stage();
+  return chain.ret;
 }
