@@ -2,6 +2,7 @@
 // first, initial value 0, no reflection, no final XOR.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The lookup table: entry i is i << 8 put through eight shift-and-XOR steps.
@@ -9,6 +10,10 @@ extern const uint16_t crctab[256];
 
 // Returns the CRC register icrc after the icnt bytes at icp.
 uint16_t updcrc(uint16_t icrc, const unsigned char *icp, uint16_t icnt);
+
+// Returns the register crc after the n bytes at p; the same as updcrc, for
+// buffers of any size, several bytes per step.
+uint16_t crc16_update(uint16_t crc, const unsigned char *p, size_t n);
 
 // Computes the CRC, from 0, over the whole file into *R_CRC; 0, or -1
 // when the file cannot be opened or read.

@@ -1,0 +1,63 @@
+// Opening files that other programs may be using.
+#include <cstring>
+
+#include "access_wait.h"
+#include "clock.h"
+#include "fs.h"
+#include "shared_open.h"
+
+namespace {
+
+// Pause between two access tests: short beside the one-second clock, long
+// enough that a wait of minutes costs almost no processor time.
+constexpr int kPollMs = 25;
+
+// What a mode string asks of the file, and whether it may create one.
+struct OpenIntent {
+  int mode;
+  bool create;
+};
+
+// Derives the access test and the create flag from a mode string; the
+// first of "r+", "r", "w", "a" (either case) found in it decides.
+OpenIntent intent_of(const char *open_mode) {
+  if (std::strstr(open_mode, "r+") || std::strstr(open_mode, "R+")) {
+    return {kAccessReadWrite, false};
+  }
+  if (std::strpbrk(open_mode, "rR")) return {kAccessRead, false};
+  if (std::strpbrk(open_mode, "wW")) return {kAccessWrite, true};
+  if (std::strpbrk(open_mode, "aA")) return {kAccessWrite, true};
+  return {kAccessExists, false};
+}
+
+}  // namespace
+
+// Waits, at most time_out seconds (0 or less: no limit), while file_name
+// exists but fails the access test mode.
+AccessWait wait_for_access(const char *file_name, int mode, int32_t time_out) {
+  int stay_here = -1;
+  long long start_time = plat_clock_seconds();
+  for (;;) {
+    PlatAccess test = plat_access(file_name, mode);
+    stay_here = test == kAccessOk ? 0 : -1;
+    // The time-out wins over the test of the same pass, whatever it gave.
+    if (time_out > 0 && plat_clock_seconds() - start_time > time_out) stay_here = 1;
+    if (stay_here == -1 && test == kAccessMissing) stay_here = 2;
+    if (stay_here >= 0) return static_cast<AccessWait>(stay_here);
+    plat_sleep_ms(kPollMs);
+  }
+}
+
+// Waits while file_name exists but is not accessible for open_mode, then
+// opens it; a missing file is opened at once when the mode creates files.
+PlatFile *g_open(const char *file_name, const char *open_mode, int access_mode,
+                 int32_t time_out) {
+  // Sharing "deny none" is how every POSIX open behaves already.
+  (void)access_mode;
+  OpenIntent intent = intent_of(open_mode);
+  AccessWait state = wait_for_access(file_name, intent.mode, time_out);
+  if (state == kWaitAccessible || (state == kWaitMissing && intent.create)) {
+    return plat_open(file_name, open_mode);
+  }
+  return nullptr;
+}
