@@ -1,0 +1,39 @@
+#include <cstring>
+
+#include "krvini_store.h"
+
+// Copies len characters of src into dst of kKrvLineSize bytes. A piece
+// read through the line buffer always fits; a longer span is refused
+// rather than cut.
+static void copy_span(char *dst, const char *src, size_t len) {
+  if (len >= static_cast<size_t>(kKrvLineSize)) len = 0;
+  memcpy(dst, src, len);
+  dst[len] = '\0';
+}
+
+// Tells how the loader reads line, by its first character.
+KrvLineKind KRVConfigLineKind(const char *line) {
+  if (line[0] == '[') return kKrvHeaderLine;
+  if (line[0] == ';') return kKrvOtherLine;
+  return strchr(line, '=') ? kKrvKeyLine : kKrvOtherLine;
+}
+
+// Writes the section name of a header line into name.
+void KRVConfigHeaderName(const char *line, char *name) {
+  const char *start = line + 1;
+  const char *close = strchr(start, ']');
+  size_t len = close ? static_cast<size_t>(close - start) : strlen(start);
+  if (!close)
+    while (len > 0 && (start[len - 1] == '\n' || start[len - 1] == '\r')) --len;
+  copy_span(name, start, len);
+}
+
+// Splits a key line into its trimmed key and its trimmed value.
+void KRVConfigSplitKeyLine(const char *line, char *key, char *value) {
+  const char *equals = strchr(line, '=');
+  copy_span(key, line, static_cast<size_t>(equals - line));
+  KRVConfigAllTrim(key);
+  const char *rest = equals + 1;
+  copy_span(value, rest, strcspn(rest, ";"));
+  KRVConfigAllTrim(value);
+}
