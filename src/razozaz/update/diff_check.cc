@@ -1,0 +1,78 @@
+#include "diff_check.h"
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "config_info.h"
+#include "crc16.h"
+#include "diff_script.h"
+#include "line_read.h"
+#include "shared_open.h"
+
+// Accumulates the digits modulo 65536, so that no count of digits overflows.
+uint16_t read_crc_field(const char *text) {
+  const char *p = text;
+  while (isspace(static_cast<unsigned char>(*p))) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  uint32_t value = 0;
+  while (isdigit(static_cast<unsigned char>(*p))) {
+    value = (value * 10 + static_cast<uint32_t>(*p - '0')) & 0xFFFF;
+    ++p;
+  }
+  if (negative) value = (0x10000 - value) & 0xFFFF;
+  return static_cast<uint16_t>(value);
+}
+
+// Finds both fields in the header line; the line is held only up to the
+// bound, past which it cannot be a header.
+NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc) {
+  PlatFile *f = g_open(path, "rt", kShareDenyNone, static_cast<int32_t>(CI.FileTimeOut));
+  if (f == nullptr) return kHeaderNoFile;
+  char line[kFirstLineBuffer];
+  size_t length = 0;
+  FirstLine got = read_first_line(f, line, &length);
+  plat_close(f);
+  if (got != kFirstLineRead) return kHeaderMissing;
+  const char *day_field = strstr(line, "Day number");
+  if (day_field == nullptr) return kHeaderMissing;
+  const char *crc_field = strstr(line, " : ");
+  if (crc_field == nullptr) return kHeaderMissing;
+  *day = static_cast<int16_t>(read_count(day_field + strlen("Day number")));
+  *embedded_crc = read_crc_field(crc_field + strlen(" : "));
+  return kHeaderRead;
+}
+
+// Large blocks keep the pass over a list of megabytes quick.
+constexpr size_t kCrcBlock = size_t{1} << 16;
+
+// Skips the bytes up to the first LF, then feeds every later byte to the CRC.
+bool crc_after_header(const char *path, uint16_t *crc) {
+  std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kCrcBlock]);
+  if (!block) return false;
+  PlatFile *f = g_open(path, "rb", kShareDenyNone, static_cast<int32_t>(CI.FileTimeOut));
+  if (f == nullptr) return false;
+  uint16_t value = 0;
+  bool in_header = true;
+  size_t got = 0;
+  while ((got = plat_read(f, block.get(), kCrcBlock)) > 0) {
+    const unsigned char *start = block.get();
+    size_t n = got;
+    if (in_header) {
+      const void *lf = memchr(start, '\n', n);
+      if (lf == nullptr) continue;
+      in_header = false;
+      size_t skipped = static_cast<size_t>(static_cast<const unsigned char *>(lf) - start) + 1;
+      start += skipped;
+      n -= skipped;
+    }
+    value = crc16_update(value, start, n);
+  }
+  bool failed = plat_error(f);
+  plat_close(f);
+  if (failed) return false;
+  *crc = value;
+  return true;
+}

@@ -1,0 +1,26 @@
+// Checking a new list before it gets its day-numbered name: the day number
+// and CRC its header line carries, and the CRC of what follows that line.
+#pragma once
+
+#include <cstdint>
+
+// Reads the CRC field of a header line: white space, one sign and digits,
+// taken modulo 65536 (its low 16 bits) however many digits there are.
+uint16_t read_crc_field(const char *text);
+
+// Outcomes of read_new_header.
+enum NewHeader {
+  kHeaderRead = 0,      // *day and *embedded_crc hold the header's values
+  kHeaderNoFile = 1,    // the list cannot be opened
+  kHeaderMissing = 2,   // the first line lacks "Day number" or " : ", or is
+                        // empty or far longer than any header
+};
+
+// Reads the first line of the list at path (as text) and from it the day
+// number after "Day number" and the CRC after the first " : ".
+NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc);
+
+// Computes into *crc the CRC of every byte of the file at path after its
+// first LF, as stored (nothing when it has no LF); false when the file
+// cannot be opened or read.
+bool crc_after_header(const char *path, uint16_t *crc);

@@ -1,0 +1,70 @@
+#include "diff_script.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "config_info.h"
+#include "line_read.h"
+
+// Skips white space, takes one sign and the digits after it.
+int32_t read_count(const char *text) {
+  const char *p = text;
+  while (isspace(static_cast<unsigned char>(*p))) ++p;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  // One more than INT32_MAX, so that the most negative count is kept too.
+  const int64_t limit = int64_t{INT32_MAX} + 1;
+  int64_t value = 0;
+  while (isdigit(static_cast<unsigned char>(*p))) {
+    if (value < limit) value = value * 10 + (*p - '0');
+    ++p;
+  }
+  if (value > limit) value = limit;
+  if (negative) return static_cast<int32_t>(-value);
+  return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
+// The share of the list read so far, in whole percent; an empty list has
+// nothing to divide by and shows 0.
+static int percent_read(PlatFile *nl, long long list_size) {
+  if (list_size <= 0) return 0;
+  double share = static_cast<double>(plat_tell(nl)) / static_cast<double>(list_size);
+  return static_cast<int>(share * 100);
+}
+
+// Moves count lines of the file a command reads. A count larger than the
+// lines left ends with that file: the missing lines would write nothing.
+static ScriptEnd run_command(char letter, int32_t count, PlatFile *nl, PlatFile *nd,
+                             PlatFile *nnl) {
+  PlatFile *from = letter == 'A' ? nd : nl;
+  PlatFile *to = letter == 'D' ? nullptr : nnl;
+  for (int32_t i = 0; i < count; ++i) {
+    LineMove moved = move_line(from, to);
+    if (moved == kLineAtEnd) break;
+    if (moved == kLineWriteFailed) return kScriptWriteFailed;
+  }
+  return kScriptDone;
+}
+
+// Reads command after command until the diff ends or a line is no command.
+ScriptEnd apply_script(PlatFile *nl, PlatFile *nd, PlatFile *nnl, long long list_size,
+                       PlatProgress *progress) {
+  char line[kTextSize];
+  for (;;) {
+    plat_progress_show(progress, percent_read(nl, list_size));
+    if (plat_gets(nd, line, sizeof line) == nullptr) return kScriptDone;
+    bool whole = piece_ends_line(line, strlen(line));
+    char letter = line[0];
+    if (letter != 'A' && letter != 'C' && letter != 'D') {
+      plat_print("■ Error in diff file: %s", line);
+      if (!whole) print_rest_of_line(nd);
+      plat_print("\n");
+      return kScriptDone;
+    }
+    int32_t count = read_count(line + 1);
+    // A command line longer than the buffer is still one command line.
+    if (!whole) move_line(nd, nullptr);
+    if (run_command(letter, count, nl, nd, nnl) == kScriptWriteFailed)
+      return kScriptWriteFailed;
+  }
+}

@@ -1,0 +1,51 @@
+#include "line_read.h"
+
+#include <cstring>
+
+#include "console.h"
+
+// Reads piece after piece into buf until the line ends or outgrows the bound.
+FirstLine read_first_line(PlatFile *f, char *buf, size_t *length) {
+  size_t used = 0;
+  buf[0] = '\0';
+  while (used < kFirstLineBuffer - 1) {
+    // One byte more than the bound fits, so a line past it is noticed.
+    if (plat_gets(f, buf + used, static_cast<int>(kFirstLineBuffer - used)) == nullptr)
+      break;
+    size_t got = strlen(buf + used);
+    used += got;
+    if (got == 0 || buf[used - 1] == '\n') break;
+  }
+  *length = used;
+  if (used == 0) return kFirstLineNone;
+  if (used > kFirstLineMax) return kFirstLineTooLong;
+  return kFirstLineRead;
+}
+
+// A piece shorter than the buffer allows stopped at the end of the file.
+bool piece_ends_line(const char *piece, size_t length) {
+  return length == 0 || piece[length - 1] == '\n' ||
+         length < static_cast<size_t>(kTextSize - 1);
+}
+
+// Moves one line piece by piece, so that no line is ever held whole.
+LineMove move_line(PlatFile *in, PlatFile *out) {
+  char piece[kTextSize];
+  bool read_any = false;
+  while (plat_gets(in, piece, sizeof piece) != nullptr) {
+    read_any = true;
+    size_t length = strlen(piece);
+    if (out != nullptr && plat_write(out, piece, length) != length) return kLineWriteFailed;
+    if (piece_ends_line(piece, length)) return kLineMoved;
+  }
+  return read_any ? kLineMoved : kLineAtEnd;
+}
+
+// Prints the remaining pieces of the line.
+void print_rest_of_line(PlatFile *in) {
+  char piece[kTextSize];
+  while (plat_gets(in, piece, sizeof piece) != nullptr) {
+    plat_print("%s", piece);
+    if (piece_ends_line(piece, strlen(piece))) return;
+  }
+}

@@ -1,0 +1,143 @@
+#include "nodediff.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "config_info.h"
+#include "console.h"
+#include "diff_check.h"
+#include "diff_script.h"
+#include "file.h"
+#include "fs.h"
+#include "line_read.h"
+#include "nlnames.h"
+#include "path.h"
+#include "shared_open.h"
+#include "text.h"
+
+namespace {
+
+const char kMsgComplete[] = "    Complete!\n";
+const char kMsgNoNodelist[] = "■ Could not access the nodelist!\n";
+const char kMsgNoNodediff[] = "■ Could not access the nodediff!\n";
+const char kMsgWrongDiff[] = "■ Wrong version of the diff for the list!\n";
+const char kMsgNoTempFile[] = "■ Could not open temp file!\n";
+const char kMsgBadFirstLine[] = "      Error in new nodelist.";
+
+// Opens a file the way every list and diff is opened: shared, with the
+// configured wait.
+PlatFile *open_shared(const char *path, const char *mode) {
+  return g_open(path, mode, kShareDenyNone, static_cast<int32_t>(CI.FileTimeOut));
+}
+
+// Prints the message of result and returns result.
+int report(int result, const char *message) {
+  plat_print("%s", message);
+  return result;
+}
+
+// Tells whether the first lines of list and diff are the same, compared
+// whole and byte for byte. A file without a first line, or with one past
+// the bound, matches nothing.
+bool first_lines_match(PlatFile *nl, PlatFile *nd) {
+  char list_line[kFirstLineBuffer];
+  char diff_line[kFirstLineBuffer];
+  size_t list_length = 0;
+  size_t diff_length = 0;
+  if (read_first_line(nl, list_line, &list_length) != kFirstLineRead) return false;
+  if (read_first_line(nd, diff_line, &diff_length) != kFirstLineRead) return false;
+  return list_length == diff_length && memcmp(list_line, diff_line, list_length) == 0;
+}
+
+// Writes the new list into the temp file: rewinds the list, runs the
+// script with its progress, and closes all three files. False when the
+// temp file could not be written or closed completely.
+bool write_new_list(PlatFile *nl, PlatFile *nd, PlatFile *nnl, const char *nodelist,
+                    const char *nodediff) {
+  bool ok = plat_rewind(nl) == 0;
+  long long list_size = plat_size(nl);
+  plat_print("■ Appling %s to %s: ", nodediff, nodelist);
+  PlatProgress progress;
+  plat_progress_begin(&progress);
+  if (ok) ok = apply_script(nl, nd, nnl, list_size, &progress) == kScriptDone;
+  plat_close(nl);
+  plat_close(nd);
+  // A full disk may show only when the last buffered bytes go out.
+  if (plat_close(nnl) != 0) ok = false;
+  plat_progress_end(&progress);
+  return ok;
+}
+
+// Deletes path after a successful application, unless it is the new list
+// itself (a list that bears the new list's name was replaced by it).
+void remove_input(const char *path, const char *new_list) {
+  if (plat_same_file(path, new_list)) return;
+  plat_remove(path);
+}
+
+// Checks the temp file and, only when its CRC matches the one its header
+// carries, gives it the new list's day-numbered name.
+int check_and_rename(const char *temp_path, const char *nodelist, const char *nodediff) {
+  int16_t day = 0;
+  uint16_t OLD_CRC = 0;
+  NewHeader header = read_new_header(temp_path, &day, &OLD_CRC);
+  if (header == kHeaderNoFile) return report(kNoTempFile, kMsgNoTempFile);
+  if (header == kHeaderMissing) return report(kBadFirstLine, kMsgBadFirstLine);
+
+  uint16_t NEW_CRC = 0;
+  if (!crc_after_header(temp_path, &NEW_CRC)) return report(kNoTempFile, kMsgNoTempFile);
+  if (NEW_CRC != OLD_CRC) {
+    plat_print("      CRC values don't match, something went wrong!\n");
+    plat_print("           Embeded CRC: %ui\n", static_cast<unsigned>(OLD_CRC));
+    plat_print("        Calculated CRC: %ui\n", static_cast<unsigned>(NEW_CRC));
+    return kBadCrc;
+  }
+
+  char new_list[kTextSize];
+  if (!make_day_name(new_list, sizeof new_list, CI.TempDir, CI.NNLName, day)) {
+    print_day_name_too_long(CI.TempDir, CI.NNLName, day);
+    return kNoTempFile;
+  }
+  if (plat_rename(temp_path, new_list) != 0) return report(kNoTempFile, kMsgNoTempFile);
+
+  if (flag_on(CI.DeleteNL)) remove_input(nodelist, new_list);
+  if (flag_on(CI.DeleteND)) remove_input(nodediff, new_list);
+  return report(kDiffApplied, kMsgComplete);
+}
+
+}  // namespace
+
+// Applies the diff to the list through "nodelist.tmp" in the temp
+// directory, then checks the result before it is named.
+int nodediff(const char *nodelist, const char *nodediff) {
+  PlatFile *nl = open_shared(nodelist, "rt");
+  if (nl == nullptr) return report(kNoNodelist, kMsgNoNodelist);
+  PlatFile *nd = open_shared(nodediff, "rt");
+  if (nd == nullptr) {
+    plat_close(nl);
+    return report(kNoNodediff, kMsgNoNodediff);
+  }
+  if (!first_lines_match(nl, nd)) {
+    plat_close(nl);
+    plat_close(nd);
+    return report(kWrongDiff, kMsgWrongDiff);
+  }
+
+  char temp_path[kTextSize];
+  PlatFile *nnl = nullptr;
+  if (format_text(temp_path, sizeof temp_path, "%snodelist.tmp", CI.TempDir))
+    nnl = open_shared(temp_path, "wt");
+  if (nnl == nullptr) {
+    plat_close(nl);
+    plat_close(nd);
+    return report(kNoTempFile, kMsgNoTempFile);
+  }
+
+  if (!write_new_list(nl, nd, nnl, nodelist, nodediff)) {
+    // Ends the line of the percentage before the message.
+    plat_print("\n");
+    return report(kNoTempFile, kMsgNoTempFile);
+  }
+  plat_print("\n    Checking New Node List...\n");
+  return check_and_rename(temp_path, nodelist, nodediff);
+}

@@ -1,0 +1,487 @@
+#include "nodediff.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config_info.h"
+#include "disk.h"
+#include "fs.h"
+#include "nodelist_fixture.h"
+#include "scratch.h"
+#include "text.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::vector<std::string> kBody = {
+    "Zone,1,North_America,Somewhere_City,Zone_Coordinator,1-555-555-0100,9600,CM,XA",
+    "Host,100,Lakeside_Net,Lakeside,Net_Coordinator,1-555-555-0101,9600,XA",
+    "Hub,200,Lakeside_Hub,Lakeside,Hub_Operator,1-555-555-0102,9600,XA",
+    ",1,First_Point,Lakeside,First_Sysop,1-555-555-0103,9600,XA",
+    ",2,Second_Point,Lakeside,Second_Sysop,1-555-555-0104,9600,XA",
+    ",3,Third_Point,Lakeside,Third_Sysop,1-555-555-0105,9600,XA",
+};
+
+struct Outcome {
+  int result;
+  std::string out;
+};
+
+// The first line of a list as stored.
+std::string first_line(const std::string &list) { return list.substr(0, list.find('\n') + 1); }
+
+// The text without its CR bytes.
+std::string without_cr(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+// A diff that replaces old_list's header by the day-12 header whose CRC is
+// that of new_body, then runs commands over the old list's remaining lines.
+std::string script_diff(const std::string &old_list, const std::string &new_body,
+                        const std::string &commands) {
+  return first_line(old_list) + "D1\r\nA1\r\n" + nodelist_header(12, 1996, crc_of(new_body)) +
+         commands;
+}
+
+// The list that script_diff's diff should make.
+std::string script_result(const std::string &new_body) {
+  return nodelist_header(12, 1996, crc_of(new_body)) + new_body;
+}
+
+// The body made of some of kBody's lines, by index.
+std::string body_of(const std::vector<int> &indexes) {
+  std::vector<std::string> lines;
+  for (int i : indexes) lines.push_back(kBody[static_cast<size_t>(i)]);
+  return crlf_lines(lines);
+}
+
+class NodediffTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    memset(&CI, 0, sizeof CI);
+    temp_ = dir_.path() + "/";
+    ASSERT_TRUE(copy_text(CI.TempDir, sizeof CI.TempDir, temp_.c_str()));
+    ASSERT_TRUE(copy_text(CI.NNLName, sizeof CI.NNLName, "NODELIST"));
+    CI.FileTimeOut = 1;
+    list_path_ = temp_ + "NODELIST.5";
+    diff_path_ = temp_ + "NODEDIFF.12";
+    old_list_ = make_nodelist(5, 1996, kBody);
+  }
+  void TearDown() override {
+    plat_disk_reset();
+    memset(&CI, 0, sizeof CI);
+  }
+
+  // Runs nodediff on the two paths and captures what it prints.
+  Outcome run() {
+    testing::internal::CaptureStdout();
+    int result = nodediff(list_path_.c_str(), diff_path_.c_str());
+    return {result, testing::internal::GetCapturedStdout()};
+  }
+  // Writes list and diff, then runs nodediff on them.
+  Outcome apply(const std::string &list, const std::string &diff) {
+    write_file(list_path_, list);
+    write_file(diff_path_, diff);
+    return run();
+  }
+
+  std::string applying(int percent) const {
+    return "■ Appling " + diff_path_ + " to " + list_path_ + ": " + std::to_string(percent) +
+           "%";
+  }
+  std::string checking(int percent) const {
+    return applying(percent) + "\n    Checking New Node List...\n";
+  }
+  std::string new_list() const { return temp_ + "NODELIST.12"; }
+  std::string temp_file() const { return temp_ + "nodelist.tmp"; }
+
+  // Both inputs still there, no day-numbered list made.
+  void expect_nothing_applied() const {
+    EXPECT_TRUE(file_exists(list_path_));
+    EXPECT_TRUE(file_exists(diff_path_));
+    EXPECT_FALSE(file_exists(new_list()));
+  }
+
+  ScratchDir dir_;
+  std::string temp_;
+  std::string list_path_;
+  std::string diff_path_;
+  std::string old_list_;
+};
+
+TEST_F(NodediffTest, AppliesADiffWithCopiesDeletionsAndAdditions) {
+  std::vector<std::string> changed = kBody;
+  changed[2] = "Hub,200,Lakeside_Hub,Lakeside,New_Hub_Operator,1-555-555-0199,9600,XA";
+  changed.erase(changed.begin() + 4);
+  changed.insert(changed.begin() + 4, ",7,Seventh_Point,Lakeside,Seventh,-Unpublished-,300");
+  std::string new_list_bytes = make_nodelist(12, 1996, changed);
+  std::string diff = make_nodediff(old_list_, new_list_bytes);
+  for (const char *command : {"\nC", "\nD", "\nA"}) EXPECT_THAT(diff, HasSubstr(command));
+
+  Outcome o = apply(old_list_, diff);
+
+  EXPECT_EQ(o.result, kDiffApplied);
+  EXPECT_EQ(o.out, checking(100) + "    Complete!\n");
+  EXPECT_EQ(read_file(new_list()), new_list_bytes);
+  EXPECT_FALSE(file_exists(temp_file()));
+  EXPECT_TRUE(file_exists(list_path_));
+  EXPECT_TRUE(file_exists(diff_path_));
+}
+
+TEST_F(NodediffTest, LongLinesAreCountedAndCopiedWhole) {
+  std::vector<std::string> old_lines = kBody;
+  old_lines.insert(old_lines.begin() + 2, ",9,Long_Point," + std::string(1000, 'x'));
+  std::string old_list = make_nodelist(5, 1996, old_lines);
+  std::vector<std::string> new_lines = old_lines;
+  new_lines[5] = ",4,Changed_Point,Lakeside,Fourth_Sysop,1-555-555-0103,9600,XA";
+  new_lines.push_back(",8,Long_Added," + std::string(1000, 'y'));
+  std::string new_list_bytes = make_nodelist(12, 1996, new_lines);
+
+  Outcome o = apply(old_list, make_nodediff(old_list, new_list_bytes));
+
+  EXPECT_EQ(o.result, kDiffApplied) << o.out;
+  EXPECT_EQ(read_file(new_list()), new_list_bytes);
+}
+
+TEST_F(NodediffTest, ListWithCrLfAndDiffWithBareLf) {
+  std::vector<std::string> changed = kBody;
+  changed[1] = "Host,100,Lakeside_Net,Lakeside,Other_Coordinator,1-555-555-0101,9600,XA";
+  std::string new_list_bytes = make_nodelist(12, 1996, changed);
+
+  Outcome o = apply(old_list_, without_cr(make_nodediff(old_list_, new_list_bytes)));
+
+  EXPECT_EQ(o.result, kDiffApplied) << o.out;
+  EXPECT_EQ(read_file(new_list()), new_list_bytes);
+}
+
+TEST_F(NodediffTest, ReplacesAFileThatBearsTheNewName) {
+  write_file(new_list(), "an older file of the same name\r\n");
+  std::string new_list_bytes = make_nodelist(12, 1996, kBody);
+
+  Outcome o = apply(old_list_, make_nodediff(old_list_, new_list_bytes));
+
+  EXPECT_EQ(o.result, kDiffApplied) << o.out;
+  EXPECT_EQ(read_file(new_list()), new_list_bytes);
+}
+
+struct ScriptCase {
+  const char *name;
+  std::string commands;
+  std::string body;  // what the new list holds after its header
+};
+
+class NodediffScriptTest : public NodediffTest,
+                           public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(NodediffScriptTest, MakesTheExpectedList) {
+  const ScriptCase &c = GetParam();
+  Outcome o = apply(old_list_, script_diff(old_list_, c.body, c.commands));
+  EXPECT_EQ(o.result, kDiffApplied) << o.out;
+  EXPECT_EQ(read_file(new_list()), script_result(c.body));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, NodediffScriptTest,
+    ::testing::Values(
+        ScriptCase{"CopyAll", "C6\r\n", body_of({0, 1, 2, 3, 4, 5})},
+        ScriptCase{"CountZero", "C0\r\nD0\r\nC2\r\n", body_of({0, 1})},
+        ScriptCase{"CountNegative", "C-3\r\nD-1\r\nC2\r\n", body_of({0, 1})},
+        ScriptCase{"CountMissing", "C\r\nD\r\nCx\r\nC2\r\n", body_of({0, 1})},
+        ScriptCase{"BlanksThenDigitsThenLetters", "C \t 2lines\r\nD1\r\nC1\r\n",
+                   body_of({0, 1, 3})},
+        ScriptCase{"PlusSign", "C+2\r\n", body_of({0, 1})},
+        ScriptCase{"AddCountZeroReadsCommandsAgain", "A0\r\nA-2\r\nC1\r\n", body_of({0})},
+        ScriptCase{"AddTakesCommandsAsData", "A2\r\nnew line\r\nC3\r\n",
+                   "new line\r\nC3\r\n"},
+        ScriptCase{"AddPastTheEndOfTheDiff", "C1\r\nA5\r\nlast\r\n",
+                   body_of({0}) + "last\r\n"},
+        ScriptCase{"CopyPastTheEndOfTheList", "C99\r\nA1\r\nafter\r\n",
+                   body_of({0, 1, 2, 3, 4, 5}) + "after\r\n"},
+        ScriptCase{"HugeCopyFinishes", "C2000000000\r\n", body_of({0, 1, 2, 3, 4, 5})},
+        ScriptCase{"HugeDeleteFinishes", "D2000000000\r\nA2000000000\r\nz\r\n", "z\r\n"},
+        ScriptCase{"CountPast32Bits", "C99999999999999999999\r\n",
+                   body_of({0, 1, 2, 3, 4, 5})},
+        ScriptCase{"DiffEndsEarly", "D2\r\nC1\r\n", body_of({2})},
+        ScriptCase{"CommandLineLongerThanTheBuffer",
+                   "C2" + std::string(600, ' ') + "trailing words\r\nD1\r\nC1\r\n",
+                   body_of({0, 1, 3})},
+        ScriptCase{"LongDataLine", "A1\r\n" + std::string(700, 'q') + "\r\nC1\r\n",
+                   std::string(700, 'q') + "\r\n" + body_of({0})}),
+    [](const ::testing::TestParamInfo<ScriptCase> &info) { return info.param.name; });
+
+TEST_F(NodediffTest, LineThatIsNoCommandEndsTheEdit) {
+  struct Case {
+    std::string line;
+    std::string printed;
+  };
+  const std::vector<Case> cases = {
+      {"c2\r\n", "c2\n"},
+      {"\r\n", "\n"},
+      {"X" + std::string(400, '-') + "\r\n", "X" + std::string(400, '-') + "\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.printed);
+    std::string body = body_of({0});
+    Outcome o = apply(old_list_, script_diff(old_list_, body, "C1\r\n" + c.line + "C5\r\n"));
+    EXPECT_EQ(o.result, kDiffApplied);
+    EXPECT_THAT(o.out, HasSubstr("■ Error in diff file: " + c.printed + "\n"));
+    EXPECT_THAT(o.out, HasSubstr("Checking New Node List...\n    Complete!\n"));
+    EXPECT_EQ(read_file(new_list()), script_result(body));
+  }
+}
+
+TEST_F(NodediffTest, FailuresToOpenTheInputs) {
+  write_file(diff_path_, make_nodediff(old_list_, make_nodelist(12, 1996, kBody)));
+  Outcome no_list = run();
+  EXPECT_EQ(no_list.result, kNoNodelist);
+  EXPECT_EQ(no_list.out, "■ Could not access the nodelist!\n");
+
+  plat_remove(diff_path_.c_str());
+  write_file(list_path_, old_list_);
+  Outcome no_diff = run();
+  EXPECT_EQ(no_diff.result, kNoNodediff);
+  EXPECT_EQ(no_diff.out, "■ Could not access the nodediff!\n");
+  EXPECT_FALSE(file_exists(temp_file()));
+}
+
+TEST_F(NodediffTest, FirstLinesThatDoNotMatch) {
+  std::string header = first_line(old_list_);
+  std::string rest = "D1\r\nA1\r\n" + nodelist_header(12, 1996, crc_of("")) + "\r\n";
+  std::string upper = header;
+  upper[3] = 'T';  // ";A Testnet" becomes ";A TEstnet"
+  std::string blank = header.substr(0, header.size() - 2) + " \r\n";
+  std::string long_line = std::string(9000, 'L') + "\r\n";
+  struct Case {
+    const char *name;
+    std::string list;
+    std::string diff;
+  };
+  const std::vector<Case> cases = {
+      {"letter case", old_list_, upper + rest},
+      {"trailing blank", old_list_, blank + rest},
+      {"empty list", "", header + rest},
+      {"empty diff", old_list_, ""},
+      {"both empty", "", ""},
+      {"equal lines past the bound", long_line + "x\r\n", long_line + rest},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = apply(c.list, c.diff);
+    EXPECT_EQ(o.result, kWrongDiff);
+    EXPECT_EQ(o.out, "■ Wrong version of the diff for the list!\n");
+    EXPECT_FALSE(file_exists(temp_file()));
+  }
+}
+
+TEST_F(NodediffTest, LongFirstLinesAreComparedWhole) {
+  std::string long_header = ";" + std::string(5000, 'h') + "\r\n";
+  std::string list = long_header + crlf_lines(kBody);
+  std::string body = body_of({0});
+  std::string differs_at_end = ";" + std::string(4999, 'h') + "H\r\n";
+
+  Outcome wrong =
+      apply(list, differs_at_end + script_diff(list, body, "C1\r\n").substr(long_header.size()));
+  EXPECT_EQ(wrong.result, kWrongDiff);
+
+  Outcome right = apply(list, script_diff(list, body, "C1\r\n"));
+  EXPECT_EQ(right.result, kDiffApplied) << right.out;
+  EXPECT_EQ(read_file(new_list()), script_result(body));
+}
+
+TEST_F(NodediffTest, TempFileThatCannotBeOpened) {
+  ASSERT_TRUE(copy_text(CI.TempDir, sizeof CI.TempDir, (temp_ + "missing/").c_str()));
+  Outcome o = apply(old_list_, make_nodediff(old_list_, make_nodelist(12, 1996, kBody)));
+  EXPECT_EQ(o.result, kNoTempFile);
+  EXPECT_EQ(o.out, "■ Could not open temp file!\n");
+}
+
+TEST_F(NodediffTest, NewFirstLineWithoutItsFields) {
+  struct Case {
+    const char *name;
+    std::string diff;
+  };
+  std::string header = first_line(old_list_);
+  const std::vector<Case> cases = {
+      {"diff of its first line only", header},
+      {"no Day number", header + "D1\r\nA1\r\n;A Testnet Nodelist : 123\r\nC6\r\n"},
+      {"no blank colon blank", header + "D1\r\nA1\r\n;A Testnet -- Day number 012:123\r\nC6\r\n"},
+      {"day marker in other case", header + "D1\r\nA1\r\n;A day Number 012 : 123\r\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    CI.DeleteNL = 1;
+    CI.DeleteND = 1;
+    Outcome o = apply(old_list_, c.diff);
+    EXPECT_EQ(o.result, kBadFirstLine);
+    EXPECT_THAT(o.out, ::testing::EndsWith("Checking New Node List...\n      Error in new nodelist."));
+    EXPECT_TRUE(file_exists(temp_file()));
+    expect_nothing_applied();
+  }
+}
+
+TEST_F(NodediffTest, DiffOfItsFirstLineOnlyShowsNoProgress) {
+  Outcome o = apply(old_list_, first_line(old_list_));
+  EXPECT_EQ(o.out, checking(0) + "      Error in new nodelist.");
+  EXPECT_EQ(read_file(temp_file()), "");
+}
+
+TEST_F(NodediffTest, CrcMismatchKeepsTheOutputInTheTempFile) {
+  CI.DeleteNL = 1;
+  CI.DeleteND = 1;
+  std::string body = body_of({0, 1, 2});
+  uint16_t right = crc_of(body);
+  uint16_t wrong = static_cast<uint16_t>(right ^ 0x0101);
+  std::string diff = first_line(old_list_) + "D1\r\nA1\r\n" + nodelist_header(12, 1996, wrong) +
+                     "C3\r\n";
+
+  Outcome o = apply(old_list_, diff);
+
+  EXPECT_EQ(o.result, kBadCrc);
+  int percent = static_cast<int>(
+      static_cast<double>(first_line(old_list_).size() + body.size()) /
+      static_cast<double>(old_list_.size()) * 100);
+  EXPECT_EQ(o.out, checking(percent) +
+                       "      CRC values don't match, something went wrong!\n"
+                       "           Embeded CRC: " + std::to_string(wrong) + "i\n"
+                       "        Calculated CRC: " + std::to_string(right) + "i\n");
+  EXPECT_EQ(read_file(temp_file()), nodelist_header(12, 1996, wrong) + body);
+  expect_nothing_applied();
+}
+
+TEST_F(NodediffTest, EmbeddedCrcIsTakenModulo65536) {
+  std::string body = body_of({0, 1});
+  uint16_t crc = crc_of(body);
+  std::string header = nodelist_header(12, 1996, crc);
+  for (uint32_t embedded : {crc + 65536u, crc + 3u * 65536u}) {
+    SCOPED_TRACE(embedded);
+    std::string big = header;
+    big.replace(big.find(" : ") + 3, std::to_string(crc).size(), std::to_string(embedded));
+    Outcome o = apply(old_list_, first_line(old_list_) + "D1\r\nA1\r\n" + big + "C2\r\n");
+    EXPECT_EQ(o.result, kDiffApplied) << o.out;
+    EXPECT_EQ(read_file(new_list()), big + body);
+  }
+}
+
+TEST_F(NodediffTest, RemainderOnABlockBoundary) {
+  for (size_t size : {size_t{4096}, size_t{65536}, size_t{65537}, size_t{131072}}) {
+    SCOPED_TRACE(size);
+    // Lines of 64 bytes with CR LF, the last one between 64 and 127.
+    std::string body;
+    for (size_t left = size; left > 0;) {
+      size_t length = left >= 128 ? 64 : left;
+      body += std::string(length - 2, 'n') + "\r\n";
+      left -= length;
+    }
+    ASSERT_EQ(body.size(), size);
+    std::string new_list_bytes = nodelist_header(12, 1996, crc_of(body)) + body;
+
+    Outcome o = apply(old_list_, make_nodediff(old_list_, new_list_bytes));
+
+    EXPECT_EQ(o.result, kDiffApplied) << o.out;
+    EXPECT_EQ(read_file(new_list()), new_list_bytes);
+  }
+}
+
+TEST_F(NodediffTest, DeleteFlagsOnlyAfterSuccess) {
+  CI.DeleteNL = 1;
+  CI.DeleteND = 1;
+  Outcome wrong = apply(old_list_, "not the list's first line\r\n");
+  EXPECT_EQ(wrong.result, kWrongDiff);
+  expect_nothing_applied();
+
+  // A flag counts only when it holds exactly 1.
+  CI.DeleteNL = 2;
+  CI.DeleteND = 255;
+  std::string new_list_bytes = make_nodelist(12, 1996, kBody);
+  EXPECT_EQ(apply(old_list_, make_nodediff(old_list_, new_list_bytes)).result, kDiffApplied);
+  EXPECT_TRUE(file_exists(list_path_));
+  EXPECT_TRUE(file_exists(diff_path_));
+
+  CI.DeleteNL = 1;
+  CI.DeleteND = 1;
+  EXPECT_EQ(apply(old_list_, make_nodediff(old_list_, new_list_bytes)).result, kDiffApplied);
+  EXPECT_FALSE(file_exists(list_path_));
+  EXPECT_FALSE(file_exists(diff_path_));
+  EXPECT_EQ(read_file(new_list()), new_list_bytes);
+}
+
+TEST_F(NodediffTest, OldListThatBearsTheNewNameIsNotDeleted) {
+  // A correcting diff that keeps the day number makes a list of the old
+  // list's own name; deleting the old list would then delete the new one.
+  list_path_ = new_list();
+  CI.DeleteNL = 1;
+  std::string old_list = make_nodelist(12, 1996, kBody);
+  std::vector<std::string> corrected = kBody;
+  corrected[3] = ",1,First_Point,Lakeside,Corrected_Sysop,1-555-555-0103,9600,XA";
+  std::string new_list_bytes = make_nodelist(12, 1996, corrected);
+
+  Outcome o = apply(old_list, make_nodediff(old_list, new_list_bytes));
+
+  EXPECT_EQ(o.result, kDiffApplied) << o.out;
+  EXPECT_EQ(read_file(new_list()), new_list_bytes);
+}
+
+ssize_t full_disk_write(int, const void *, size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+int failing_rename(const char *, const char *) {
+  errno = EIO;
+  return -1;
+}
+
+int (*real_open)(const char *, int, mode_t) = nullptr;
+
+// Refuses to open the temp file for reading, as if it had vanished.
+int open_refusing_temp_reads(const char *path, int flags, mode_t mode) {
+  if (strstr(path, "nodelist.tmp") != nullptr && (flags & O_ACCMODE) == O_RDONLY) {
+    errno = EACCES;
+    return -1;
+  }
+  return real_open(path, flags, mode);
+}
+
+TEST_F(NodediffTest, DiskFailuresGiveResult4AndChangeNothing) {
+  struct Case {
+    const char *name;
+    void (*inject)();
+    std::string message_after;  // what stands before the message
+  };
+  const std::vector<Case> cases = {
+      {"full disk", [] { plat_disk.write = full_disk_write; }, "\n"},
+      {"rename fails", [] { plat_disk.rename = failing_rename; },
+       "\n    Checking New Node List...\n"},
+      {"temp file cannot be read back",
+       [] {
+         real_open = plat_disk.open;
+         plat_disk.open = open_refusing_temp_reads;
+       },
+       "\n    Checking New Node List...\n"},
+  };
+  std::string new_list_bytes = make_nodelist(12, 1996, kBody);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    CI.DeleteNL = 1;
+    CI.DeleteND = 1;
+    write_file(list_path_, old_list_);
+    write_file(diff_path_, make_nodediff(old_list_, new_list_bytes));
+    c.inject();
+    Outcome o = run();
+    plat_disk_reset();
+    EXPECT_EQ(o.result, kNoTempFile);
+    EXPECT_THAT(o.out, ::testing::EndsWith(c.message_after + "■ Could not open temp file!\n"));
+    expect_nothing_applied();
+  }
+}
+
+}  // namespace
