@@ -1,0 +1,168 @@
+// Whole runs: the starting list, the weekly chain and the exit codes.
+#include <gtest/gtest.h>
+
+#include "run_fixture.h"
+
+namespace {
+
+TEST(RunChain, TwoApplicationsThenNoneMovesTheNewestListAndExitsZero) {
+  RunSetup s;
+  s.write_ini({{"MoveNNL", "1"}});
+  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119") +
+                applied("temp/NODEDIFF.133", "temp/NODELIST.126") +
+                "■ Moving nodelist...done.\n",
+            r.output);
+  EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at("dest/NODELIST.133")));
+  EXPECT_FALSE(file_exists(s.temp("NODELIST.133")));
+  EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
+}
+
+TEST(RunChain, MissingFirstDiffIsNothingToDoWithoutPackingOrMoving) {
+  RunSetup s;
+  s.write_ini({{"MoveNNL", "1"}, {"ArchiveNewNodeList", "1"}});
+  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  RunResult r = s.run();
+  EXPECT_EQ(8, r.exit_code);
+  EXPECT_EQ(banner_text() + "■ No files to Process.", r.output);
+  EXPECT_EQ(list_of(119, 1996), read_file(s.temp("NODELIST.119")));
+  EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.119")));
+}
+
+TEST(RunChain, BadCrcInTheSecondDiffEndsWithSixAndMovesTheLastGoodList) {
+  RunSetup s;
+  s.write_ini({{"MoveNNL", "1"}});
+  std::string good = list_of(133, 1996);
+  std::string damaged = good;
+  damaged.replace(damaged.find("Beacon_Hill"), 11, "Beacon_Hall");
+  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  write_file(s.temp("NODEDIFF.133"), make_nodediff(list_of(126, 1996), damaged));
+  RunResult r = s.run();
+  EXPECT_EQ(6, r.exit_code);
+  EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119") +
+                "■ Appling temp/NODEDIFF.133 to temp/NODELIST.126: 100%\n"
+                "    Checking New Node List...\n"
+                "      CRC values don't match, something went wrong!\n"
+                "           Embeded CRC: " +
+                std::to_string(crc_after_first_line(good)) +
+                "i\n"
+                "        Calculated CRC: " +
+                std::to_string(crc_after_first_line(damaged)) +
+                "i\n"
+                "■ Moving nodelist...done.\n",
+            r.output);
+  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
+  EXPECT_FALSE(file_exists(s.temp("NODELIST.133")));
+  EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.133")));
+}
+
+TEST(RunChain, WrongDiffEndsTheChainAtOnceWithThree) {
+  RunSetup s;
+  s.write_ini();
+  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  write_file(s.temp("NODEDIFF.126"), diff_of(112, 1996, 126, 1996));
+  RunResult r = s.run();
+  EXPECT_EQ(3, r.exit_code);
+  EXPECT_EQ(banner_text() + "■ Wrong version of the diff for the list!\n", r.output);
+  EXPECT_EQ(list_of(119, 1996), read_file(s.temp("NODELIST.119")));
+}
+
+struct YearEndCase {
+  int day, year;         // the starting list
+  int next_day, next_year;  // the diff that must be found
+  const char *diff_name;
+};
+
+class RunYearEnd : public testing::TestWithParam<YearEndCase> {};
+
+TEST_P(RunYearEnd, FindsTheDiffOfTheNextWeek) {
+  const YearEndCase &c = GetParam();
+  RunSetup s;
+  s.write_ini({{"DeleteNodeDiffs", "1"}, {"DeleteOldNodeList", "1"}});
+  std::string start = "NODELIST." + std::to_string(c.day);
+  write_file(s.temp(start), list_of(c.day, c.year));
+  write_file(s.temp(c.diff_name), diff_of(c.day, c.year, c.next_day, c.next_year));
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_EQ(banner_text() + applied(std::string("temp/") + c.diff_name, "temp/" + start),
+            r.output);
+  // The new list has the plain decimal name; what was applied is gone.
+  EXPECT_EQ(list_of(c.next_day, c.next_year),
+            read_file(s.temp("NODELIST." + std::to_string(c.next_day))));
+  EXPECT_FALSE(file_exists(s.temp(c.diff_name)));
+  EXPECT_FALSE(file_exists(s.temp(start)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunYearEnd,
+    testing::Values(YearEndCase{362, 1995, 4, 1996, "NODEDIFF.4"},
+                    YearEndCase{362, 1996, 3, 1997, "NODEDIFF.3"},
+                    YearEndCase{362, 2000, 3, 2001, "NODEDIFF.3"},
+                    YearEndCase{1, 1996, 8, 1996, "NODEDIFF.8"},
+                    // Real networks name the weekly files with three digits.
+                    YearEndCase{362, 1996, 3, 1997, "NODEDIFF.003"},
+                    YearEndCase{8, 1996, 15, 1996, "NODEDIFF.015"}));
+
+TEST(RunChain, AThreeDigitStartingListIsTakenUnderItsOwnName) {
+  RunSetup s;
+  s.write_ini();
+  write_file(s.temp("NODELIST.008"), list_of(8, 1996));
+  write_file(s.temp("NODEDIFF.015"), diff_of(8, 1996, 15, 1996));
+  write_file(s.temp("NODEDIFF.022"), diff_of(15, 1996, 22, 1996));
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.015", "temp/NODELIST.008") +
+                applied("temp/NODEDIFF.022", "temp/NODELIST.15"),
+            r.output);
+  EXPECT_EQ(list_of(22, 1996), read_file(s.temp("NODELIST.22")));
+}
+
+struct FailedStartCase {
+  const char *name;
+  std::vector<std::string> args;
+  std::string expected_output;  // after the banner
+  int exit_code;
+};
+
+class RunFailedStart : public testing::TestWithParam<FailedStartCase> {};
+
+// Lays out: razozaz.ini (unless the case is "no_ini"), a list without a
+// day number in bad/, and a diff that would apply to nothing.
+TEST_P(RunFailedStart, PrintsWhyAndAppliesMovesAndPacksNothing) {
+  const FailedStartCase &c = GetParam();
+  RunSetup s;
+  if (std::string(c.name) != "no_ini") s.write_ini({{"MoveNNL", "1"}});
+  mkdir(s.dir.at("bad").c_str(), 0755);
+  write_file(s.dir.at("bad/NODELIST.119"),
+             ";A Testnet Nodelist for Friday, April 28, 1996 : 0\r\n,1,A\r\n");
+  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  RunResult r = s.run(c.args);
+  EXPECT_EQ(c.exit_code, r.exit_code);
+  EXPECT_EQ(banner_text() + c.expected_output, r.output);
+  EXPECT_TRUE(file_exists(s.temp("NODEDIFF.126")));
+  EXPECT_FALSE(file_exists(s.temp("NODELIST.126")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunFailedStart,
+    testing::Values(
+        FailedStartCase{"no_ini", {}, "■ INI file not found!.\n", 7},
+        FailedStartCase{"no_list", {}, "\n■ No Nodelist found!\n", 1},
+        FailedStartCase{"missing_argument",
+                        {"in/NODELIST.119"},
+                        "■ Could not find the nodelist in/NODELIST.119!\n",
+                        1},
+        FailedStartCase{"no_day_number",
+                        {"bad/NODELIST.119"},
+                        "■ No day number and year in the first line of "
+                        "temp/NODELIST.119!\n",
+                        1}),
+    [](const testing::TestParamInfo<FailedStartCase> &info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Whole runs with the move stage: the new list leaves the temp directory
+// only once a complete copy is at the destination.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "run_fixture.h"
+
+namespace {
+
+struct MoveCase {
+  const char *name;
+  std::map<std::string, std::string> settings;
+  const char *present;     // a file already at dest/, or ""
+  bool present_read_only;  // that file has no write bits
+  const char *moved_to;    // where the new list must be, under the scratch dir
+  bool stays;              // the new list is still in temp/
+  bool reports_failure;    // a line says the copy failed
+};
+
+class RunMove : public testing::TestWithParam<MoveCase> {};
+
+// One application makes temp/NODELIST.133 (the list it was applied to is
+// deleted), then the move stage runs.
+TEST_P(RunMove, MovesOnlyByACompleteCopy) {
+  const MoveCase &c = GetParam();
+  RunSetup s;
+  std::map<std::string, std::string> settings = c.settings;
+  settings["MoveNNL"] = "1";
+  settings["DeleteOldNodeList"] = "1";
+  s.write_ini(settings);
+  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  const std::string old_text = "the list of last week\r\n";
+  std::string present = s.dir.at(std::string("dest/") + c.present);
+  if (c.present[0]) {
+    write_file(present, old_text);
+    if (c.present_read_only) chmod(present.c_str(), 0444);
+  }
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code);
+  std::string prefix = banner_text() + applied("temp/NODEDIFF.133", "temp/NODELIST.126") +
+                       "■ Moving nodelist...";
+  EXPECT_EQ(prefix, r.output.substr(0, prefix.size()));
+  EXPECT_EQ("done.\n", r.output.substr(r.output.size() - 6));
+  EXPECT_EQ(c.reports_failure, r.output.find("■ Could not copy") != std::string::npos)
+      << r.output;
+  if (c.moved_to[0]) {
+    EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at(c.moved_to)));
+  }
+  if (c.stays) {
+    EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NODELIST.133")));
+  } else {
+    EXPECT_FALSE(file_exists(s.temp("NODELIST.133")));
+  }
+  if (c.present[0] && std::string("dest/") + c.present != c.moved_to) {
+    EXPECT_EQ(old_text, read_file(present));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunMove,
+    testing::Values(
+        MoveCase{"keeps_its_name", {}, "", false, "dest/NODELIST.133", false, false},
+        MoveCase{"renamed", {{"RenameWithMove", "1"}}, "", false, "dest/NODELIST.TXT",
+                 false, false},
+        MoveCase{"present_kept", {}, "NODELIST.133", false, "", true, false},
+        MoveCase{"present_replaced", {{"OverwriteExisting", "1"}}, "NODELIST.133", false,
+                 "dest/NODELIST.133", false, false},
+        MoveCase{"renamed_present_replaced",
+                 {{"OverwriteExisting", "1"}, {"RenameWithMove", "1"}}, "NODELIST.TXT",
+                 false, "dest/NODELIST.TXT", false, false},
+        MoveCase{"renamed_present_kept", {{"RenameWithMove", "1"}}, "NODELIST.TXT", false,
+                 "", true, false},
+        // A failed copy leaves the list where it is and the destination as it was.
+        MoveCase{"read_only_destination", {{"OverwriteExisting", "1"}}, "NODELIST.133",
+                 true, "", true, true},
+        MoveCase{"missing_directory", {{"MoveTo", "nowhere/"}}, "", false, "", true, true},
+        // A destination that is the list itself: nothing to copy, nothing to delete.
+        MoveCase{"destination_is_the_list",
+                 {{"MoveTo", "temp/"}, {"OverwriteExisting", "1"}}, "", false,
+                 "temp/NODELIST.133", true, false}),
+    [](const testing::TestParamInfo<MoveCase> &info) { return info.param.name; });
+
+TEST(RunMove, AThreeDigitListKeepsItsOwnNameWhenMoved) {
+  RunSetup s;
+  s.write_ini({{"MoveNNL", "1"}});
+  write_file(s.temp("NODELIST.008"), list_of(8, 1996));
+  // The diff's result fails its CRC, so the list moved is the one it started from.
+  std::string damaged = list_of(15, 1996);
+  damaged.replace(damaged.find("Lamplighter"), 11, "Lampwrecker");
+  write_file(s.temp("NODEDIFF.015"), make_nodediff(list_of(8, 1996), damaged));
+  RunResult r = s.run();
+  EXPECT_EQ(6, r.exit_code);
+  EXPECT_EQ(list_of(8, 1996), read_file(s.dir.at("dest/NODELIST.008")));
+  EXPECT_FALSE(file_exists(s.temp("NODELIST.008")));
+}
+
+TEST(RunMove, NoListLeftPrintsItsLineAndMovesNothing) {
+  RunSetup s;
+  // The list applied to is deleted and the new one is written under
+  // another base name, so the move stage finds no list of NODELIST.
+  s.write_ini({{"MoveNNL", "1"}, {"DeleteOldNodeList", "1"}, {"NewNodeListName", "NEWLIST"}});
+  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.133", "temp/NODELIST.126") +
+                "■ Moving nodelist...\n■ No Nodelist found!\ndone.\n",
+            r.output);
+  EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NEWLIST.133")));
+}
+
+TEST(RunMove, DemoSetupAppliesItsThreeWeeksAcrossTheYearEnd) {
+  RunSetup s;
+  std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
+  write_file(s.dir.at("razozaz.ini"), read_file(examples + "razozaz.ini"));
+  mkdir(s.dir.at("nodelist").c_str(), 0755);
+  for (const char *name : {"NODELIST.362", "NODEDIFF.004", "NODEDIFF.011", "NODEDIFF.018"})
+    write_file(s.temp(name), read_file(examples + "weekly/" + name));
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.004", "temp/NODELIST.362") +
+                applied("temp/NODEDIFF.011", "temp/NODELIST.4") +
+                applied("temp/NODEDIFF.018", "temp/NODELIST.11") +
+                "■ Moving nodelist...done.\n",
+            r.output);
+  std::string moved = read_file(s.dir.at("nodelist/NODELIST.18"));
+  EXPECT_EQ(0u, moved.find(";A Tidewater Nodelist for Monday, January 18, 2027 -- "
+                           "Day number 018 : "));
+  EXPECT_FALSE(file_exists(s.temp("NODELIST.18")));
+}
+
+}  // namespace
