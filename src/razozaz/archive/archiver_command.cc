@@ -1,0 +1,23 @@
+#include "archiver_command.h"
+
+#include "config_info.h"
+#include "console.h"
+#include "krvini.h"
+
+// Builds the command line of one template of a definition. A line that
+// does not fit is never cut: a cut path could name another file.
+CommandBuild archiver_command(const char *archiver, const char *key,
+                              const char *first_mark, const char *first_value,
+                              const char *second_mark, const char *second_value,
+                              char *line) {
+  char command_template[kTextSize];
+  line[0] = '\0';
+  if (GetConfigString(archiver, key, command_template, sizeof command_template) != kKrvOk)
+    return kCommandNoTemplate;
+  CommandBuild built = build_command(command_template, first_mark, first_value,
+                                     second_mark, second_value, line, kTextSize);
+  if (built == kCommandTooLong)
+    plat_print("\n■ The %s command of archiver %s is longer than 254 characters; "
+               "it is not run.\n", key, archiver);
+  return built;
+}

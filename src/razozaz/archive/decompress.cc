@@ -1,0 +1,68 @@
+#include "decompress.h"
+
+#include "archiver_command.h"
+#include "config_info.h"
+#include "console.h"
+#include "dirsearch.h"
+#include "identify.h"
+#include "krvini.h"
+#include "shared_open.h"
+#include "shell.h"
+#include "text.h"
+
+namespace {
+
+// Writes directory + name + suffix into path (255 bytes); false, after a
+// status line, when it does not fit.
+bool join_path(char *path, const char *directory, const char *name,
+               const char *suffix) {
+  if (format_text(path, kTextSize, "%s%s%s", directory, name, suffix)) return true;
+  plat_print("■ Name too long for a path (over 254 characters): %s%s%s\n",
+             directory, name, suffix);
+  return false;
+}
+
+// Brings the file found_name of directory into the temp directory: unpacked
+// by its archiver's "Uncompress" command, or, when no archiver of it has
+// one, copied under its found name. A template without "^s" or "^d" leaves
+// the file alone. Nothing in the incoming directory is changed.
+void bring_in(const char *directory, const char *found_name) {
+  char path[kTextSize];
+  if (!join_path(path, directory, found_name, "")) return;
+  char archiver[kTextSize];
+  check_file_type(path, archiver);
+  char decompress_command[kTextSize];
+  CommandBuild built = kCommandNoTemplate;
+  if (archiver[0] != '\0')
+    built = archiver_command(archiver, "Uncompress", kSourceMark, path,
+                             kDestinationMark, CI.TempDir, decompress_command);
+  if (built == kCommandReady) {
+    plat_run_command(decompress_command);
+    return;
+  }
+  if (built != kCommandNoTemplate) return;
+  char copy[kTextSize];
+  if (join_path(copy, CI.TempDir, found_name, "")) CopyFile(path, copy);
+}
+
+// Brings in every file of directory named base with any extension, in the
+// order in which the search delivers them.
+void bring_in_all(const char *directory, const char *base) {
+  char pattern[kTextSize];
+  if (!join_path(pattern, directory, base, ".*")) return;
+  PlatFind found;
+  for (int more = plat_find_first(pattern, &found); more == 0;
+       more = plat_find_next(&found))
+    bring_in(directory, found.name);
+}
+
+}  // namespace
+
+// Unpacks or copies the incoming lists, then the incoming nodediffs. When
+// the settings file cannot be loaded no file is identified, so all are copied.
+void Decompress() {
+  OpenConfigFile(kSettingsFile);
+  bring_in_all(CI.PathToLists, CI.NLName);
+  bring_in_all(CI.PathToDiffs, CI.NDName);
+  CloseConfigFile();
+}

@@ -1,0 +1,29 @@
+// Command templates: turning an archiver's command template into a command
+// line by putting values in place of its placeholders "^s" and "^d".
+#pragma once
+
+#include <cstddef>
+
+// The placeholders: the source file, and the destination directory or archive.
+constexpr const char kSourceMark[] = "^s";
+constexpr const char kDestinationMark[] = "^d";
+
+// Results of build_command.
+enum CommandBuild {
+  kCommandReady = 0,     // line holds the finished command line
+  kCommandNoFirst = 1,   // the template holds no first placeholder
+  kCommandNoSecond = 2,  // the text after the first substitution holds no second one
+  kCommandTooLong = 3,   // the command line does not fit 254 characters
+  kCommandNoTemplate = 4,  // the definition holds no such template (archiver_command)
+};
+
+// Builds the command line of command_template into line (size bytes): the
+// first occurrence of first_mark becomes first_value, then the first
+// occurrence of second_mark in the text so made, the inserted value
+// included, becomes second_value. Values are quoted for the shell where
+// they hold anything outside [A-Za-z0-9._/:@%+=,-], an empty value is empty
+// text, and the template's own text is kept as written. line is empty
+// unless the result is kCommandReady.
+CommandBuild build_command(const char *command_template, const char *first_mark,
+                           const char *first_value, const char *second_mark,
+                           const char *second_value, char *line, size_t size);
