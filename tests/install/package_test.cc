@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "command.h"
+#include "run_binary.h"
+#include "scratch.h"
+
+namespace fs = std::filesystem;
+
+// The one .deb file that cpack left in dir, or "" after a failure.
+static std::string only_deb_in(const std::string &dir) {
+  std::string found;
+  for (const auto &entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".deb") continue;
+    EXPECT_TRUE(found.empty()) << "more than one package: " << entry.path();
+    found = entry.path().string();
+  }
+  EXPECT_FALSE(found.empty()) << "no package in " << dir;
+  return found;
+}
+
+// The value of one field of the package's control file, without its line end.
+static std::string control_field(const std::string &dir, const std::string &deb,
+                                 const std::string &field) {
+  CommandResult r = run_command(dir, {"dpkg-deb", "-f", deb, field});
+  EXPECT_EQ(0, r.exit_code) << r.err;
+  while (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
+  return r.out;
+}
+
+// The package is built from this build tree, describes itself as a
+// razozaz package should, and unpacked into a scratch root holds a
+// razozaz that runs and prints the same usage text as the built one.
+TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
+  for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps", "dpkg"})
+    if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed (dpkg-dev)";
+
+  ScratchDir scratch;
+  CommandResult packed =
+      run_command(scratch.path(), {RAZOZAZ_CPACK, "--config",
+                                   std::string(RAZOZAZ_BUILD_DIR) + "/CPackConfig.cmake", "-G",
+                                   "DEB", "-B", scratch.at("out")});
+  ASSERT_EQ(0, packed.exit_code) << packed.out << packed.err;
+  std::string deb = only_deb_in(scratch.at("out"));
+  ASSERT_FALSE(deb.empty());
+
+  struct Field {
+    const char *name;
+    const char *expected;
+  };
+  const Field exact[] = {
+      {"Package", "razozaz"},
+      {"Version", RAZOZAZ_VERSION},
+      {"Section", "net"},
+      {"Suggests", "zip, unzip, arc, arj"},
+  };
+  for (const Field &f : exact) EXPECT_EQ(f.expected, control_field(scratch.path(), deb, f.name));
+  // dpkg-shlibdeps found the C library that the binary links against.
+  std::string depends = control_field(scratch.path(), deb, "Depends");
+  EXPECT_NE(std::string::npos, depends.find("libc6")) << depends;
+  EXPECT_NE("", control_field(scratch.path(), deb, "Maintainer"));
+  std::string description = control_field(scratch.path(), deb, "Description");
+  EXPECT_EQ(0u, description.find("keeps an FTN node list up to date")) << description;
+  EXPECT_NE(std::string::npos, description.find("\n razozaz finds the current node list"))
+      << description;
+
+  std::string root = scratch.at("root");
+  CommandResult unpacked = run_command(scratch.path(), {"dpkg", "-x", deb, root});
+  ASSERT_EQ(0, unpacked.exit_code) << unpacked.err;
+  for (const char *file : {"/usr/share/man/man1/razozaz.1", "/usr/share/doc/razozaz/razozaz.ini",
+                           "/usr/share/doc/razozaz/README.md"})
+    EXPECT_TRUE(file_exists(root + file)) << file;
+
+  CommandResult usage = run_command(scratch.path(), {root + "/usr/bin/razozaz", "?"});
+  EXPECT_EQ(0, usage.exit_code);
+  EXPECT_EQ("", usage.err);
+  EXPECT_NE(std::string::npos, usage.out.find("  Usage: RAZOZAZ [<nodelist>]\n\n")) << usage.out;
+  EXPECT_NE(std::string::npos, usage.out.find("         8 - Nothing to do.\n")) << usage.out;
+  ScratchDir elsewhere;
+  EXPECT_EQ(run_razozaz(elsewhere.path(), {"?"}).output, usage.out);
+}
