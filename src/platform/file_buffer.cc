@@ -1,0 +1,153 @@
+#include <unistd.h>
+
+#include <cstring>
+#include <new>
+
+#include "disk.h"
+#include "file_stream.h"
+
+// Makes a stream over fd with an empty buffer.
+PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool appending) {
+  PlatFile *f = new (std::nothrow) PlatFile;
+  unsigned char *buffer = new (std::nothrow) unsigned char[kPlatFileBuffer];
+  if (f == nullptr || buffer == nullptr) {
+    delete f;
+    delete[] buffer;
+    plat_disk.close(fd);
+    return nullptr;
+  }
+  f->fd = fd;
+  f->text = text;
+  f->readable = readable;
+  f->writable = writable;
+  f->appending = appending;
+  f->read_failed = false;
+  f->write_failed = false;
+  f->at_end = false;
+  f->end_mark = false;
+  f->use = kBufferIdle;
+  f->buffer = buffer;
+  f->start = 0;
+  f->fill = 0;
+  f->base = 0;
+  if (appending) {
+    off_t end = lseek(fd, 0, SEEK_END);
+    f->base = end < 0 ? 0 : end;
+  }
+  return f;
+}
+
+// Writes n bytes to disk, going on after short writes; returns how many
+// went out. A failed write marks the stream failed for good.
+size_t file_write_all(PlatFile *f, const unsigned char *src, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t put = plat_disk.write(f->fd, src + done, n - done);
+    if (put <= 0) {
+      f->write_failed = true;
+      break;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return done;
+}
+
+// Writes buffer[0, fill) to disk. A failed write drops what was waiting.
+bool file_flush(PlatFile *f) {
+  if (f->use != kBufferWriting) return !f->write_failed;
+  f->base += static_cast<long long>(file_write_all(f, f->buffer, f->fill));
+  if (f->appending && !f->write_failed) {
+    off_t end = lseek(f->fd, 0, SEEK_CUR);
+    if (end >= 0) f->base = end;
+  }
+  f->fill = 0;
+  return !f->write_failed;
+}
+
+// Leaves writing for reading, from the position reached.
+bool file_begin_reading(PlatFile *f) {
+  if (!f->readable) {
+    f->read_failed = true;
+    return false;
+  }
+  if (f->use == kBufferReading) return true;
+  if (f->use == kBufferWriting && !file_flush(f)) return false;
+  f->use = kBufferReading;
+  f->start = 0;
+  f->fill = 0;
+  return true;
+}
+
+// Leaves reading for writing: the descriptor goes back to the first byte
+// not yet taken from the buffer.
+bool file_begin_writing(PlatFile *f) {
+  if (!f->writable) {
+    f->write_failed = true;
+    return false;
+  }
+  if (f->write_failed) return false;
+  if (f->use == kBufferWriting) return true;
+  if (f->use == kBufferReading) {
+    long long position = f->base + static_cast<long long>(f->start);
+    if (lseek(f->fd, static_cast<off_t>(position), SEEK_SET) < 0) {
+      f->write_failed = true;
+      return false;
+    }
+    f->base = position;
+  }
+  f->use = kBufferWriting;
+  f->start = 0;
+  f->fill = 0;
+  f->at_end = false;
+  f->end_mark = false;
+  return true;
+}
+
+// Reads the next block into the buffer once everything in it was taken.
+bool file_refill(PlatFile *f) {
+  if (f->at_end || f->read_failed) return false;
+  f->base += static_cast<long long>(f->fill);
+  f->start = 0;
+  f->fill = 0;
+  if (f->end_mark) {
+    f->at_end = true;
+    return false;
+  }
+  ssize_t got = plat_disk.read(f->fd, f->buffer, kPlatFileBuffer);
+  if (got < 0) {
+    f->read_failed = true;
+    return false;
+  }
+  if (got == 0) {
+    f->at_end = true;
+    return false;
+  }
+  f->fill = static_cast<size_t>(got);
+  if (f->text) {
+    const void *mark = memchr(f->buffer, 0x1A, f->fill);
+    if (mark != nullptr) {
+      f->fill = static_cast<size_t>(static_cast<const unsigned char *>(mark) - f->buffer);
+      f->end_mark = true;
+      if (f->fill == 0) {
+        f->at_end = true;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Copies n bytes without their CR bytes, a run at a time.
+size_t file_copy_without_cr(unsigned char *dst, const unsigned char *src, size_t n) {
+  size_t out = 0;
+  while (n > 0) {
+    const void *cr = memchr(src, '\r', n);
+    size_t run = cr ? static_cast<size_t>(static_cast<const unsigned char *>(cr) - src) : n;
+    memcpy(dst + out, src, run);
+    out += run;
+    if (cr == nullptr) break;
+    src += run + 1;
+    n -= run + 1;
+  }
+  return out;
+}

@@ -1,0 +1,114 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "disk.h"
+#include "file.h"
+#include "file_stream.h"
+#include "path.h"
+#include "path_size.h"
+#include "text.h"
+
+namespace {
+
+// What a C mode string asks for.
+struct OpenMode {
+  int flags;
+  bool text;
+  bool readable;
+  bool writable;
+  bool appending;
+};
+
+// Reads a mode string: "r", "w" or "a" first, then any of '+', 't', 'b';
+// text unless it holds 'b'. False for a mode that starts otherwise.
+bool parse_mode(const char *mode, OpenMode *m) {
+  char kind = lower_ascii(mode[0]);
+  if (kind != 'r' && kind != 'w' && kind != 'a') return false;
+  bool plus = false;
+  m->text = true;
+  for (const char *p = mode + 1; *p; ++p) {
+    char c = lower_ascii(*p);
+    if (c == '+') plus = true;
+    if (c == 'b') m->text = false;
+  }
+  m->readable = kind == 'r' || plus;
+  m->writable = kind != 'r' || plus;
+  m->appending = kind == 'a';
+  m->flags = plus ? O_RDWR : (kind == 'r' ? O_RDONLY : O_WRONLY);
+  if (kind == 'w') m->flags |= O_CREAT | O_TRUNC;
+  if (kind == 'a') m->flags |= O_CREAT | O_APPEND;
+  m->flags |= O_CLOEXEC;
+  return true;
+}
+
+// Makes the stream for a descriptor just opened; a directory is refused.
+PlatFile *stream_for(int fd, const OpenMode &m) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    plat_disk.close(fd);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file_make(fd, m.text, m.readable, m.writable, m.appending);
+}
+
+}  // namespace
+
+// Opens path, found case-blind, so that creating a file whose name matches
+// an existing one without regard to case writes to that file.
+PlatFile *plat_open(const char *path, const char *mode) {
+  OpenMode m;
+  if (!parse_mode(mode, &m)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  char resolved[kPlatPathSize];
+  if (!plat_resolve(path, resolved, sizeof resolved)) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  int fd = plat_disk.open(resolved, m.flags, 0666);
+  if (fd < 0) return nullptr;
+  return stream_for(fd, m);
+}
+
+// Creates a new file under a hidden name of its own in the directory of
+// path, so that renaming it onto path later stays on one file system.
+PlatFile *plat_open_temp_beside(const char *path, const char *mode, char *temp_out,
+                                size_t size) {
+  static unsigned counter = 0;
+  OpenMode m;
+  char resolved[kPlatPathSize];
+  char dir[kPlatPathSize];
+  if (size > 0) temp_out[0] = '\0';
+  if (!parse_mode(mode, &m) || !plat_resolve(path, resolved, sizeof resolved) ||
+      !plat_dir_part(resolved, dir, sizeof dir)) {
+    return nullptr;
+  }
+  m.flags = (m.readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC;
+  m.writable = true;
+  m.appending = false;
+  long pid = static_cast<long>(getpid());
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    if (!format_text(temp_out, size, "%s.razozaz-%ld-%u", dir, pid, counter++)) return nullptr;
+    int fd = plat_disk.open(temp_out, m.flags, 0666);
+    if (fd >= 0) return stream_for(fd, m);
+    if (errno != EEXIST) break;
+  }
+  temp_out[0] = '\0';
+  return nullptr;
+}
+
+// Writes out what is buffered and closes f; -1 when any write since the
+// open, or the close itself, failed.
+int plat_close(PlatFile *f) {
+  if (f == nullptr) return -1;
+  bool ok = file_flush(f) && !f->write_failed;
+  if (plat_disk.close(f->fd) != 0) ok = false;
+  delete[] f->buffer;
+  delete f;
+  return ok ? 0 : -1;
+}

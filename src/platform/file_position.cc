@@ -1,0 +1,45 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "file.h"
+#include "file_stream.h"
+
+// Tells whether a read or write on f has failed.
+bool plat_error(PlatFile *f) { return f->read_failed || f->write_failed; }
+
+// Position of the next byte, counted in bytes on disk: dropped CR bytes
+// count, and so do bytes still waiting in the buffer to be written.
+long long plat_tell(PlatFile *f) {
+  if (f->use == kBufferReading) return f->base + static_cast<long long>(f->start);
+  if (f->use == kBufferWriting) return f->base + static_cast<long long>(f->fill);
+  return f->base;
+}
+
+// Goes back to the start of the file; bytes waiting are written out first.
+// A failed write stays recorded, so that the close still reports it.
+int plat_rewind(PlatFile *f) {
+  bool ok = file_flush(f);
+  if (lseek(f->fd, 0, SEEK_SET) < 0) ok = false;
+  f->use = kBufferIdle;
+  f->start = 0;
+  f->fill = 0;
+  f->base = 0;
+  f->at_end = false;
+  f->end_mark = false;
+  return ok ? 0 : -1;
+}
+
+// Size of the open file in bytes on disk, with what is waiting written out.
+long long plat_size(PlatFile *f) {
+  file_flush(f);
+  struct stat st;
+  if (fstat(f->fd, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+// Writes out everything buffered and asks the disk to keep it.
+int plat_sync(PlatFile *f) {
+  bool ok = file_flush(f) && !f->write_failed;
+  if (fsync(f->fd) != 0) ok = false;
+  return ok ? 0 : -1;
+}

@@ -1,0 +1,60 @@
+// The record behind a PlatFile and the buffer moves its operations share.
+#pragma once
+
+#include <cstddef>
+
+// One buffer serves reading and writing; large, so that lists of hundreds
+// of megabytes pass with few system calls.
+constexpr size_t kPlatFileBuffer = 64 * 1024;
+
+// What the buffer holds at the moment.
+enum PlatBufferUse {
+  kBufferIdle,     // nothing
+  kBufferReading,  // bytes read from disk, buffer[start, fill) not yet taken
+  kBufferWriting,  // bytes buffer[0, fill) waiting to be written
+};
+
+struct PlatFile {
+  int fd;
+  bool text;
+  bool readable;
+  bool writable;
+  bool appending;
+  bool read_failed;
+  bool write_failed;
+  bool at_end;    // the disk gave no more bytes, or a 0x1A ended the text
+  bool end_mark;  // a 0x1A cut the buffer short: its end is the file's end
+  PlatBufferUse use;
+  unsigned char *buffer;
+  size_t start;
+  size_t fill;
+  long long base;  // disk position of buffer[0]
+};
+
+// Makes a stream over an open descriptor; closes fd and gives null when no
+// memory is left for it.
+PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool appending);
+
+// Writes n bytes to disk, going on after short writes; returns how many
+// went out. A failed write marks the stream failed for good.
+size_t file_write_all(PlatFile *f, const unsigned char *src, size_t n);
+
+// Writes out the bytes waiting in the buffer; false on failure, which
+// stays recorded in the stream.
+bool file_flush(PlatFile *f);
+
+// Readies f for reading: waiting bytes are written out first; false when
+// f cannot read or that write failed.
+bool file_begin_reading(PlatFile *f);
+
+// Readies f for writing at the position reached by reading; false when f
+// cannot write or has failed a write before.
+bool file_begin_writing(PlatFile *f);
+
+// Reads the next block from disk into the empty buffer; false at the end
+// of the file or on a read error. In text mode a 0x1A ends the data.
+bool file_refill(PlatFile *f);
+
+// Copies n bytes from src to dst without their CR bytes; returns the
+// number of bytes copied.
+size_t file_copy_without_cr(unsigned char *dst, const unsigned char *src, size_t n);
