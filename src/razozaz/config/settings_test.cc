@@ -1,0 +1,212 @@
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "config_info.h"
+#include "krvini.h"
+#include "scratch.h"
+
+namespace {
+
+// Every member of a settings record, in order, as one text.
+std::string dump(const ConfigInfo &c) {
+  std::string out = std::to_string(c.FileTimeOut);
+  for (int n : {c.DecompressNStar, c.DeleteND, c.DeleteNL, c.ArchiveNNL, c.DeleteNNLArchiveIfExists,
+                c.Archiver, c.MoveNNL, c.Overwrite, c.Rename})
+    out += " " + std::to_string(n);
+  for (const char *text : {c.TempDir, c.PathToDiffs, c.PathToLists, c.ArchiveName, c.NNLComment,
+                           c.MoveTo, c.NewName, c.NLName, c.NDName, c.NNLName})
+    out += " [" + std::string(text, strnlen(text, kTextSize)) + "]";
+  return out;
+}
+
+// Each test runs in a fresh directory with CI filled with leftovers, so
+// that a member GetConfig fails to set shows.
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.enter();
+    memset(&CI, 0x5A, sizeof CI);
+    for (char *text : {CI.TempDir, CI.PathToDiffs, CI.PathToLists, CI.ArchiveName, CI.NNLComment,
+                       CI.MoveTo, CI.NewName, CI.NLName, CI.NDName, CI.NNLName})
+      strcpy(text, "leftover");
+  }
+  void TearDown() override { CloseConfigFile(); }
+
+  // Writes razozaz.ini and runs GetConfig; what it printed goes to printed_.
+  int16_t get_config(const std::string &ini) {
+    write_file(dir_.at("razozaz.ini"), ini);
+    ::testing::internal::CaptureStdout();
+    int16_t result = GetConfig();
+    fflush(stdout);
+    printed_ = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nullptr, hiddenKRVMCI) << "the store is empty again";
+    return result;
+  }
+
+  ScratchDir dir_;
+  std::string printed_;
+};
+
+const char kFullIni[] =
+    "[Options]\r\n"
+    "SharedFileTimeOut=30\r\n"
+    "TempDirectory=tmp\r\n"
+    "DecompressNodeListsAndDiffs=1\r\n"
+    "PathToDiffs=in\\diffs\\\r\n"
+    "PathToLists=in/lists/\r\n"
+    "DeleteNodeDiffs=True\r\n"
+    "DeleteOldNodeList=0\r\n"
+    "ArchiveNewNodeList=2\r\n"
+    "NewNodeListArchiveName=out/nodelist.zip\r\n"
+    "DeleteNNLArchiveIfExists=t\r\n"
+    "NNLCommentFile=comment.txt\r\n"
+    "NNLArchiver=3\r\n"
+    "MoveNNL=1 ; move it\r\n"
+    "MoveTo=/srv/lists\r\n"
+    "OverwriteExisting=F\r\n"
+    "RenameWithMove=1\r\n"
+    "NewName=nodelist\r\n"
+    "NodeListName=NODELIST\r\n"
+    "NodeDiffName=NODEDIFF\r\n"
+    "NewNodeListName=NEWLIST\r\n";
+
+TEST_F(Settings, ReadsAllTwentyKeys) {
+  ASSERT_EQ(kSettingsRead, get_config(kFullIni));
+  EXPECT_EQ("", printed_);
+  EXPECT_EQ(30, CI.FileTimeOut);
+  EXPECT_STREQ("tmp/", CI.TempDir);
+  EXPECT_EQ(1, CI.DecompressNStar);
+  EXPECT_STREQ("in\\diffs\\", CI.PathToDiffs);
+  EXPECT_STREQ("in/lists/", CI.PathToLists);
+  EXPECT_EQ(1, CI.DeleteND);
+  EXPECT_EQ(0, CI.DeleteNL);
+  EXPECT_EQ(2, CI.ArchiveNNL);
+  EXPECT_STREQ("out/nodelist.zip", CI.ArchiveName);
+  EXPECT_EQ(1, CI.DeleteNNLArchiveIfExists);
+  EXPECT_STREQ("comment.txt", CI.NNLComment);
+  EXPECT_EQ(3, CI.Archiver);
+  EXPECT_EQ(1, CI.MoveNNL);
+  EXPECT_STREQ("/srv/lists/", CI.MoveTo);
+  EXPECT_EQ(0, CI.Overwrite);
+  EXPECT_EQ(1, CI.Rename);
+  EXPECT_STREQ("nodelist", CI.NewName);
+  EXPECT_STREQ("NODELIST", CI.NLName);
+  EXPECT_STREQ("NODEDIFF", CI.NDName);
+  EXPECT_STREQ("NEWLIST", CI.NNLName);
+}
+
+TEST_F(Settings, NumbersKeepTheirLowBits) {
+  ASSERT_EQ(kSettingsRead, get_config("[options]\n"
+                                      "sharedfiletimeout=65535\n"
+                                      "MoveNNL=257\n"
+                                      "RenameWithMove=Yes\n"
+                                      "NNLArchiver=-1\n"
+                                      "OverwriteExisting=256\n"));
+  EXPECT_EQ(-1, CI.FileTimeOut);
+  EXPECT_EQ(1, CI.MoveNNL);
+  EXPECT_EQ(0, CI.Rename);
+  EXPECT_EQ(255, CI.Archiver);
+  EXPECT_EQ(0, CI.Overwrite);
+}
+
+TEST_F(Settings, MissingKeysGiveEmptyTextAndZero) {
+  // Each missing key follows a present key of its kind, whose value must
+  // not carry over.
+  ASSERT_EQ(kSettingsRead, get_config("[Options]\n"
+                                      "SharedFileTimeOut=9\n"
+                                      "TempDirectory=tmp\n"
+                                      "PathToLists=\n"
+                                      "NodeListName=NODELIST\n"));
+  EXPECT_EQ(9, CI.FileTimeOut);
+  EXPECT_EQ(0, CI.DecompressNStar);
+  EXPECT_STREQ("tmp/", CI.TempDir);
+  EXPECT_STREQ("", CI.PathToDiffs);
+  EXPECT_STREQ("", CI.PathToLists) << "an empty directory stays empty";
+  EXPECT_STREQ("NODELIST", CI.NLName);
+  EXPECT_STREQ("", CI.NDName);
+  EXPECT_STREQ("", CI.NNLName);
+  EXPECT_EQ(0, CI.Archiver);
+}
+
+TEST_F(Settings, NoOptionsSectionGivesAnEmptyRecord) {
+  ASSERT_EQ(kSettingsRead, get_config("[Archivers]\nTempDirectory=x\n"));
+  EXPECT_EQ(dump(ConfigInfo{}), dump(CI));
+}
+
+TEST_F(Settings, MissingIniGivesOneAndLeavesCI) {
+  std::string before = dump(CI);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(kSettingsNoIni, GetConfig());
+  EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+  EXPECT_EQ(nullptr, hiddenKRVMCI);
+  EXPECT_EQ(before, dump(CI));
+}
+
+struct UnusableCase {
+  const char *what;
+  std::string line;
+  const char *key;
+};
+
+const UnusableCase kUnusable[] = {
+    {"a text of 255 characters", "NodeListName=" + std::string(255, 'n'), "NodeListName"},
+    {"a directory of 255 characters", "PathToDiffs=" + std::string(255, 'd'), "PathToDiffs"},
+    {"a directory of 254 characters has no room for its separator",
+     "TempDirectory=" + std::string(254, 't'), "TempDirectory"},
+    {"a number of 50 characters", "SharedFileTimeOut=" + std::string(50, '1'), "SharedFileTimeOut"},
+    {"spaces before the line end count", "MoveNNL=" + std::string(48, '0') + "1  ", "MoveNNL"},
+};
+
+class Unusable : public Settings, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(Unusable, EndsWithALineNamingTheKey) {
+  const UnusableCase &c = GetParam();
+  std::string before = dump(CI);
+  EXPECT_EQ(kSettingsUnusable, get_config("[Options]\nNodeDiffName=ND\n" + c.line + "\n"));
+  EXPECT_EQ(std::string("■ Setting ") + c.key + " in razozaz.ini is too long.\n", printed_);
+  EXPECT_EQ(before, dump(CI)) << "no part of the settings is used";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Unusable, ::testing::ValuesIn(kUnusable));
+
+TEST_F(Settings, LongestUsableValuesFit) {
+  std::string dir253(253, 'd');
+  std::string dir254 = std::string(253, 'e') + "/";
+  std::string name254(254, 'n');
+  ASSERT_EQ(kSettingsRead, get_config("[Options]\nTempDirectory=" + dir253 + "\nMoveTo=" + dir254 +
+                                      "\nNewName=" + name254 + "\nNNLArchiver=" +
+                                      std::string(48, '0') + "7\n"));
+  EXPECT_EQ(dir253 + "/", CI.TempDir);
+  EXPECT_EQ(dir254, CI.MoveTo);
+  EXPECT_EQ(name254, CI.NewName);
+  EXPECT_EQ(7, CI.Archiver);
+}
+
+struct FixCase {
+  const char *path;
+  size_t size;
+  bool ok;
+  const char *fixed;
+};
+
+const FixCase kFixCases[] = {
+    {"", 255, true, ""},          {"tmp", 255, true, "tmp/"},      {"tmp/", 255, true, "tmp/"},
+    {"C:\\TMP\\", 255, true, "C:\\TMP\\"}, {"C:\\TMP", 255, true, "C:\\TMP/"},
+    {"abc", 5, true, "abc/"},     {"abc", 4, false, "abc"},        {"abc/", 5, true, "abc/"},
+};
+
+TEST(FixPath, AppendsTheSeparatorWhereThereIsRoom) {
+  for (const FixCase &c : kFixCases) {
+    char path[255];
+    strcpy(path, c.path);
+    EXPECT_EQ(c.ok, FixPath(path, c.size)) << c.path << " in " << c.size;
+    EXPECT_STREQ(c.fixed, path) << c.path << " in " << c.size;
+  }
+}
+
+}  // namespace
