@@ -1,0 +1,99 @@
+// Test helpers for the archive stages: the archiver definitions of the
+// example settings, and the real archivers run through the shell.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "config_info.h"
+#include "scratch.h"
+
+// The archiver part of examples/razozaz.ini: [Archivers] and the
+// definitions of ZIP, ARC and ARJ, as the tests use them.
+inline std::string example_archivers() {
+  std::string example = read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/examples/razozaz.ini");
+  size_t start = example.find("; ---- Archivers ----");
+  EXPECT_NE(std::string::npos, start) << "examples/razozaz.ini has no archiver part";
+  return start == std::string::npos ? std::string() : example.substr(start);
+}
+
+// Writes razozaz.ini in the current directory: own_sections first, so
+// that an [Archivers] among them is the one found, then the example's.
+inline void write_archive_ini(const std::string &own_sections = "") {
+  write_file("razozaz.ini", own_sections + example_archivers());
+}
+
+// Sets a text member of the settings record.
+inline void set_setting(char *member, const std::string &value) {
+  ASSERT_LT(value.size(), static_cast<size_t>(kTextSize));
+  strcpy(member, value.c_str());
+}
+
+// A scratch directory entered, with temp/, the settings record reset to
+// the temp directory temp/ and lists named NODELIST, and a razozaz.ini of
+// the example's archivers.
+class ArchiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.enter();
+    mkdir("temp", 0755);
+    CI = ConfigInfo{};
+    CI.FileTimeOut = 2;
+    set_setting(CI.TempDir, "temp/");
+    set_setting(CI.NLName, "NODELIST");
+    write_archive_ini();
+  }
+
+  ScratchDir dir;
+};
+
+// Runs command through /bin/sh and returns what it wrote to standard
+// output; fails the test when it does not end with status 0.
+inline std::string shell_output(const std::string &command) {
+  std::string output;
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    ADD_FAILURE() << "cannot run " << command;
+    return output;
+  }
+  char block[4096];
+  size_t got;
+  while ((got = fread(block, 1, sizeof block, pipe)) > 0) output.append(block, got);
+  EXPECT_EQ(0, pclose(pipe)) << command << "\n" << output;
+  return output;
+}
+
+// One real archiver: how to pack a file into a new archive of it and how
+// to list what an archive holds, both as shell commands.
+struct RealArchiver {
+  const char *name;     // its definition in the example settings
+  int number;           // its entry in the example's [Archivers]
+  const char *pack;     // packs "%s" (file) into "%a" (archive)
+  const char *list;     // lists "%a", names of members included
+};
+
+inline const RealArchiver kRealArchivers[] = {
+    {"ZIP", 1, "zip -j -q %a %s", "unzip -l %a"},
+    {"ARC", 2, "arc a %a %s >/dev/null", "arc l %a"},
+    {"ARJ", 3, "arj a -e -y %a %s >/dev/null", "arj l %a"},
+};
+
+// The command with %a and %s replaced by archive and file.
+inline std::string fill(const char *command, const std::string &archive,
+                        const std::string &file = "") {
+  std::string text = command;
+  size_t at;
+  while ((at = text.find("%a")) != std::string::npos) text.replace(at, 2, archive);
+  while ((at = text.find("%s")) != std::string::npos) text.replace(at, 2, file);
+  return text;
+}
+
+// Packs file into a new archive with the real archiver a.
+inline void pack_file(const RealArchiver &a, const std::string &archive,
+                      const std::string &file) {
+  shell_output(fill(a.pack, archive, file));
+}

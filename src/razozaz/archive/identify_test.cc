@@ -1,0 +1,98 @@
+#include "identify.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config_info.h"
+#include "krvini.h"
+#include "scratch.h"
+
+namespace {
+
+// Definitions with the signatures of the real archivers and a catch-all.
+const char kDefinitions[] =
+    "[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
+    "[ARC]\nAS1=26\nAS2=-1\nAS3=-1\nAS4=-1\n"
+    "[ARJ]\nAS1=96\nAS2=234\nAS3=-1\nAS4=-1\n"
+    "[ANY]\nAS1=-1\nAS2=-1\nAS3=-1\nAS4=-1\n"
+    "[ARC282]\nAS1=282\nAS2=-1\nAS3=-1\nAS4=-1\n"
+    "[BYTE255]\nAS1=255\nAS2=-1\nAS3=-1\nAS4=-1\n"
+    "[MINUS2]\nAS1=-2\nAS2=-1\nAS3=-1\nAS4=-1\n"
+    "[PK]\nAS1=80\nAS2=75\nAS3=-1\nAS4=-1\n"
+    "[NOAS4]\nAS1=80\nAS2=75\nAS3=3\n"
+    "[TRUE]\nAS1=True\nAS2=-1\nAS3=-1\nAS4=-1\n";
+
+const std::string kZip("PK\x03\x04\x14\x00", 6);
+const std::string kArc("\x1a\x08NODEDIFF", 10);
+const std::string kArj("\x60\xea\x29\x00\x22", 5);
+const std::string kList = ";A Testnet Nodelist for Friday\r\n";
+
+struct IdentifyCase {
+  const char *what;
+  const char *archivers;  // the body of section Archivers
+  std::string bytes;
+  const char *archiver;
+};
+
+const IdentifyCase kCases[] = {
+    {"zip", "1=ZIP\n2=ARC\n3=ARJ\n", kZip, "ZIP"},
+    {"arc", "1=ZIP\n2=ARC\n3=ARJ\n", kArc, "ARC"},
+    {"arj", "1=ZIP\n2=ARC\n3=ARJ\n", kArj, "ARJ"},
+    {"a plain list matches none", "1=ZIP\n2=ARC\n3=ARJ\n", kList, ""},
+    {"all -1 takes what the lower numbers left", "1=ZIP\n2=ANY\n", kList, "ANY"},
+    {"all -1 behind a match loses to it", "1=ZIP\n2=ANY\n", kZip, "ZIP"},
+    {"all -1 first takes every file", "1=ANY\n2=ZIP\n", kZip, "ANY"},
+    {"names are trimmed and matched case-blind", "1 = zip \n", kZip, "zip"},
+    {"an entry behind a gap is never tried", "1=ZIP\n2=ARC\n4=ANY\n", kList, ""},
+    {"no key 1", "2=ANY\n", kZip, ""},
+    {"282 acts like 26", "1=ARC282\n", kArc, "ARC282"},
+    {"255 matches only the byte 255", "1=BYTE255\n", std::string("\xff\x01", 2), "BYTE255"},
+    {"255 does not match 127", "1=BYTE255\n", std::string("\x7f\x01", 2), ""},
+    {"-2 acts like 254", "1=MINUS2\n", std::string("\xfe\x01", 2), "MINUS2"},
+    {"a flag word compares as its value", "1=TRUE\n", std::string("\x01\x02", 2), "TRUE"},
+    {"a name that names no section matches nothing", "1=NOSUCH\n2=ZIP\n", kZip, "ZIP"},
+    {"an empty entry matches nothing", "1=\n2=ANY\n", kList, "ANY"},
+    {"a missing AS key matches nothing, never an earlier value", "1=NOAS4\n",
+     std::string("PK\x03\x03", 4), ""},
+    {"a short file matches -1 past its end", "1=ZIP\n2=PK\n", "PK", "PK"},
+    {"a short file does not match a byte past its end", "1=ZIP\n", std::string("PK\x03", 3),
+     ""},
+    {"an empty file matches only all -1", "1=PK\n2=ANY\n", "", "ANY"},
+};
+
+// Identifies a file of bytes with section Archivers holding archivers.
+std::string identify(const std::string &archivers, const std::string &bytes) {
+  write_file("razozaz.ini", "[Archivers]\n" + archivers + kDefinitions);
+  write_file("sample.012", bytes);
+  EXPECT_EQ(kKrvOk, OpenConfigFile("razozaz.ini"));
+  char archiver_name[kTextSize] = "left over";
+  check_file_type("sample.012", archiver_name);
+  CloseConfigFile();
+  return archiver_name;
+}
+
+TEST(CheckFileType, Cases) {
+  ScratchDir dir;
+  dir.enter();
+  CI.FileTimeOut = 1;
+  for (const IdentifyCase &c : kCases)
+    EXPECT_EQ(c.archiver, identify(c.archivers, c.bytes)) << c.what;
+}
+
+TEST(CheckFileType, MissingFileOrNoStoreGivesEmptyName) {
+  ScratchDir dir;
+  dir.enter();
+  CI.FileTimeOut = 1;
+  write_file("razozaz.ini", std::string("[Archivers]\n1=ANY\n") + kDefinitions);
+  ASSERT_EQ(kKrvOk, OpenConfigFile("razozaz.ini"));
+  char archiver_name[kTextSize] = "left over";
+  check_file_type("missing.012", archiver_name);
+  EXPECT_STREQ("", archiver_name);
+  CloseConfigFile();
+  write_file("sample.012", kZip);
+  check_file_type("sample.012", archiver_name);
+  EXPECT_STREQ("", archiver_name);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "pack.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "archive_test_support.h"
+#include "config_info.h"
+#include "nodelist_fixture.h"
+#include "scratch.h"
+
+namespace {
+
+// The new list temp/NODELIST.012 beside an older one, and settings that
+// pack it into out/NODELIST.ZIP with the example's ZIP.
+class PackTest : public ArchiveTest {
+ protected:
+  void SetUp() override {
+    ArchiveTest::SetUp();
+    mkdir("out", 0755);
+    set_setting(CI.ArchiveName, "out/NODELIST.ZIP");
+    CI.DeleteNNLArchiveIfExists = 1;
+    CI.Archiver = 1;
+    write_file("temp/NODELIST.005", old_list);
+    write_file("temp/NODELIST.012", new_list);
+  }
+
+  // Puts an older archive, holding only OLD.TXT, at the archive's path.
+  static std::string put_old_archive() {
+    write_file("OLD.TXT", "last week\n");
+    pack_file(kRealArchivers[0], "out/NODELIST.ZIP", "OLD.TXT");
+    return read_file("out/NODELIST.ZIP");
+  }
+
+  const std::string old_list = make_nodelist(5, 1996, {",1,Lamplighter,Marrowick,Fenna,-,300,CM"});
+  const std::string new_list = make_nodelist(12, 1996, {",1,Lamplighter,Marrowick,Fenna,-,9600,CM"});
+};
+
+// Each real archiver packs the newest list, and adds the comment where it
+// has a "Comment" command: the archive really holds both.
+TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
+  write_file("comment.txt", "Testnet weekly list\n");
+  set_setting(CI.NNLComment, "comment.txt");
+  for (const RealArchiver &a : kRealArchivers) {
+    SCOPED_TRACE(a.name);
+    std::string archive = std::string("out/NODELIST.") + a.name;
+    set_setting(CI.ArchiveName, archive);
+    CI.Archiver = static_cast<uint8_t>(a.number);
+    ArchiveNewNodeList();
+    std::string listing = shell_output(fill(a.list, archive));
+    EXPECT_NE(std::string::npos, listing.find("NODELIST.012")) << listing;
+    EXPECT_EQ(std::string::npos, listing.find("NODELIST.005")) << listing;
+    bool has_comment = std::string(a.name) != "ARC";
+    EXPECT_EQ(has_comment, listing.find("Testnet weekly list") != std::string::npos)
+        << listing;
+  }
+  EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
+  EXPECT_EQ("Testnet weekly list\n",
+            shell_output("unzip -z out/NODELIST.ZIP").substr(
+                strlen("Archive:  out/NODELIST.ZIP\n")));
+}
+
+TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
+  std::string old_archive = put_old_archive();
+  CI.DeleteNNLArchiveIfExists = 2;
+  ArchiveNewNodeList();
+  EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
+  CI.DeleteNNLArchiveIfExists = 1;
+  ArchiveNewNodeList();
+  std::string listing = shell_output("unzip -l out/NODELIST.ZIP");
+  EXPECT_NE(std::string::npos, listing.find("NODELIST.012")) << listing;
+  EXPECT_EQ(std::string::npos, listing.find("OLD.TXT")) << listing;
+}
+
+TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
+  std::string old_archive = put_old_archive();
+  ASSERT_EQ(0, remove("temp/NODELIST.005"));
+  ASSERT_EQ(0, remove("temp/NODELIST.012"));
+  testing::internal::CaptureStdout();
+  ArchiveNewNodeList();
+  EXPECT_EQ("\n■ No Nodelist found!\n", testing::internal::GetCapturedStdout());
+  EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
+}
+
+// A definition that cannot make the archive runs nothing and keeps the
+// archive that is there.
+TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
+  struct Case {
+    const char *what;
+    const char *sections;
+  } cases[] = {
+      {"entry names no definition", "[Archivers]\n1=NOSUCH\n"},
+      {"no entry of that number", "[Archivers]\n2=ZIP\n"},
+      {"no Compress template", "[Archivers]\n1=BARE\n[BARE]\nComment=zip -z ^d < ^s\n"},
+      {"Compress without ^s", "[Archivers]\n1=NOS\n[NOS]\nCompress=zip -j ^d temp/*\n"},
+      {"Compress without ^d", "[Archivers]\n1=NOD\n[NOD]\nCompress=zip -j out/X.ZIP ^s\n"},
+      {"entry longer than 29 characters",
+       "[Archivers]\n1=ZIP_WITH_A_VERY_LONG_SECTION_NAME\n"
+       "[ZIP_WITH_A_VERY_LONG_SECTION_NAME]\nCompress=zip -j -q ^d ^s\n"},
+  };
+  std::string old_archive = put_old_archive();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write_archive_ini(c.sections);
+    ArchiveNewNodeList();
+    EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
+    EXPECT_FALSE(file_exists("out/X.ZIP"));
+  }
+}
+
+// With entries 1, 2 and 4, number 4 still packs, though identification
+// never reaches it.
+TEST_F(PackTest, EntryBehindAGapStillPacks) {
+  write_archive_ini("[Archivers]\n1=ARC\n2=ARJ\n4=ZIP\n");
+  CI.Archiver = 4;
+  ArchiveNewNodeList();
+  EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
+}
+
+TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
+  write_archive_ini("[Archivers]\n1=ZIPNOTE\n[ZIPNOTE]\nCompress=zip -j -q ^d ^s\n"
+            "Comment=touch commented.flag ^d ^s\n");
+  ArchiveNewNodeList();
+  EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
+  EXPECT_FALSE(file_exists("commented.flag"));
+  set_setting(CI.NNLComment, "comment.txt");
+  ArchiveNewNodeList();
+  EXPECT_TRUE(file_exists("commented.flag"));
+}
+
+}  // namespace

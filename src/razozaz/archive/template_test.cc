@@ -1,0 +1,82 @@
+#include "template.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config_info.h"
+
+namespace {
+
+struct TemplateCase {
+  const char *what;
+  const char *command_template;
+  const char *first_mark;
+  const char *first_value;
+  const char *second_mark;
+  const char *second_value;
+  CommandBuild result;
+  const char *line;
+};
+
+const TemplateCase kCases[] = {
+    {"unpack order", "unzip -o ^s -d ^d.", kSourceMark, "in/ND.Z12", kDestinationMark,
+     "temp/", kCommandReady, "unzip -o in/ND.Z12 -d temp/."},
+    {"pack order: ^s before ^d in the template", "zip -j ^s ^d", kDestinationMark,
+     "out/NL.ZIP", kSourceMark, "temp/NODELIST.12", kCommandReady,
+     "zip -j temp/NODELIST.12 out/NL.ZIP"},
+    {"^d before ^s in an unpack template", "unpack -to ^d ^s", kSourceMark, "in/ND.A12",
+     kDestinationMark, "temp/", kCommandReady, "unpack -to temp/ in/ND.A12"},
+    {"^s twice: only the first is replaced", "x ^s ^s ^d", kSourceMark, "a.zip",
+     kDestinationMark, "t/", kCommandReady, "x a.zip ^s t/"},
+    {"^S and ^D are ordinary text", "x ^S ^s ^D ^d", kSourceMark, "a", kDestinationMark,
+     "t/", kCommandReady, "x ^S a ^D t/"},
+    {"% in the template and in a value", "x %s%d ^s ^d %%", kSourceMark, "in/100%.zip",
+     kDestinationMark, "t/", kCommandReady, "x %s%d in/100%.zip t/ %%"},
+    {"an empty value is empty text", "unzip ^s -d ^d.", kSourceMark, "a.zip",
+     kDestinationMark, "", kCommandReady, "unzip a.zip -d ."},
+    {"a value outside the safe set is one quoted word", "unzip ^s -d ^d", kSourceMark,
+     "in/nodediff.a12;touch HACKED", kDestinationMark, "my temp/", kCommandReady,
+     "unzip 'in/nodediff.a12;touch HACKED' -d 'my temp/'"},
+    {"a quote in a value", "x ^s ^d", kSourceMark, "it's", kDestinationMark, "t/",
+     kCommandReady, "x 'it'\\''s' t/"},
+    {"a value holding ^d takes the second value there", "x ^s ^d", kSourceMark,
+     "in/a^d.zip", kDestinationMark, "t/", kCommandReady, "x 'in/at/.zip' ^d"},
+    {"the second value inside the first stays inside its quotes", "x ^s ^d", kSourceMark,
+     "in/a^d.zip", kDestinationMark, "my 'tmp'/", kCommandReady,
+     "x 'in/amy '\\''tmp'\\''/.zip' ^d"},
+    {"no first placeholder", "unzip -d ^d", kSourceMark, "a.zip", kDestinationMark, "t/",
+     kCommandNoFirst, ""},
+    {"no second placeholder", "unzip ^s", kSourceMark, "a.zip", kDestinationMark, "t/",
+     kCommandNoSecond, ""},
+    {"the second mark is not looked for before the first is put in", "x ^d ^s",
+     kSourceMark, "a", kDestinationMark, "t/", kCommandReady, "x t/ a"},
+};
+
+TEST(BuildCommand, Cases) {
+  for (const TemplateCase &c : kCases) {
+    char line[kTextSize] = "left over";
+    EXPECT_EQ(c.result, build_command(c.command_template, c.first_mark, c.first_value,
+                                      c.second_mark, c.second_value, line, sizeof line))
+        << c.what;
+    EXPECT_STREQ(c.line, line) << c.what;
+  }
+}
+
+// A line of exactly 254 characters is built; one more is refused, never cut.
+TEST(BuildCommand, LongestLineFitsAndOneMoreIsRefused) {
+  std::string value(249, 'a');  // "x " + value + " t/" is 254 characters
+  char line[kTextSize];
+  ASSERT_EQ(kCommandReady, build_command("x ^s ^d", kSourceMark, value.c_str(),
+                                         kDestinationMark, "t/", line, sizeof line));
+  EXPECT_EQ(254u, std::string(line).size());
+  value += 'a';
+  EXPECT_EQ(kCommandTooLong, build_command("x ^s ^d", kSourceMark, value.c_str(),
+                                           kDestinationMark, "t/", line, sizeof line));
+  EXPECT_STREQ("", line);
+  std::string first_too_long(260, 'b');
+  EXPECT_EQ(kCommandTooLong, build_command("x ^s ^d", kSourceMark, first_too_long.c_str(),
+                                           kDestinationMark, "t/", line, sizeof line));
+}
+
+}  // namespace
