@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "run_fixture.h"
 
 namespace {
@@ -14,7 +16,7 @@ struct MoveCase {
   bool present_read_only;  // that file has no write bits
   const char *moved_to;    // where the new list must be, under the scratch dir
   bool stays;              // the new list is still in temp/
-  bool reports_failure;    // a line says the copy failed
+  const char *failure;     // the start of the line that tells why nothing moved, or ""
 };
 
 class RunMove : public testing::TestWithParam<MoveCase> {};
@@ -41,9 +43,13 @@ TEST_P(RunMove, MovesOnlyByACompleteCopy) {
   std::string prefix = banner_text() + applied("temp/NODEDIFF.133", "temp/NODELIST.126") +
                        "■ Moving nodelist...";
   EXPECT_EQ(prefix, r.output.substr(0, prefix.size()));
-  EXPECT_EQ("done.\n", r.output.substr(r.output.size() - 6));
-  EXPECT_EQ(c.reports_failure, r.output.find("■ Could not copy") != std::string::npos)
-      << r.output;
+  std::string tail = r.output.substr(std::min(prefix.size(), r.output.size()));
+  if (c.failure[0]) {
+    EXPECT_EQ(0u, tail.find(std::string("\n") + c.failure)) << tail;
+    EXPECT_EQ("\ndone.\n", tail.substr(tail.size() - 7)) << tail;
+  } else {
+    EXPECT_EQ("done.\n", tail);
+  }
   if (c.moved_to[0]) {
     EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at(c.moved_to)));
   }
@@ -60,25 +66,29 @@ TEST_P(RunMove, MovesOnlyByACompleteCopy) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RunMove,
     testing::Values(
-        MoveCase{"keeps_its_name", {}, "", false, "dest/NODELIST.133", false, false},
+        MoveCase{"keeps_its_name", {}, "", false, "dest/NODELIST.133", false, ""},
         MoveCase{"renamed", {{"RenameWithMove", "1"}}, "", false, "dest/NODELIST.TXT",
-                 false, false},
-        MoveCase{"present_kept", {}, "NODELIST.133", false, "", true, false},
+                 false, ""},
+        MoveCase{"present_kept", {}, "NODELIST.133", false, "", true, ""},
         MoveCase{"present_replaced", {{"OverwriteExisting", "1"}}, "NODELIST.133", false,
-                 "dest/NODELIST.133", false, false},
+                 "dest/NODELIST.133", false, ""},
         MoveCase{"renamed_present_replaced",
                  {{"OverwriteExisting", "1"}, {"RenameWithMove", "1"}}, "NODELIST.TXT",
-                 false, "dest/NODELIST.TXT", false, false},
+                 false, "dest/NODELIST.TXT", false, ""},
         MoveCase{"renamed_present_kept", {{"RenameWithMove", "1"}}, "NODELIST.TXT", false,
-                 "", true, false},
+                 "", true, ""},
         // A failed copy leaves the list where it is and the destination as it was.
-        MoveCase{"read_only_destination", {{"OverwriteExisting", "1"}}, "NODELIST.133",
-                 true, "", true, true},
-        MoveCase{"missing_directory", {{"MoveTo", "nowhere/"}}, "", false, "", true, true},
+        MoveCase{"read_only_destination",
+                 {{"OverwriteExisting", "1"}, {"SharedFileTimeOut", "1"}}, "NODELIST.133",
+                 true, "", true, "■ Could not copy"},
+        MoveCase{"missing_directory", {{"MoveTo", "nowhere/"}}, "", false, "", true,
+                 "■ Could not copy"},
+        MoveCase{"destination_too_long", {{"MoveTo", "dest/" + std::string(245, 'm') + "/"}},
+                 "", false, "", true, "■ Name too long for a path"},
         // A destination that is the list itself: nothing to copy, nothing to delete.
         MoveCase{"destination_is_the_list",
                  {{"MoveTo", "temp/"}, {"OverwriteExisting", "1"}}, "", false,
-                 "temp/NODELIST.133", true, false}),
+                 "temp/NODELIST.133", true, ""}),
     [](const testing::TestParamInfo<MoveCase> &info) { return info.param.name; });
 
 TEST(RunMove, AThreeDigitListKeepsItsOwnNameWhenMoved) {
