@@ -1,0 +1,128 @@
+#include "crc16.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "scratch.h"
+
+namespace {
+
+// The CRC as defined, bit by bit, with no table at all.
+uint16_t bitwise_crc(uint16_t crc, const unsigned char *p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= static_cast<uint16_t>(p[i] << 8);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021)
+                           : static_cast<uint16_t>(crc << 1);
+    }
+  }
+  return crc;
+}
+
+// The byte-at-a-time rule through crctab: one lookup per byte.
+uint16_t table_crc(uint16_t crc, const unsigned char *p, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    crc = static_cast<uint16_t>((crc << 8) ^ crctab[(crc >> 8) ^ p[i]]);
+  }
+  return crc;
+}
+
+std::vector<unsigned char> random_bytes(size_t n, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::vector<unsigned char> v(n);
+  for (auto &b : v) b = static_cast<unsigned char>(gen());
+  return v;
+}
+
+const unsigned char *bytes_of(const std::string &s) {
+  return reinterpret_cast<const unsigned char *>(s.data());
+}
+
+}  // namespace
+
+TEST(Crc16, CheckValueOfTheNineDigits) {
+  const std::string check = "123456789";
+  EXPECT_EQ(0x31C3, updcrc(0, bytes_of(check), 9));
+  EXPECT_EQ(0x31C3, crc16_update(0, bytes_of(check), 9));
+}
+
+TEST(Crc16, TableFollowsItsDefinition) {
+  for (unsigned i = 0; i < 256; ++i) {
+    const unsigned char byte = static_cast<unsigned char>(i);
+    // Entry i is the register after the byte i from 0.
+    EXPECT_EQ(bitwise_crc(0, &byte, 1), crctab[i]) << "entry " << i;
+  }
+}
+
+// Every length from 0 to a few steps past the eight-byte stride, at every
+// alignment and from several starting registers, and a few long buffers.
+TEST(Crc16, FastRoutineMatchesByteAtATime) {
+  const std::vector<unsigned char> data = random_bytes(70000, 1);
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 40; ++n) lengths.push_back(n);
+  for (size_t n : {255, 4095, 4096, 4097, 65535, 65536, 69990}) lengths.push_back(n);
+  for (size_t n : lengths) {
+    for (size_t offset = 0; offset < 8; ++offset) {
+      for (uint16_t start : {0x0000, 0xFFFF, 0x1D0F, 0x8000}) {
+        const unsigned char *p = data.data() + offset;
+        ASSERT_EQ(table_crc(start, p, n), crc16_update(start, p, n))
+            << "length " << n << " offset " << offset << " start " << start;
+      }
+    }
+  }
+  // The longest count updcrc takes goes through in one call.
+  EXPECT_EQ(bitwise_crc(0x1234, data.data() + 3, 65535), updcrc(0x1234, data.data() + 3, 65535));
+}
+
+TEST(Crc16, PiecesGiveTheCrcOfTheWhole) {
+  const std::vector<unsigned char> data = random_bytes(20000, 2);
+  const uint16_t whole = bitwise_crc(0, data.data(), data.size());
+  std::mt19937 gen(3);
+  for (int round = 0; round < 50; ++round) {
+    uint16_t crc = 0;
+    size_t at = 0;
+    while (at < data.size()) {
+      size_t piece = std::min<size_t>(gen() % 3000, data.size() - at);
+      crc = updcrc(crc, data.data() + at, static_cast<uint16_t>(piece));
+      at += piece;
+    }
+    ASSERT_EQ(whole, crc) << "round " << round;
+  }
+}
+
+TEST(Crc16, CountOfZeroChangesNothing) {
+  const unsigned char byte = 0x5A;
+  for (uint16_t start : {0x0000, 0x31C3, 0xFFFF}) {
+    EXPECT_EQ(start, updcrc(start, &byte, 0));
+    EXPECT_EQ(start, crc16_update(start, &byte, 0));
+  }
+}
+
+// Sizes around the file's 4096-byte blocks, and bytes a text read would
+// change (CR, 0x1A): the file is read as binary.
+TEST(Crc16File, CrcOfTheWholeFile) {
+  ScratchDir dir;
+  for (size_t size : {0, 9, 4096, 4097, 8192, 12289}) {
+    std::vector<unsigned char> data = random_bytes(size, static_cast<unsigned>(size));
+    if (size >= 9) {
+      data[2] = '\r';
+      data[5] = 0x1A;
+    }
+    const std::string path = dir.at("list" + std::to_string(size));
+    write_file(path, std::string(data.begin(), data.end()));
+    uint16_t crc = 0xABCD;
+    ASSERT_EQ(0, crc16file(path.c_str(), &crc)) << size;
+    EXPECT_EQ(bitwise_crc(0, data.data(), size), crc) << size;
+  }
+}
+
+TEST(Crc16File, MissingFileGivesMinusOne) {
+  ScratchDir dir;
+  uint16_t crc = 0xABCD;
+  EXPECT_EQ(-1, crc16file(dir.at("missing").c_str(), &crc));
+  EXPECT_EQ(0xABCD, crc);
+}

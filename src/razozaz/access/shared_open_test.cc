@@ -1,0 +1,132 @@
+#include "shared_open.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "config_info.h"
+#include "file.h"
+#include "scratch.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Processor time, user and system, used by this process so far.
+double cpu_seconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return use.ru_utime.tv_sec + use.ru_stime.tv_sec +
+         (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// Opens with g_open and closes again; tells whether a stream came back.
+bool opens(const std::string &path, const char *mode, int32_t time_out) {
+  PlatFile *f = g_open(path.c_str(), mode, kShareDenyNone, time_out);
+  if (f == nullptr) return false;
+  EXPECT_EQ(0, plat_close(f));
+  return true;
+}
+
+void make_read_only(const std::string &path) {
+  write_file(path, "busy\n");
+  ASSERT_EQ(0, chmod(path.c_str(), 0444));
+}
+
+}  // namespace
+
+// A missing file, or one under a missing directory, is never waited for,
+// however long the time-out.
+TEST(GOpen, MissingFileIsNeverWaitedFor) {
+  ScratchDir dir;
+  const std::string missing = dir.at("missing.126");
+  const std::string under_missing_dir = dir.at("nodir/list.126");
+  struct Case {
+    std::string path;
+    const char *mode;
+    bool opened;
+  } cases[] = {
+      {missing, "rt", false},          {missing, "rb", false},
+      {missing, "r+", false},          {under_missing_dir, "rt", false},
+      {under_missing_dir, "rb", false}, {under_missing_dir, "wt", false},
+  };
+  for (const Case &c : cases) {
+    const auto start = Clock::now();
+    EXPECT_EQ(c.opened, opens(c.path, c.mode, 60)) << c.path << " " << c.mode;
+    EXPECT_LT(seconds_since(start), 5.0) << c.path << " " << c.mode;
+    EXPECT_FALSE(file_exists(c.path)) << c.path << " " << c.mode;
+  }
+}
+
+TEST(GOpen, WriteModesCreateAMissingFileAtOnce) {
+  ScratchDir dir;
+  for (const char *mode : {"wt", "wb", "w+", "a", "ab"}) {
+    const std::string path = dir.at(std::string("new-") + mode);
+    const auto start = Clock::now();
+    EXPECT_TRUE(opens(path, mode, 60)) << mode;
+    EXPECT_LT(seconds_since(start), 5.0) << mode;
+    EXPECT_TRUE(file_exists(path)) << mode;
+  }
+}
+
+// A read test passes on a read-only file, so reading never waits for one.
+TEST(GOpen, ReadModesOpenAReadOnlyFile) {
+  ScratchDir dir;
+  const std::string path = dir.at("list.126");
+  make_read_only(path);
+  for (const char *mode : {"rt", "rb"}) {
+    const auto start = Clock::now();
+    EXPECT_TRUE(opens(path, mode, 60)) << mode;
+    EXPECT_LT(seconds_since(start), 5.0) << mode;
+  }
+}
+
+// A read-only file under a test that includes writing is waited for, and
+// the wait ends in the first pass more than the time-out after the start;
+// it sleeps between passes rather than spinning.
+TEST(GOpen, ReadOnlyFileUnderWriteTestWaitsForTheTimeOut) {
+  ScratchDir dir;
+  const std::string path = dir.at("list.126");
+  make_read_only(path);
+  for (const char *mode : {"wt", "wb", "r+"}) {
+    const double cpu_before = cpu_seconds();
+    const auto start = Clock::now();
+    EXPECT_FALSE(opens(path, mode, 1)) << mode;
+    const double elapsed = seconds_since(start);
+    const double cpu = cpu_seconds() - cpu_before;
+    EXPECT_GE(elapsed, 1.0) << mode;
+    EXPECT_LE(elapsed, 2.5) << mode;
+    EXPECT_LT(cpu, 0.25 * elapsed) << mode;
+    EXPECT_EQ("busy\n", read_file(path)) << mode;
+  }
+}
+
+// With no limit (0 or less) the wait lasts until the file becomes
+// accessible, and then the file is opened.
+TEST(GOpen, NoTimeOutWaitsUntilTheFileIsFree) {
+  ScratchDir dir;
+  for (int32_t time_out : {0, -1}) {
+    const std::string path = dir.at("list." + std::to_string(time_out + 2));
+    make_read_only(path);
+    std::thread release([&path] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      chmod(path.c_str(), 0644);
+    });
+    const auto start = Clock::now();
+    PlatFile *f = g_open(path.c_str(), "wb", kShareDenyNone, time_out);
+    const double elapsed = seconds_since(start);
+    release.join();
+    ASSERT_NE(nullptr, f) << time_out;
+    EXPECT_EQ(0, plat_close(f));
+    EXPECT_GE(elapsed, 0.25) << time_out;
+    EXPECT_EQ("", read_file(path)) << time_out;
+  }
+}
