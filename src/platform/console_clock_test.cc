@@ -1,0 +1,92 @@
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "clock.h"
+#include "console.h"
+#include "scratch.h"
+
+namespace {
+
+// Sends standard output into a file while it lives.
+class CapturedStdout {
+ public:
+  CapturedStdout() : path_(dir_.at("stdout")) {
+    fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    FILE *f = fopen(path_.c_str(), "w");
+    dup2(fileno(f), STDOUT_FILENO);
+    fclose(f);
+  }
+  ~CapturedStdout() { restore(); }
+  // Puts standard output back and returns what was written to it.
+  std::string text() {
+    restore();
+    return read_file(path_);
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  ScratchDir dir_;
+  std::string path_;
+  int saved_ = -1;
+};
+
+TEST(ConsoleTest, OffATerminalOnlyTheFinalValueIsWritten) {
+  CapturedStdout out;
+  PlatProgress p;
+  plat_progress_begin(&p);
+  EXPECT_FALSE(p.on_terminal);
+  for (int percent : {0, 0, 5, 50, 50, 100}) plat_progress_show(&p, percent);
+  plat_progress_end(&p);
+  plat_print("%s %i\n", "■ done", 7);
+  EXPECT_EQ(out.text(), "100%■ done 7\n");
+  EXPECT_EQ(p.redraws, 1);
+}
+
+TEST(ConsoleTest, OnATerminalEachNewValueIsRedrawnInPlace) {
+  CapturedStdout out;
+  PlatProgress p;
+  plat_progress_begin(&p);
+  p.on_terminal = true;  // as begin finds it when standard output is a terminal
+  for (int percent : {0, 0, 9, 10, 10, 100}) plat_progress_show(&p, percent);
+  plat_progress_end(&p);
+  EXPECT_EQ(out.text(), "0%\b\b9%\b\b10%\b\b\b100%");
+  EXPECT_EQ(p.redraws, 4);
+}
+
+TEST(ConsoleTest, NothingIsWrittenWithoutAValue) {
+  CapturedStdout out;
+  PlatProgress p;
+  plat_progress_begin(&p);
+  plat_progress_end(&p);
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(p.redraws, 0);
+}
+
+TEST(ClockTest, SecondsFollowTheSystemClockAndSleepWaits) {
+  long long before = static_cast<long long>(time(nullptr));
+  long long now = plat_clock_seconds();
+  EXPECT_GE(now, before);
+  EXPECT_LE(now, before + 1);
+
+  struct timespec start;
+  struct timespec end;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  plat_sleep_ms(30);
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  double waited_ms = (end.tv_sec - start.tv_sec) * 1000.0 + (end.tv_nsec - start.tv_nsec) / 1e6;
+  EXPECT_GE(waited_ms, 29.0);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "path.h"
+#include "scratch.h"
+
+namespace {
+
+TEST(PathTest, NativePathAndParts) {
+  char p[] = "C:\\FIDO\\NODELIST.126";
+  plat_native_path(p);
+  EXPECT_STREQ(p, "C:/FIDO/NODELIST.126");
+
+  struct Case {
+    const char *path;
+    const char *dir;
+    const char *file;
+  };
+  const std::vector<Case> cases = {
+      {"a/b/NODELIST.126", "a/b/", "NODELIST.126"},
+      {"in\\diffs\\NODEDIFF.A12", "in\\diffs\\", "NODEDIFF.A12"},
+      {"mixed\\dir/name", "mixed\\dir/", "name"},
+      {"bare.txt", "", "bare.txt"},
+      {"/abs", "/", "abs"},
+      {"dir/", "dir/", ""},
+      {"", "", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
+    char dir[64];
+    char file[64];
+    ASSERT_TRUE(plat_dir_part(c.path, dir, sizeof dir));
+    ASSERT_TRUE(plat_file_part(c.path, file, sizeof file));
+    EXPECT_STREQ(dir, c.dir);
+    EXPECT_STREQ(file, c.file);
+  }
+  char small[4];
+  EXPECT_FALSE(plat_dir_part("long/name", small, sizeof small));
+  EXPECT_STREQ(small, "");
+  EXPECT_FALSE(plat_file_part("dir/long", small, sizeof small));
+  EXPECT_TRUE(plat_file_part("dir/abc", small, sizeof small));
+}
+
+class ResolveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(mkdir(dir_.at("Fido").c_str(), 0777), 0);
+    ASSERT_EQ(mkdir(dir_.at("Fido/InBound").c_str(), 0777), 0);
+    write_file(dir_.at("Fido/InBound/NodeList.126"), "x");
+  }
+  std::string resolve(const std::string &path) {
+    char out[512];
+    EXPECT_TRUE(plat_resolve(path.c_str(), out, sizeof out)) << path;
+    return out;
+  }
+  ScratchDir dir_;
+};
+
+TEST_F(ResolveTest, FindsEachComponentCaseBlind) {
+  const std::string real = dir_.at("Fido/InBound/NodeList.126");
+  const std::string root = dir_.path();
+  struct Case {
+    std::string given;
+    std::string resolved;
+  };
+  const std::vector<Case> cases = {
+      {real, real},
+      {root + "/FIDO/inbound/NODELIST.126", real},
+      {root + "\\fido\\INBOUND\\nodelist.126", real},
+      {root + "/fido/./INBOUND/../InBound/nodelist.126", root + "/Fido/./InBound/../InBound/NodeList.126"},
+      {root + "/fido/inbound/", root + "/Fido/InBound/"},
+      // From the first component that matches nothing on, the path stays as given.
+      {root + "/FIDO/inbound/NodeDiff.133", root + "/Fido/InBound/NodeDiff.133"},
+      {root + "/FIDO/Missing/NODELIST.126", root + "/Fido/Missing/NODELIST.126"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(resolve(c.given), c.resolved) << c.given;
+}
+
+TEST_F(ResolveTest, RelativePathsAndTheExactNameFirst) {
+  dir_.enter();
+  EXPECT_EQ(resolve("fido\\inbound\\nodelist.126"), "Fido/InBound/NodeList.126");
+  EXPECT_EQ(resolve("FIDO"), "Fido");
+  // Two names that differ only in case: the exact one wins.
+  write_file(dir_.at("Fido/InBound/NODELIST.126"), "y");
+  EXPECT_EQ(resolve("Fido/InBound/NODELIST.126"), "Fido/InBound/NODELIST.126");
+  EXPECT_EQ(resolve("Fido/InBound/NodeList.126"), "Fido/InBound/NodeList.126");
+  char small[8];
+  EXPECT_FALSE(plat_resolve("fido/inbound/nodelist.126", small, sizeof small));
+}
+
+TEST_F(ResolveTest, SameFileByDeviceAndInode) {
+  const std::string real = dir_.at("Fido/InBound/NodeList.126");
+  ASSERT_EQ(link(real.c_str(), dir_.at("hard").c_str()), 0);
+  ASSERT_EQ(symlink(real.c_str(), dir_.at("soft").c_str()), 0);
+  write_file(dir_.at("other"), "x");
+  EXPECT_TRUE(plat_same_file(real.c_str(), dir_.at("FIDO/INBOUND/nodelist.126").c_str()));
+  EXPECT_TRUE(plat_same_file(real.c_str(), dir_.at("HARD").c_str()));
+  EXPECT_TRUE(plat_same_file(dir_.at("soft").c_str(), real.c_str()));
+  EXPECT_FALSE(plat_same_file(real.c_str(), dir_.at("other").c_str()));
+  EXPECT_FALSE(plat_same_file(dir_.at("missing").c_str(), dir_.at("missing").c_str()));
+}
+
+}  // namespace
