@@ -179,6 +179,9 @@ struct ScriptCase {
   std::string body;  // what the new list holds after its header
 };
 
+// Names a case in failure messages.
+void PrintTo(const ScriptCase &c, std::ostream *os) { *os << c.name; }
+
 class NodediffScriptTest : public NodediffTest,
                            public ::testing::WithParamInterface<ScriptCase> {};
 
@@ -257,7 +260,7 @@ TEST_F(NodediffTest, FirstLinesThatDoNotMatch) {
   std::string header = first_line(old_list_);
   std::string rest = "D1\r\nA1\r\n" + nodelist_header(12, 1996, crc_of("")) + "\r\n";
   std::string upper = header;
-  upper[3] = 'T';  // ";A Testnet" becomes ";A TEstnet"
+  upper[4] = 'E';  // ";A Testnet" becomes ";A TEstnet"
   std::string blank = header.substr(0, header.size() - 2) + " \r\n";
   std::string long_line = std::string(9000, 'L') + "\r\n";
   struct Case {
