@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "archive_test_support.h"
+#include "archive_fixture.h"
 #include "config_info.h"
 #include "nodelist_fixture.h"
 #include "scratch.h"
