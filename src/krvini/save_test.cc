@@ -249,6 +249,24 @@ TEST_F(IniTest, CopyOnAnotherFileSystemIsCopiedBesideTheIniAndRenamed) {
   EXPECT_EQ(std::set<std::string>{"t.ini"}, entries(dir_.path()));
 }
 
+TEST_F(IniTest, IniOnARealOtherFileSystemIsReplaced) {
+  char other[] = "/dev/shm/razozaz-ini-XXXXXX";
+  struct stat here, there;
+  if (!mkdtemp(other)) GTEST_SKIP() << "no /dev/shm";
+  bool same_device = stat(other, &there) == 0 && stat(".", &here) == 0 && here.st_dev == there.st_dev;
+  std::string ini = std::string(other) + "/t.ini";
+  write_file(ini, "[O]\nk=1\n");
+  if (!same_device) {
+    ASSERT_EQ(kKrvOk, OpenConfigFile(ini.c_str()));
+    EXPECT_EQ(kKrvOk, SaveConfigString("O", "k", "2"));
+    EXPECT_EQ(crlf("[O]\nk=2\n"), read_file(ini));
+    EXPECT_EQ(std::set<std::string>{"t.ini"}, entries(other));
+    EXPECT_TRUE(entries(dir_.path()).empty());
+  }
+  fs::remove_all(other);
+  if (same_device) GTEST_SKIP() << "/dev/shm is on the same file system";
+}
+
 TEST_F(FailedSave, CopyBesideTheIniThatCannotBeRenamedGivesMinus10) {
   plat_disk.rename = [](const char *, const char *) {
     errno = EXDEV;
