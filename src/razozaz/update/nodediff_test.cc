@@ -94,14 +94,18 @@ class NodediffTest : public ::testing::Test {
     return run();
   }
 
+  // The status line of the edit up to its last percentage.
   std::string applying(int percent) const {
     return "■ Appling " + diff_path_ + " to " + list_path_ + ": " + std::to_string(percent) +
            "%";
   }
+  // The output up to the check of the new list.
   std::string checking(int percent) const {
     return applying(percent) + "\n    Checking New Node List...\n";
   }
+  // The day-numbered name the new list gets.
   std::string new_list() const { return temp_ + "NODELIST.12"; }
+  // The temp file the new list is written to.
   std::string temp_file() const { return temp_ + "nodelist.tmp"; }
 
   // Both inputs still there, no day-numbered list made.
@@ -318,6 +322,8 @@ TEST_F(NodediffTest, NewFirstLineWithoutItsFields) {
       {"no Day number", header + "D1\r\nA1\r\n;A Testnet Nodelist : 123\r\nC6\r\n"},
       {"no blank colon blank", header + "D1\r\nA1\r\n;A Testnet -- Day number 012:123\r\nC6\r\n"},
       {"day marker in other case", header + "D1\r\nA1\r\n;A day Number 012 : 123\r\n"},
+      {"header past the bound",
+       header + "D1\r\nA1\r\n;Day number 012 : 0 " + std::string(9000, 'h') + "\r\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,6 +335,19 @@ TEST_F(NodediffTest, NewFirstLineWithoutItsFields) {
     EXPECT_TRUE(file_exists(temp_file()));
     expect_nothing_applied();
   }
+}
+
+TEST_F(NodediffTest, NewNameThatDoesNotFitAPathIsNotMade) {
+  std::string base(250, 'N');
+  ASSERT_TRUE(copy_text(CI.NNLName, sizeof CI.NNLName, base.c_str()));
+  CI.DeleteNL = 1;
+  Outcome o = apply(old_list_, make_nodediff(old_list_, make_nodelist(12, 1996, kBody)));
+  EXPECT_EQ(o.result, kNoTempFile);
+  EXPECT_THAT(o.out, ::testing::EndsWith("Checking New Node List...\n"
+                                         "■ Name too long for a path (over 254 characters): " +
+                                         temp_ + base + ".12\n"));
+  EXPECT_TRUE(file_exists(temp_file()));
+  EXPECT_TRUE(file_exists(list_path_));
 }
 
 TEST_F(NodediffTest, DiffOfItsFirstLineOnlyShowsNoProgress) {
@@ -433,11 +452,13 @@ TEST_F(NodediffTest, OldListThatBearsTheNewNameIsNotDeleted) {
   EXPECT_EQ(read_file(new_list()), new_list_bytes);
 }
 
+// Fails every write as a full disk does.
 ssize_t full_disk_write(int, const void *, size_t) {
   errno = ENOSPC;
   return -1;
 }
 
+// Fails every rename.
 int failing_rename(const char *, const char *) {
   errno = EIO;
   return -1;
