@@ -118,13 +118,15 @@ int record_rename(const char *from, const char *to) {
   return rename(from, to);
 }
 
-TEST_F(IniTest, TakenTempNameIsSkipped) {
+TEST_F(IniTest, TakenTempNamesAreSkippedCaseBlind) {
   write_file(dir_.at("TEMP0"), "someone else's");
+  write_file(dir_.at("temp1"), "another one's");
   ASSERT_EQ(kKrvOk, load("[O]\nk=1\n"));
   plat_disk.rename = record_rename;
   ASSERT_EQ(kKrvOk, SaveConfigString("O", "k", "2"));
-  EXPECT_EQ("TEMP1", g_renamed_from);
+  EXPECT_EQ("TEMP2", g_renamed_from);
   EXPECT_EQ("someone else's", read_file(dir_.at("TEMP0")));
+  EXPECT_EQ("another one's", read_file(dir_.at("temp1")));
   EXPECT_EQ(crlf("[O]\nk=2\n"), read_file(dir_.at("t.ini")));
 }
 

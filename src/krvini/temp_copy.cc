@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "dirsearch.h"
 #include "file.h"
 #include "fs.h"
 #include "krvini.h"
@@ -14,13 +13,13 @@ constexpr int kLastTempNumber = 9998;
 // Room for the hidden name beside an INI file given by any path.
 constexpr size_t kBesideNameSize = 4096;
 
-// Finds the first free name "TEMP<n>" in the current directory.
+// Finds the first free name "TEMP<n>" in the current directory. A name is
+// taken when a regular file bears it, found case-blind as the directory
+// search finds it; a directory of that name is not seen.
 bool find_temp_name(char *name, size_t size) {
   for (int n = 0; n <= kLastTempNumber; ++n) {
     if (!format_text(name, size, "TEMP%i", n)) return false;
-    PlatFind found;
-    if (plat_find_first(name, &found) != 0) return true;
-    plat_find_close(&found);
+    if (!plat_file_exists(name)) return true;
   }
   return false;
 }

@@ -16,7 +16,8 @@ constexpr int16_t kSettingsUnusable = 2;  // a setting cannot be used; its line 
 // kSettingsUnusable when a value is too long for its member or a directory
 // has no room for its separator: GetConfig has then printed a status line
 // naming the key, and the caller exits 7 without a further message. The
-// INI store is empty again when it returns, whatever the result.
+// INI store is empty again when it returns, whatever the result, and CI
+// changes only when the settings were read.
 int16_t GetConfig();
 
 // Makes the directory text path, in a buffer of size bytes, end with the
