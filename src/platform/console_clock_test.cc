@@ -42,27 +42,29 @@ class CapturedStdout {
   int saved_ = -1;
 };
 
-TEST(ConsoleTest, OffATerminalOnlyTheFinalValueIsWritten) {
-  CapturedStdout out;
-  PlatProgress p;
-  plat_progress_begin(&p);
-  EXPECT_FALSE(p.on_terminal);
-  for (int percent : {0, 0, 5, 50, 50, 100}) plat_progress_show(&p, percent);
-  plat_progress_end(&p);
-  plat_print("%s %i\n", "■ done", 7);
-  EXPECT_EQ(out.text(), "100%■ done 7\n");
-  EXPECT_EQ(p.redraws, 1);
-}
-
-TEST(ConsoleTest, OnATerminalEachNewValueIsRedrawnInPlace) {
-  CapturedStdout out;
-  PlatProgress p;
-  plat_progress_begin(&p);
-  p.on_terminal = true;  // as begin finds it when standard output is a terminal
-  for (int percent : {0, 0, 9, 10, 10, 100}) plat_progress_show(&p, percent);
-  plat_progress_end(&p);
-  EXPECT_EQ(out.text(), "0%\b\b9%\b\b10%\b\b\b100%");
-  EXPECT_EQ(p.redraws, 4);
+TEST(ConsoleTest, ProgressIsRedrawnOnATerminalAndWrittenOnceOffIt) {
+  struct Case {
+    bool on_terminal;
+    std::string expected;
+    int redraws;
+  };
+  const Case cases[] = {
+      {false, "100%", 1},
+      {true, "0%\b\b9%\b\b10%\b\b\b100%", 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.on_terminal);
+    CapturedStdout out;
+    PlatProgress p;
+    plat_progress_begin(&p);
+    EXPECT_FALSE(p.on_terminal);  // standard output is a file here
+    p.on_terminal = c.on_terminal;  // as begin finds it on a terminal
+    for (int percent : {0, 0, 9, 10, 10, 100}) plat_progress_show(&p, percent);
+    plat_progress_end(&p);
+    plat_print("%s %i\n", "â  done", 7);
+    EXPECT_EQ(out.text(), c.expected + "â  done 7\n");
+    EXPECT_EQ(p.redraws, c.redraws);
+  }
 }
 
 TEST(ConsoleTest, NothingIsWrittenWithoutAValue) {
