@@ -33,6 +33,14 @@ const WeekFiles *phase_week(benchmark::State &state) {
   return w;
 }
 
+// Removes the output of the last iteration outside the timing: a run of
+// the utility writes a new file, it does not truncate an old one.
+void remove_paused(benchmark::State &state, const std::string &path) {
+  state.PauseTiming();
+  std::remove(path.c_str());
+  state.ResumeTiming();
+}
+
 // The edit alone: both first lines read, the list rewound, the script
 // run into a text file, the three files closed; as nodediff does it.
 void BM_edit_pass(benchmark::State &state) {
@@ -40,6 +48,7 @@ void BM_edit_pass(benchmark::State &state) {
   if (w == nullptr) return;
   std::string out = w->dir + "/edit.tmp";
   for (auto _ : state) {
+    remove_paused(state, out);
     PlatFile *nl = plat_open(w->list.c_str(), "rt");
     PlatFile *nd = plat_open(w->diff.c_str(), "rt");
     PlatFile *nnl = plat_open(out.c_str(), "wt");
@@ -119,6 +128,7 @@ void BM_write_lines(benchmark::State &state) {
   }
   std::string out = w->dir + "/write.tmp";
   for (auto _ : state) {
+    remove_paused(state, out);
     PlatFile *nnl = plat_open(out.c_str(), "wt");
     for (const std::string &line : lines) plat_write(nnl, line.data(), line.size());
     if (plat_close(nnl) != 0) {
@@ -140,6 +150,7 @@ void BM_block_copy(benchmark::State &state) {
   std::string out = w->dir + "/copy.tmp";
   std::vector<char> block(64 * 1024);
   for (auto _ : state) {
+    remove_paused(state, out);
     int in = open(w->list.c_str(), O_RDONLY);
     int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ssize_t got = 0;
