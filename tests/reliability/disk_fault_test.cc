@@ -1,0 +1,147 @@
+// Whole runs of the utility meeting a failing disk: for each fault, the
+// exit code and status line, and on disk no lost list, no half-written
+// file under a day-numbered or destination name, and the INI file intact.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "list_check.h"
+#include "program_spawn.h"
+#include "run_fixture.h"
+
+namespace {
+
+// What a file must hold after the run.
+enum Holds { kAbsent, kList126, kList133 };
+
+struct Expect {
+  const char *path;  // under the scratch directory
+  Holds holds;
+};
+
+struct FaultCase {
+  const char *name;
+  std::string fault;
+  std::map<std::string, std::string> settings;
+  bool dest_present;  // dest/NODELIST.133 holds last week's list beforehand
+  int exit_code;
+  const char *line;   // a status line the run must print
+  std::vector<Expect> files;
+};
+
+// The bytes of the list a Holds names.
+std::string bytes_of(Holds h) { return h == kList126 ? list_of(126, 1996) : list_of(133, 1996); }
+
+// Bytes the application writes for the new list: enough for it to finish,
+// so that the fault meets the copy of the move stage.
+long long new_list_bytes() { return static_cast<long long>(list_of(133, 1996).size()); }
+
+std::vector<FaultCase> cases() {
+  const std::string full_after_list = "write-fail-after=" + std::to_string(new_list_bytes() + 40);
+  const std::map<std::string, std::string> move = {{"MoveNNL", "1"}};
+  return {
+      {"full_disk_in_the_application", "write-fail-after=100", move, false, 4,
+       "■ Could not open temp file!\n",
+       {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
+        {"dest/NODELIST.126", kAbsent}}},
+      {"full_disk_in_the_move", full_after_list, move, false, 0,
+       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays where it is!",
+       {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kAbsent}}},
+      {"full_disk_in_the_move_over_a_destination", full_after_list,
+       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 0,
+       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133",
+       {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kList126}}},
+      {"close_fails", "close-fail", move, false, 4, "■ Could not open temp file!\n",
+       {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
+        {"dest/NODELIST.126", kAbsent}}},
+      {"rename_fails", "rename-fail", {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 4,
+       "■ Could not open temp file!\n",
+       {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
+        {"dest/NODELIST.133", kList126}, {"dest/NODELIST.126", kAbsent}}},
+      {"unlink_fails", "unlink-fail",
+       {{"MoveNNL", "1"}, {"DeleteOldNodeList", "1"}, {"DeleteNodeDiffs", "1"}}, false, 0,
+       "    Complete!\n",
+       {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kList133},
+        {"dest/NODELIST.133", kList133}}},
+      {"diff_cannot_be_opened", "open-fail-after-access=NODEDIFF.133", {}, false, 2,
+       "■ Could not access the nodediff!\n",
+       {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent}}},
+      // The status line names the list; which of its two lines is printed
+      // depends on whether the list exists, and here it does.
+      {"list_cannot_be_opened", "open-fail-after-access=NODELIST.126", {}, false, 1,
+       " temp/NODELIST.126!\n",
+       {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent}}},
+      {"temp_file_cannot_be_opened", "open-fail-after-access=nodelist.tmp", {}, false, 4,
+       "■ Could not open temp file!\n",
+       {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent}}},
+      {"copy_cannot_be_opened", "open-fail-after-access=.razozaz-*", move, false, 0,
+       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133",
+       {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kAbsent}}},
+      {"ini_cannot_be_opened", "open-fail-after-access=razozaz.ini", {}, false, 7,
+       "■ INI file not found!.\n", {{"temp/NODELIST.126", kList126}}},
+  };
+}
+
+class DiskFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(DiskFault, LeavesNoDamageAndSaysWhy) {
+  const FaultCase &c = GetParam();
+  RunSetup s;
+  s.write_ini(c.settings);
+  const std::string ini = read_file(s.dir.at("razozaz.ini"));
+  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  if (c.dest_present) write_file(s.dir.at("dest/NODELIST.133"), list_of(126, 1996));
+
+  SpawnEnd end = run_faulty(s.dir.path(), c.fault);
+  EXPECT_EQ(c.exit_code, end.exit_code) << end.output;
+  EXPECT_NE(std::string::npos, end.output.find(c.line)) << end.output;
+  for (const Expect &e : c.files) {
+    std::string path = s.dir.at(e.path);
+    if (e.holds == kAbsent) {
+      EXPECT_FALSE(file_exists(path)) << e.path;
+    } else {
+      ASSERT_TRUE(file_exists(path)) << e.path;
+      EXPECT_EQ(bytes_of(e.holds), read_file(path)) << e.path;
+    }
+  }
+  EXPECT_EQ(ini, read_file(s.dir.at("razozaz.ini")));
+  EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("temp"), "NODELIST", false));
+  // The destination holds nothing but complete lists, not even a copy
+  // under a temporary name.
+  EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("dest"), "NODELIST", true));
+  for (const std::string &name : names_in(s.dir.at("dest")))
+    EXPECT_NE('.', name[0]) << "left in dest/: " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DiskFault, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<FaultCase> &i) {
+                           return std::string(i.param.name);
+                         });
+
+// A full disk in the second application of a chain keeps the first week's
+// list, complete, and names no list for the second.
+TEST(DiskFaultChain, FullDiskInTheSecondWeekKeepsTheFirst) {
+  RunSetup s;
+  s.write_ini();
+  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  write_file(s.temp("NODEDIFF.140"), diff_of(133, 1996, 140, 1996));
+  SpawnEnd end = run_faulty(s.dir.path(), "write-fail-after=" + std::to_string(new_list_bytes() + 10));
+  EXPECT_EQ(4, end.exit_code) << end.output;
+  EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NODELIST.133")));
+  EXPECT_FALSE(file_exists(s.temp("NODELIST.140")));
+  EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("temp"), "NODELIST", false));
+}
+
+// A mistyped fault stops the binary rather than running without one.
+TEST(DiskFaultBinary, RefusesAnUnknownFault) {
+  RunSetup s;
+  s.write_ini();
+  SpawnEnd end = run_faulty(s.dir.path(), "write-fail-sometimes");
+  EXPECT_EQ(125, end.exit_code);
+  EXPECT_NE(std::string::npos, end.output.find("unknown fault")) << end.output;
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "faults.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "disk.h"
+#include "text.h"
+
+namespace {
+
+// The calls in force before the fault went in; every wrapper ends in them.
+PlatDisk real;
+
+// The state of the installed fault.
+long long byte_budget = 0;      // write-fail-after: bytes still allowed
+long long changes_left = 0;     // kill-after-writes: changes still allowed
+// open-fail-after-access: the name. A plain buffer, not a std::string, as
+// the fault goes in while the program's globals are still being made.
+char failing_name[256];
+constexpr int kMaxTrackedFd = 4096;
+bool opened_for_writing[kMaxTrackedFd];  // close-fail: which descriptors write
+
+// Dies as a power cut or a kill -9 would end it: no flush, no clean-up.
+void count_change() {
+  if (changes_left-- <= 0) kill(getpid(), SIGKILL);
+}
+
+ssize_t write_until_full(int fd, const void *buf, size_t n) {
+  if (byte_budget <= 0) {
+    errno = ENOSPC;
+    return -1;
+  }
+  size_t allowed = static_cast<long long>(n) > byte_budget ? static_cast<size_t>(byte_budget) : n;
+  ssize_t put = real.write(fd, buf, allowed);
+  if (put > 0) byte_budget -= put;
+  return put;
+}
+
+int open_tracking_writers(const char *path, int flags, mode_t mode) {
+  int fd = real.open(path, flags, mode);
+  if (fd >= 0 && fd < kMaxTrackedFd)
+    opened_for_writing[fd] = (flags & O_ACCMODE) != O_RDONLY;
+  return fd;
+}
+
+int close_failing_writers(int fd) {
+  bool writer = fd >= 0 && fd < kMaxTrackedFd && opened_for_writing[fd];
+  if (fd >= 0 && fd < kMaxTrackedFd) opened_for_writing[fd] = false;
+  int closed = real.close(fd);
+  if (!writer || closed != 0) return closed;
+  errno = EIO;
+  return -1;
+}
+
+int rename_failing(const char *, const char *) {
+  errno = EIO;
+  return -1;
+}
+
+int unlink_failing(const char *) {
+  errno = EACCES;
+  return -1;
+}
+
+// Tells whether the last part of path is the failing name, case-blind.
+bool is_failing_name(const char *path) {
+  const char *slash = strrchr(path, '/');
+  std::string name(slash ? slash + 1 : path);
+  std::string want(failing_name);
+  bool prefix = !want.empty() && want.back() == '*';
+  if (prefix) {
+    want.pop_back();
+    if (name.size() < want.size()) return false;
+    name.resize(want.size());
+  }
+  return equal_nocase(name.c_str(), want.c_str());
+}
+
+int open_failing_by_name(const char *path, int flags, mode_t mode) {
+  if (is_failing_name(path)) {
+    errno = EACCES;
+    return -1;
+  }
+  return real.open(path, flags, mode);
+}
+
+ssize_t write_then_die(int fd, const void *buf, size_t n) {
+  count_change();
+  return real.write(fd, buf, n);
+}
+
+int rename_then_die(const char *from, const char *to) {
+  count_change();
+  return real.rename(from, to);
+}
+
+int unlink_then_die(const char *path) {
+  count_change();
+  return real.unlink(path);
+}
+
+// Reads the number after "name=" in spec into *value; false when spec is
+// not of that form or the number is not a whole, non-negative decimal.
+bool number_after(const char *spec, const char *name, long long *value) {
+  size_t length = strlen(name);
+  if (strncmp(spec, name, length) != 0 || spec[length] != '=') return false;
+  const char *digits = spec + length + 1;
+  char *end = nullptr;
+  errno = 0;
+  long long n = strtoll(digits, &end, 10);
+  if (errno != 0 || end == digits || *end != '\0' || n < 0) return false;
+  *value = n;
+  return true;
+}
+
+}  // namespace
+
+// Puts the wrappers of the one fault named into the table.
+bool install_fault(const char *spec) {
+  real = plat_disk;
+  const char kOpenFail[] = "open-fail-after-access=";
+  long long n = 0;
+  if (number_after(spec, "write-fail-after", &n)) {
+    byte_budget = n;
+    plat_disk.write = write_until_full;
+  } else if (strcmp(spec, "close-fail") == 0) {
+    memset(opened_for_writing, 0, sizeof opened_for_writing);
+    plat_disk.open = open_tracking_writers;
+    plat_disk.close = close_failing_writers;
+  } else if (strcmp(spec, "rename-fail") == 0) {
+    plat_disk.rename = rename_failing;
+  } else if (strcmp(spec, "unlink-fail") == 0) {
+    plat_disk.unlink = unlink_failing;
+  } else if (strncmp(spec, kOpenFail, strlen(kOpenFail)) == 0 &&
+             spec[strlen(kOpenFail)] != '\0') {
+    if (!copy_text(failing_name, sizeof failing_name, spec + strlen(kOpenFail))) return false;
+    plat_disk.open = open_failing_by_name;
+  } else if (number_after(spec, "kill-after-writes", &n)) {
+    changes_left = n;
+    plat_disk.write = write_then_die;
+    plat_disk.rename = rename_then_die;
+    plat_disk.unlink = unlink_then_die;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Reads the variable; unset or empty means no fault.
+bool install_fault_from_environment() {
+  const char *spec = getenv(kFaultVariable);
+  if (spec == nullptr || spec[0] == '\0') return true;
+  return install_fault(spec);
+}

@@ -1,0 +1,29 @@
+// Disk faults put into the platform's disk-call table, so that the real
+// program meets a full disk, a failing close, rename or delete, an open
+// that fails after the access test passed, or its own sudden death.
+#pragma once
+
+// The environment variable that the fault-injecting binary reads.
+constexpr const char kFaultVariable[] = "RAZOZAZ_FAULT";
+
+// Installs the fault that spec names over the calls in plat_disk:
+//   write-fail-after=N         N bytes are written in all, then every write
+//                              fails with ENOSPC (the write that crosses N
+//                              writes its part up to N), as a full disk does;
+//   close-fail                 closing a descriptor opened for writing fails
+//                              with EIO (the descriptor is gone all the same);
+//   rename-fail                every rename fails with EIO;
+//   unlink-fail                every delete fails with EACCES;
+//   open-fail-after-access=NAME
+//                              opening a file whose name (without directory)
+//                              is NAME, case-blind, fails with EACCES; a
+//                              final '*' in NAME matches any rest;
+//   kill-after-writes=N        the process kills itself with SIGKILL in place
+//                              of its change to the disk number N + 1 (a
+//                              write, a rename or a delete).
+// False, with nothing installed, when spec names no such fault.
+bool install_fault(const char *spec);
+
+// Installs the fault named by the environment variable, if it is set; false
+// when it is set to something that is not a fault.
+bool install_fault_from_environment();
