@@ -1,4 +1,5 @@
 #include "crc16.h"
+#include "crc16_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,41 @@ std::vector<unsigned char> random_bytes(size_t n, unsigned seed) {
 
 const unsigned char *bytes_of(const std::string &s) {
   return reinterpret_cast<const unsigned char *>(s.data());
+}
+
+using Routine = uint16_t (*)(uint16_t, const unsigned char *, size_t);
+
+// Every length up to 300, then lengths a few bytes either side of each
+// multiple of 64 up to several KB (covering the multiples of 16 between),
+// each at two of the sixteen alignments (all sixteen are met across the
+// lengths) and from a random starting register.
+void expect_matches_definition(Routine routine) {
+  std::mt19937 gen(7);
+  std::vector<unsigned char> data(9000);
+  for (auto &b : data) b = static_cast<unsigned char>(gen());
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 300; ++n) lengths.push_back(n);
+  for (size_t m = 320; m <= 8192; m += 64) {
+    for (size_t n = m - 17; n <= m + 17; ++n) lengths.push_back(n);
+  }
+  for (size_t n : lengths) {
+    for (size_t offset : {n % 16, (n * 7 + 3) % 16}) {
+      const unsigned char *p = data.data() + offset;
+      uint16_t start = static_cast<uint16_t>(gen());
+      ASSERT_EQ(table_crc(start, p, n), routine(start, p, n))
+          << "length " << n << " offset " << offset << " start " << start;
+    }
+  }
+  // Bytes that are all ones or all zeros, where a lost carry-less bit or a
+  // misplaced register would show at once.
+  for (unsigned char fill : {0x00, 0xFF}) {
+    std::vector<unsigned char> same(4096, fill);
+    for (uint16_t start : {0x0000, 0xFFFF, 0x8001}) {
+      ASSERT_EQ(bitwise_crc(start, same.data(), same.size()),
+                routine(start, same.data(), same.size()))
+          << "fill " << int{fill} << " start " << start;
+    }
+  }
 }
 
 }  // namespace
@@ -125,4 +161,41 @@ TEST(Crc16File, MissingFileGivesMinusOne) {
   uint16_t crc = 0xABCD;
   EXPECT_EQ(-1, crc16file(dir.at("missing").c_str(), &crc));
   EXPECT_EQ(0xABCD, crc);
+}
+
+// The byte 1 and k zero bytes are the polynomial x^(8k), whose CRC is
+// x^(8k+16) mod P: the constants the folding uses, made another way.
+TEST(Crc16Kernels, PowersOfXMatchTheCrcOfASingleBit) {
+  for (unsigned k : {0u, 1u, 14u, 22u, 62u, 70u, 126u, 134u}) {
+    std::vector<unsigned char> message(k + 1, 0);
+    message[0] = 1;
+    EXPECT_EQ(bitwise_crc(0, message.data(), message.size()), crc16_x_power_mod(8 * k + 16))
+        << "x^" << 8 * k + 16;
+  }
+  EXPECT_EQ(1, crc16_x_power_mod(0));
+  EXPECT_EQ(0x1021, crc16_x_power_mod(16));
+}
+
+TEST(Crc16Kernels, TablesMatchTheDefinition) { expect_matches_definition(crc16_update_table); }
+
+TEST(Crc16Kernels, FoldingMatchesTheDefinition) {
+  if (!crc16_clmul_usable()) GTEST_SKIP() << "no carry-less multiplication here";
+  expect_matches_definition(crc16_update_clmul);
+}
+
+// The routine the utility calls, over a list-sized buffer in uneven pieces.
+TEST(Crc16Kernels, LargeBufferInPiecesMatchesTheDefinition) {
+  std::mt19937 gen(11);
+  std::vector<unsigned char> data(3 << 20);
+  for (auto &b : data) b = static_cast<unsigned char>(gen());
+  const uint16_t whole = table_crc(0, data.data(), data.size());
+  EXPECT_EQ(whole, crc16_update(0, data.data(), data.size()));
+  uint16_t crc = 0;
+  size_t at = 0;
+  while (at < data.size()) {
+    size_t piece = std::min<size_t>(gen() % 100000, data.size() - at);
+    crc = crc16_update(crc, data.data() + at, piece);
+    at += piece;
+  }
+  EXPECT_EQ(whole, crc);
 }

@@ -1,18 +1,20 @@
-// The CRC routine: eight bytes per step for long stretches, one byte at a
-// time for the rest, with the same results either way.
+// The CRC routine: carry-less multiplication where the processor has it,
+// sixteen table lookups per sixteen bytes elsewhere, and one byte at a
+// time for the rest, with the same results every way.
 #include <cstddef>
 
 #include "crc16.h"
+#include "crc16_kernels.h"
 
 namespace {
 
 constexpr uint16_t kPolynomial = 0x1021;
 
-// Eight tables: entry i of table k is the register, from 0, after the byte
-// i followed by k zero bytes. Because the CRC is linear, eight bytes fed
-// to a register give the XOR of eight lookups, one in each table.
+// Sixteen tables: entry i of table k is the register, from 0, after the
+// byte i followed by k zero bytes. Because the CRC is linear, sixteen
+// bytes fed to a register give the XOR of sixteen lookups, one in each.
 struct SliceTables {
-  uint16_t t[8][256];
+  uint16_t t[16][256];
 };
 
 // Builds the tables from the polynomial at compile time.
@@ -25,7 +27,7 @@ constexpr SliceTables make_slices() {
     }
     s.t[0][i] = static_cast<uint16_t>(c);
   }
-  for (int k = 1; k < 8; ++k) {
+  for (int k = 1; k < 16; ++k) {
     for (unsigned i = 0; i < 256; ++i) {
       unsigned prev = s.t[k - 1][i];
       s.t[k][i] = static_cast<uint16_t>((prev << 8) ^ s.t[0][prev >> 8]);
@@ -36,19 +38,23 @@ constexpr SliceTables make_slices() {
 
 constexpr SliceTables kSlices = make_slices();
 
+// Below this many bytes the multiplication's set-up costs more than it saves.
+constexpr size_t kClmulFrom = 256;
+
 }  // namespace
 
-// Returns the register crc after the n bytes at p.
-uint16_t crc16_update(uint16_t crc, const unsigned char *p, size_t n) {
+// Returns the register crc after the n bytes at p, sixteen bytes a step.
+uint16_t crc16_update_table(uint16_t crc, const unsigned char *p, size_t n) {
   unsigned c = crc;
+  const auto &t = kSlices.t;
   // The register's two bytes fold into the first two bytes of each step,
   // so only those two lookups wait for the previous step.
-  while (n >= 8) {
-    c = kSlices.t[7][p[0] ^ (c >> 8)] ^ kSlices.t[6][p[1] ^ (c & 0xFF)] ^
-        kSlices.t[5][p[2]] ^ kSlices.t[4][p[3]] ^ kSlices.t[3][p[4]] ^
-        kSlices.t[2][p[5]] ^ kSlices.t[1][p[6]] ^ kSlices.t[0][p[7]];
-    p += 8;
-    n -= 8;
+  while (n >= 16) {
+    c = t[15][p[0] ^ (c >> 8)] ^ t[14][p[1] ^ (c & 0xFF)] ^ t[13][p[2]] ^ t[12][p[3]] ^
+        t[11][p[4]] ^ t[10][p[5]] ^ t[9][p[6]] ^ t[8][p[7]] ^ t[7][p[8]] ^ t[6][p[9]] ^
+        t[5][p[10]] ^ t[4][p[11]] ^ t[3][p[12]] ^ t[2][p[13]] ^ t[1][p[14]] ^ t[0][p[15]];
+    p += 16;
+    n -= 16;
   }
   while (n > 0) {
     c = ((c << 8) ^ crctab[(c >> 8) ^ *p]) & 0xFFFF;
@@ -56,6 +62,14 @@ uint16_t crc16_update(uint16_t crc, const unsigned char *p, size_t n) {
     --n;
   }
   return static_cast<uint16_t>(c);
+}
+
+// Returns the register crc after the n bytes at p, by the fastest way
+// this processor offers; the choice is made once.
+uint16_t crc16_update(uint16_t crc, const unsigned char *p, size_t n) {
+  static const bool clmul = crc16_clmul_usable();
+  if (clmul && n >= kClmulFrom) return crc16_update_clmul(crc, p, n);
+  return crc16_update_table(crc, p, n);
 }
 
 // Returns the CRC register icrc after the icnt bytes at icp.
