@@ -75,18 +75,36 @@ void remove_input(const char *path, const char *new_list) {
   plat_remove(path);
 }
 
-// Checks the temp file and, only when its CRC matches the one its header
-// carries, gives it the new list's day-numbered name.
-int check_and_rename(const char *temp_path, const char *nodelist, const char *nodediff) {
+// Keeps an output that failed its check for inspection under the temp
+// file's name; where that cannot be, the output goes.
+void keep_for_inspection(const char *work_path, const char *temp_path) {
+  if (plat_rename(work_path, temp_path) != 0) plat_remove(work_path);
+}
+
+// Checks the output in work_path and, only when its CRC matches the one
+// its header carries, gives it the new list's day-numbered name. Another
+// run writes an output of its own, so what is checked is what is named.
+int check_and_rename(const char *work_path, const char *temp_path, const char *nodelist,
+                     const char *nodediff) {
   int16_t day = 0;
   uint16_t OLD_CRC = 0;
-  NewHeader header = read_new_header(temp_path, &day, &OLD_CRC);
-  if (header == kHeaderNoFile) return report(kNoTempFile, kMsgNoTempFile);
-  if (header == kHeaderMissing) return report(kBadFirstLine, kMsgBadFirstLine);
+  NewHeader header = read_new_header(work_path, &day, &OLD_CRC);
+  if (header == kHeaderNoFile) {
+    plat_remove(work_path);
+    return report(kNoTempFile, kMsgNoTempFile);
+  }
+  if (header == kHeaderMissing) {
+    keep_for_inspection(work_path, temp_path);
+    return report(kBadFirstLine, kMsgBadFirstLine);
+  }
 
   uint16_t NEW_CRC = 0;
-  if (!crc_after_header(temp_path, &NEW_CRC)) return report(kNoTempFile, kMsgNoTempFile);
+  if (!crc_after_header(work_path, &NEW_CRC)) {
+    plat_remove(work_path);
+    return report(kNoTempFile, kMsgNoTempFile);
+  }
   if (NEW_CRC != OLD_CRC) {
+    keep_for_inspection(work_path, temp_path);
     plat_print("      CRC values don't match, something went wrong!\n");
     plat_print("           Embeded CRC: %ui\n", static_cast<unsigned>(OLD_CRC));
     plat_print("        Calculated CRC: %ui\n", static_cast<unsigned>(NEW_CRC));
@@ -95,10 +113,16 @@ int check_and_rename(const char *temp_path, const char *nodelist, const char *no
 
   char new_list[kTextSize];
   if (!make_day_name(new_list, sizeof new_list, CI.TempDir, CI.NNLName, day)) {
+    keep_for_inspection(work_path, temp_path);
     print_day_name_too_long(CI.TempDir, CI.NNLName, day);
     return kNoTempFile;
   }
-  if (plat_rename(temp_path, new_list) != 0) return report(kNoTempFile, kMsgNoTempFile);
+  if (plat_rename(work_path, new_list) != 0) {
+    plat_remove(work_path);
+    return report(kNoTempFile, kMsgNoTempFile);
+  }
+  // The output of an earlier failed application is now out of date.
+  plat_remove(temp_path);
 
   if (flag_on(CI.DeleteNL)) remove_input(nodelist, new_list);
   if (flag_on(CI.DeleteND)) remove_input(nodediff, new_list);
@@ -107,8 +131,10 @@ int check_and_rename(const char *temp_path, const char *nodelist, const char *no
 
 }  // namespace
 
-// Applies the diff to the list through "nodelist.tmp" in the temp
-// directory, then checks the result before it is named.
+// Applies the diff to the list through a file of this run's own beside
+// "nodelist.tmp" in the temp directory, then checks the result before it
+// is named. Two runs at once never write into one file, so neither can
+// name a list the other is still writing.
 int nodediff(const char *nodelist, const char *nodediff) {
   PlatFile *nl = open_shared(nodelist, "rt");
   if (nl == nullptr) return report(kNoNodelist, kMsgNoNodelist);
@@ -124,9 +150,11 @@ int nodediff(const char *nodelist, const char *nodediff) {
   }
 
   char temp_path[kTextSize];
+  // Room for the hidden name beside a temp path of full length.
+  char work_path[2 * kTextSize];
   PlatFile *nnl = nullptr;
   if (format_text(temp_path, sizeof temp_path, "%snodelist.tmp", CI.TempDir))
-    nnl = open_shared(temp_path, "wt");
+    nnl = plat_open_temp_beside(temp_path, "wt", work_path, sizeof work_path);
   if (nnl == nullptr) {
     plat_close(nl);
     plat_close(nd);
@@ -134,10 +162,11 @@ int nodediff(const char *nodelist, const char *nodediff) {
   }
 
   if (!write_new_list(nl, nd, nnl, nodelist, nodediff)) {
+    plat_remove(work_path);
     // Ends the line of the percentage before the message.
     plat_print("\n");
     return report(kNoTempFile, kMsgNoTempFile);
   }
   plat_print("\n    Checking New Node List...\n");
-  return check_and_rename(temp_path, nodelist, nodediff);
+  return check_and_rename(work_path, temp_path, nodelist, nodediff);
 }

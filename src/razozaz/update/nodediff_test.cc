@@ -466,9 +466,10 @@ int failing_rename(const char *, const char *) {
 
 int (*real_open)(const char *, int, mode_t) = nullptr;
 
-// Refuses to open the temp file for reading, as if it had vanished.
+// Refuses to open the output for reading, as if it had vanished; it is
+// written under a hidden name of the run's own beside nodelist.tmp.
 int open_refusing_temp_reads(const char *path, int flags, mode_t mode) {
-  if (strstr(path, "nodelist.tmp") != nullptr && (flags & O_ACCMODE) == O_RDONLY) {
+  if (strstr(path, "/.razozaz-") != nullptr && (flags & O_ACCMODE) == O_RDONLY) {
     errno = EACCES;
     return -1;
   }
