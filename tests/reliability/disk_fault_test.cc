@@ -72,10 +72,11 @@ std::vector<FaultCase> cases() {
       {"list_cannot_be_opened", "open-fail-after-access=NODELIST.126", {}, false, 1,
        " temp/NODELIST.126!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent}}},
-      {"temp_file_cannot_be_opened", "open-fail-after-access=nodelist.tmp", {}, false, 4,
+      // The new list is written under a hidden name of the run's own.
+      {"temp_file_cannot_be_opened", "open-fail-after-access=temp/.razozaz-*", {}, false, 4,
        "■ Could not open temp file!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent}}},
-      {"copy_cannot_be_opened", "open-fail-after-access=.razozaz-*", move, false, 0,
+      {"copy_cannot_be_opened", "open-fail-after-access=dest/.razozaz-*", move, false, 0,
        "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133",
        {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kAbsent}}},
       {"ini_cannot_be_opened", "open-fail-after-access=razozaz.ini", {}, false, 7,

@@ -68,18 +68,20 @@ int unlink_failing(const char *) {
   return -1;
 }
 
-// Tells whether the last part of path is the failing name, case-blind.
+// Tells whether the end of path, from the start of one of its parts on,
+// is the failing name, case-blind; a final '*' in the name matches any rest.
 bool is_failing_name(const char *path) {
-  const char *slash = strrchr(path, '/');
-  std::string name(slash ? slash + 1 : path);
   std::string want(failing_name);
   bool prefix = !want.empty() && want.back() == '*';
-  if (prefix) {
-    want.pop_back();
-    if (name.size() < want.size()) return false;
-    name.resize(want.size());
+  if (prefix) want.pop_back();
+  std::string p(path);
+  for (size_t start = 0; start < p.size(); ++start) {
+    if (start > 0 && p[start - 1] != '/') continue;
+    std::string tail = p.substr(start);
+    if (prefix && tail.size() > want.size()) tail.resize(want.size());
+    if (equal_nocase(tail.c_str(), want.c_str())) return true;
   }
-  return equal_nocase(name.c_str(), want.c_str());
+  return false;
 }
 
 int open_failing_by_name(const char *path, int flags, mode_t mode) {

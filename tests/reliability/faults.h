@@ -15,9 +15,10 @@ constexpr const char kFaultVariable[] = "RAZOZAZ_FAULT";
 //   rename-fail                every rename fails with EIO;
 //   unlink-fail                every delete fails with EACCES;
 //   open-fail-after-access=NAME
-//                              opening a file whose name (without directory)
-//                              is NAME, case-blind, fails with EACCES; a
-//                              final '*' in NAME matches any rest;
+//                              opening a file whose path ends in NAME, from
+//                              the start of one of its parts (NODEDIFF.133,
+//                              temp/.razozaz-*), case-blind, fails with
+//                              EACCES; a final '*' in NAME matches any rest;
 //   kill-after-writes=N        the process kills itself with SIGKILL in place
 //                              of its change to the disk number N + 1 (a
 //                              write, a rename or a delete).
