@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ std::vector<std::string> leftovers(const std::string &dir, const std::string &ba
       left.push_back(name);
   return left;
 }
+
+// Names a case by its name in test listings.
+void PrintTo(const CrashCase &c, std::ostream *os) { *os << c.name; }
 
 class Crash : public testing::TestWithParam<CrashCase> {};
 

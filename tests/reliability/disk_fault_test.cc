@@ -3,6 +3,7 @@
 // file under a day-numbered or destination name, and the INI file intact.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,9 @@ std::vector<FaultCase> cases() {
        "■ INI file not found!.\n", {{"temp/NODELIST.126", kList126}}},
   };
 }
+
+// Names a case by its name in test listings.
+void PrintTo(const FaultCase &c, std::ostream *os) { *os << c.name; }
 
 class DiskFault : public testing::TestWithParam<FaultCase> {};
 
