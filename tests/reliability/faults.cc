@@ -31,6 +31,7 @@ void count_change() {
   if (changes_left-- <= 0) kill(getpid(), SIGKILL);
 }
 
+// Writes while the budget lasts; past it the disk is full.
 ssize_t write_until_full(int fd, const void *buf, size_t n) {
   if (byte_budget <= 0) {
     errno = ENOSPC;
@@ -42,6 +43,7 @@ ssize_t write_until_full(int fd, const void *buf, size_t n) {
   return put;
 }
 
+// Opens and remembers whether the descriptor was opened for writing.
 int open_tracking_writers(const char *path, int flags, mode_t mode) {
   int fd = real.open(path, flags, mode);
   if (fd >= 0 && fd < kMaxTrackedFd)
@@ -49,6 +51,8 @@ int open_tracking_writers(const char *path, int flags, mode_t mode) {
   return fd;
 }
 
+// Closes; the close of a writer then reports the failure a full or
+// failing disk may report only at the close.
 int close_failing_writers(int fd) {
   bool writer = fd >= 0 && fd < kMaxTrackedFd && opened_for_writing[fd];
   if (fd >= 0 && fd < kMaxTrackedFd) opened_for_writing[fd] = false;
@@ -58,11 +62,13 @@ int close_failing_writers(int fd) {
   return -1;
 }
 
+// Renames nothing.
 int rename_failing(const char *, const char *) {
   errno = EIO;
   return -1;
 }
 
+// Deletes nothing.
 int unlink_failing(const char *) {
   errno = EACCES;
   return -1;
@@ -84,6 +90,7 @@ bool is_failing_name(const char *path) {
   return false;
 }
 
+// Refuses the failing name as if another program had just taken it.
 int open_failing_by_name(const char *path, int flags, mode_t mode) {
   if (is_failing_name(path)) {
     errno = EACCES;
@@ -92,16 +99,19 @@ int open_failing_by_name(const char *path, int flags, mode_t mode) {
   return real.open(path, flags, mode);
 }
 
+// Counts the write as a change, then writes.
 ssize_t write_then_die(int fd, const void *buf, size_t n) {
   count_change();
   return real.write(fd, buf, n);
 }
 
+// Counts the rename as a change, then renames.
 int rename_then_die(const char *from, const char *to) {
   count_change();
   return real.rename(from, to);
 }
 
+// Counts the delete as a change, then deletes.
 int unlink_then_die(const char *path) {
   count_change();
   return real.unlink(path);

@@ -47,6 +47,7 @@ SpawnEnd wait_spawned(const Spawned &run) {
           WIFSIGNALED(status) ? WTERMSIG(status) : 0, output};
 }
 
+// Starts one run and waits for its end.
 SpawnEnd run_faulty(const std::string &dir, const std::string &fault) {
   return wait_spawned(spawn_faulty(dir, fault));
 }
