@@ -68,10 +68,10 @@ std::vector<FaultCase> cases() {
       {"diff_cannot_be_opened", "open-fail-after-access=NODEDIFF.133", {}, false, 2,
        "■ Could not access the nodediff!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent}}},
-      // The status line names the list; which of its two lines is printed
-      // depends on whether the list exists, and here it does.
+      // A list that exists but cannot be opened is reported as such, not
+      // as a list without a day number.
       {"list_cannot_be_opened", "open-fail-after-access=NODELIST.126", {}, false, 1,
-       " temp/NODELIST.126!\n",
+       "■ Could not access the nodelist temp/NODELIST.126!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent}}},
       // The new list is written under a hidden name of the run's own.
       {"temp_file_cannot_be_opened", "open-fail-after-access=temp/.razozaz-*", {}, false, 4,

@@ -34,6 +34,15 @@ static bool copy_argument(const char *argument, char *nodelist) {
   return true;
 }
 
+// Tells whether the list can be opened for reading as GetNLDay opens it,
+// so that a list that cannot be read is not reported as one without a day.
+static bool can_open(const char *nodelist) {
+  PlatFile *f = g_open(nodelist, "rt", kShareDenyNone, static_cast<int32_t>(CI.FileTimeOut));
+  if (f == nullptr) return false;
+  plat_close(f);
+  return true;
+}
+
 // Names the starting list and reads its day number and year.
 bool choose_start_list(const char *argument, char *nodelist, int16_t &day,
                        int16_t &year) {
@@ -44,9 +53,9 @@ bool choose_start_list(const char *argument, char *nodelist, int16_t &day,
     if (nodelist[0] == '\0') return false;
   }
   if (GetNLDay(nodelist, day, year) == 0) return true;
-  if (!plat_file_exists(nodelist))
-    plat_print("■ Could not access the nodelist %s!\n", nodelist);
-  else
+  if (can_open(nodelist))
     plat_print("■ No day number and year in the first line of %s!\n", nodelist);
+  else
+    plat_print("■ Could not access the nodelist %s!\n", nodelist);
   return false;
 }
