@@ -52,3 +52,14 @@ long long plat_size(PlatFile *f);
 
 // Writes out everything buffered and asks the disk to keep it; 0 or -1.
 int plat_sync(PlatFile *f);
+
+// Moves up to n whole lines from in to out, or skips them when out is
+// null, while they need no change: each lies whole in in's buffer, holds
+// no NUL, and its every CR directly precedes an LF and its every LF
+// directly follows a CR, so that reading it as text and writing it as
+// text give back its bytes unchanged. Such lines go across as raw bytes.
+// Returns the lines moved, fewer than n at the first line of any other
+// kind or at the end of the file, which the caller then reads the usual
+// way; or -1 when a write failed. Both streams must be text streams, and
+// out not appending; otherwise nothing is moved.
+long long plat_copy_lines(PlatFile *in, PlatFile *out, long long n);

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "disk.h"
 #include "file.h"
 #include "file_stream.h"
 
@@ -15,12 +16,34 @@ static size_t take(PlatFile *f, unsigned char *dst, size_t n) {
   return file_copy_without_cr(dst, src, n);
 }
 
-// Reads up to n bytes, as many as the file still has.
+// Reads up to n bytes from disk straight into dst, past the used-up
+// buffer; returns the count, 0 at the end of the file or on an error.
+static size_t read_direct(PlatFile *f, unsigned char *dst, size_t n) {
+  f->base += static_cast<long long>(f->fill);
+  f->start = 0;
+  f->fill = 0;
+  if (f->at_end || f->read_failed) return 0;
+  ssize_t got = plat_disk.read(f->fd, dst, n);
+  if (got < 0) f->read_failed = true;
+  if (got == 0) f->at_end = true;
+  if (got <= 0) return 0;
+  f->base += got;
+  return static_cast<size_t>(got);
+}
+
+// Reads up to n bytes, as many as the file still has. A binary read of a
+// buffer's size or more skips the buffer once it is used up.
 size_t plat_read(PlatFile *f, void *buf, size_t n) {
   if (!file_begin_reading(f)) return 0;
   unsigned char *out = static_cast<unsigned char *>(buf);
   size_t got = 0;
   while (got < n) {
+    if (!f->text && f->start == f->fill && n - got >= kPlatFileBuffer) {
+      size_t direct = read_direct(f, out + got, n - got);
+      if (direct == 0) break;
+      got += direct;
+      continue;
+    }
     if (f->start == f->fill && !file_refill(f)) break;
     size_t run = f->fill - f->start;
     if (run > n - got) run = n - got;

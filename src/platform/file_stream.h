@@ -5,7 +5,7 @@
 
 // One buffer serves reading and writing; large, so that lists of hundreds
 // of megabytes pass with few system calls.
-constexpr size_t kPlatFileBuffer = 64 * 1024;
+constexpr size_t kPlatFileBuffer = 128 * 1024;
 
 // What the buffer holds at the moment.
 enum PlatBufferUse {

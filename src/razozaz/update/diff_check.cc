@@ -46,7 +46,7 @@ NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc
 }
 
 // Large blocks keep the pass over a list of megabytes quick.
-constexpr size_t kCrcBlock = size_t{1} << 16;
+constexpr size_t kCrcBlock = size_t{1} << 18;
 
 // Skips the bytes up to the first LF, then feeds every later byte to the CRC.
 bool crc_after_header(const char *path, uint16_t *crc) {

@@ -38,11 +38,7 @@ static ScriptEnd run_command(char letter, int32_t count, PlatFile *nl, PlatFile 
                              PlatFile *nnl) {
   PlatFile *from = letter == 'A' ? nd : nl;
   PlatFile *to = letter == 'D' ? nullptr : nnl;
-  for (int32_t i = 0; i < count; ++i) {
-    LineMove moved = move_line(from, to);
-    if (moved == kLineAtEnd) break;
-    if (moved == kLineWriteFailed) return kScriptWriteFailed;
-  }
+  if (move_lines(from, to, count) == kLineWriteFailed) return kScriptWriteFailed;
   return kScriptDone;
 }
 

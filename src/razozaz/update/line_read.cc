@@ -41,6 +41,22 @@ LineMove move_line(PlatFile *in, PlatFile *out) {
   return read_any ? kLineMoved : kLineAtEnd;
 }
 
+// Lets the platform move the lines that need no change in bulk, and moves
+// each line it leaves (one across a buffer's end, or one the text rules
+// change) piece by piece.
+LineMove move_lines(PlatFile *in, PlatFile *out, long long count) {
+  while (count > 0) {
+    long long bulk = plat_copy_lines(in, out, count);
+    if (bulk < 0) return kLineWriteFailed;
+    count -= bulk;
+    if (count == 0) break;
+    LineMove moved = move_line(in, out);
+    if (moved != kLineMoved) return moved;
+    --count;
+  }
+  return kLineMoved;
+}
+
 // Prints the remaining pieces of the line.
 void print_rest_of_line(PlatFile *in) {
   char piece[kTextSize];

@@ -41,5 +41,10 @@ enum LineMove {
 // to out unchanged; with out null the line is only read and dropped.
 LineMove move_line(PlatFile *in, PlatFile *out);
 
+// Moves count whole lines of in to out as count calls of move_line would,
+// most of them in bulk; with out null they are only read and dropped.
+// kLineAtEnd when in ended first.
+LineMove move_lines(PlatFile *in, PlatFile *out, long long count);
+
 // Reads the rest of a line whose first piece has been read and prints it.
 void print_rest_of_line(PlatFile *in);
