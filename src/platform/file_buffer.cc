@@ -9,7 +9,7 @@
 // Makes a stream over fd with an empty buffer.
 PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool appending) {
   PlatFile *f = new (std::nothrow) PlatFile;
-  unsigned char *buffer = new (std::nothrow) unsigned char[file_capacity(writable)];
+  unsigned char *buffer = new (std::nothrow) unsigned char[kPlatFileBuffer];
   if (f == nullptr || buffer == nullptr) {
     delete f;
     delete[] buffer;
@@ -113,7 +113,7 @@ bool file_refill(PlatFile *f) {
     f->at_end = true;
     return false;
   }
-  ssize_t got = plat_disk.read(f->fd, f->buffer, file_capacity(f->writable));
+  ssize_t got = plat_disk.read(f->fd, f->buffer, kPlatFileBuffer);
   if (got < 0) {
     f->read_failed = true;
     return false;

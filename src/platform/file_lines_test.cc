@@ -93,7 +93,7 @@ TEST_F(FileLinesTest, TakesOnlyLinesThatTextRulesLeaveAlone) {
 // the buffer's edges: the bulk moves and the pieces between them give back
 // the list exactly, and skipping counts the same lines.
 TEST_F(FileLinesTest, LinesAcrossBufferEdgesComeOutWhole) {
-  const size_t edge = kPlatReadBuffer;
+  const size_t edge = kPlatFileBuffer;
   std::string list;
   // Ends the list's current line so that its CR lands at offset at - 1.
   auto line_ending_at = [&](size_t at) {
@@ -148,7 +148,7 @@ TEST_F(FileLinesTest, BinaryOrAppendingStreamsAreLeftToTheLineRoutines) {
 // and stays an error up to the close.
 TEST_F(FileLinesTest, FailedWriteIsReported) {
   std::string list;
-  while (list.size() < 3 * kPlatReadBuffer) list += "a node list line\r\n";
+  while (list.size() < 3 * kPlatFileBuffer) list += "a node list line\r\n";
   write_file(path("in"), list);
   PlatFile *in = plat_open(path("in").c_str(), "rt");
   PlatFile *out = plat_open(path("out").c_str(), "wt");

@@ -38,7 +38,7 @@ size_t plat_read(PlatFile *f, void *buf, size_t n) {
   unsigned char *out = static_cast<unsigned char *>(buf);
   size_t got = 0;
   while (got < n) {
-    if (!f->text && f->start == f->fill && n - got >= file_capacity(f->writable)) {
+    if (!f->text && f->start == f->fill && n - got >= kPlatFileBuffer) {
       size_t direct = read_direct(f, out + got, n - got);
       if (direct == 0) break;
       got += direct;

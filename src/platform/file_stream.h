@@ -4,12 +4,9 @@
 #include <cstddef>
 
 // One buffer serves reading and writing; large, so that lists of hundreds
-// of megabytes pass with few system calls.
-constexpr size_t kPlatFileBuffer = 64 * 1024;
-
-// A stream that only reads has a larger buffer: lists are read in long
-// stretches, and the lines moved in bulk go out in writes as large.
-constexpr size_t kPlatReadBuffer = 256 * 1024;
+// of megabytes pass with few system calls, and lines moved in bulk from a
+// list go out in writes as large as its reads.
+constexpr size_t kPlatFileBuffer = 256 * 1024;
 
 // What the buffer holds at the moment.
 enum PlatBufferUse {
@@ -35,10 +32,6 @@ struct PlatFile {
   long long base;  // disk position of buffer[0]
 };
 
-// Size of the buffer of a stream that writes, or that only reads.
-inline size_t file_capacity(bool writable) {
-  return writable ? kPlatFileBuffer : kPlatReadBuffer;
-}
 
 // Makes a stream over an open descriptor; closes fd and gives null when no
 // memory is left for it.

@@ -248,9 +248,11 @@ TEST_F(FileTest, FullDiskIsReportedByCloseAndStaysAnError) {
     plat_disk.write = write_until_full;
     PlatFile *f = plat_open(path("full").c_str(), "wt");
     ASSERT_NE(f, nullptr);
+    // More than a buffer's worth in all, so that writing itself meets the
+    // full disk and not only the final flush.
     std::string block(50000, 'x');
     bool all_taken = true;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 16; ++i) {
       all_taken = plat_write(f, block.data(), block.size()) == block.size() && all_taken;
     }
     // Up to a buffer's worth is only known to be lost when it is flushed.

@@ -19,13 +19,13 @@
 
 namespace {
 
-// A list far larger than one 64 KB write, so that a kill also falls
-// between the writes of one file: the week's changing nodes, then
-// thousands of nodes that stay.
+// A list far larger than one write of a stream's buffer, so that a kill
+// also falls between the writes of one file: the week's changing nodes,
+// then thousands of nodes that stay.
 std::string big_list(int day) {
   std::vector<std::string> lines = nodes_of_week(day);
   char line[128];
-  for (int node = 10; node < 4010; ++node) {
+  for (int node = 10; node < 20010; ++node) {
     snprintf(line, sizeof line, ",%d,Node_%d,Saltmere_TW,Sysop_%d,99-41-555-%04d,9600,CM,XA",
              node, node, node, node % 10000);
     lines.push_back(line);

@@ -17,11 +17,11 @@
 
 namespace {
 
-// An INI file larger than one 64 KB write, so that a fault can also fall
-// between the writes of its copy.
+// An INI file larger than several writes of a stream's buffer, so that a
+// fault can also fall between the writes of its copy.
 std::string old_ini() {
   std::string text = "[Options]\r\nTempDirectory=temp\\\r\nMoveNNL=0\r\n";
-  for (int i = 0; i < 3000; ++i) text += "; a remark that the rewrite keeps, line " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 20000; ++i) text += "; a remark that the rewrite keeps, line " + std::to_string(i) + "\r\n";
   return text + "[Archivers]\r\n1=ZIP\r\n";
 }
 
