@@ -53,12 +53,11 @@ CopyResult CopyFile(const char *source, const char *destination) {
   if (equal_nocase(source, destination) || plat_same_file(source, destination)) {
     return kCopyMade;
   }
-  int32_t time_out = CI.FileTimeOut;
-  PlatFile *source_f = g_open(source, "rb", kShareDenyNone, time_out);
+  PlatFile *source_f = open_shared(source, "rb");
   if (source_f == nullptr) return kCopyFailed;
   // The destination is tested as an open for writing would test it: a
   // read-only file is waited for and never replaced.
-  AccessWait state = wait_for_access(destination, kAccessWrite, time_out);
+  AccessWait state = wait_for_access(destination, kAccessWrite, CI.FileTimeOut);
   // Room for the hidden temporary name beside a destination of full length.
   char temp_name[2 * kTextSize] = "";
   bool complete = (state == kWaitAccessible || state == kWaitMissing) &&

@@ -3,6 +3,7 @@
 
 #include "access_wait.h"
 #include "clock.h"
+#include "config_info.h"
 #include "fs.h"
 #include "shared_open.h"
 
@@ -60,4 +61,9 @@ PlatFile *g_open(const char *file_name, const char *open_mode, int access_mode,
     return plat_open(file_name, open_mode);
   }
   return nullptr;
+}
+
+// Opens file_name shared, with the configured wait.
+PlatFile *open_shared(const char *file_name, const char *open_mode) {
+  return g_open(file_name, open_mode, kShareDenyNone, static_cast<int32_t>(CI.FileTimeOut));
 }

@@ -48,7 +48,7 @@ bool signature_matches(const char *definition, const unsigned char *header,
 // Names the archiver of file_name; the lowest listed number that matches wins.
 void check_file_type(const char *file_name, char *archiver_name) {
   archiver_name[0] = '\0';
-  PlatFile *file = g_open(file_name, "rb", kShareDenyNone, CI.FileTimeOut);
+  PlatFile *file = open_shared(file_name, "rb");
   if (file == nullptr) return;
   unsigned char file_header[kSignatureSize];
   size_t got = plat_read(file, file_header, sizeof file_header);

@@ -37,7 +37,7 @@ static bool copy_argument(const char *argument, char *nodelist) {
 // Tells whether the list can be opened for reading as GetNLDay opens it,
 // so that a list that cannot be read is not reported as one without a day.
 static bool can_open(const char *nodelist) {
-  PlatFile *f = g_open(nodelist, "rt", kShareDenyNone, static_cast<int32_t>(CI.FileTimeOut));
+  PlatFile *f = open_shared(nodelist, "rt");
   if (f == nullptr) return false;
   plat_close(f);
   return true;

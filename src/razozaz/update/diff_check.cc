@@ -5,7 +5,6 @@
 #include <memory>
 #include <new>
 
-#include "config_info.h"
 #include "crc16.h"
 #include "diff_script.h"
 #include "line_read.h"
@@ -29,7 +28,7 @@ uint16_t read_crc_field(const char *text) {
 // Finds both fields in the header line; the line is held only up to the
 // bound, past which it cannot be a header.
 NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc) {
-  PlatFile *f = g_open(path, "rt", kShareDenyNone, static_cast<int32_t>(CI.FileTimeOut));
+  PlatFile *f = open_shared(path, "rt");
   if (f == nullptr) return kHeaderNoFile;
   char line[kFirstLineBuffer];
   size_t length = 0;
@@ -52,7 +51,7 @@ constexpr size_t kCrcBlock = size_t{1} << 18;
 bool crc_after_header(const char *path, uint16_t *crc) {
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kCrcBlock]);
   if (!block) return false;
-  PlatFile *f = g_open(path, "rb", kShareDenyNone, static_cast<int32_t>(CI.FileTimeOut));
+  PlatFile *f = open_shared(path, "rb");
   if (f == nullptr) return false;
   uint16_t value = 0;
   bool in_header = true;

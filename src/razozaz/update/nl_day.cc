@@ -9,8 +9,7 @@
 // Reads the day number after "Day number" and the year after the second
 // comma of the list's first line.
 int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year) {
-  PlatFile *list = g_open(NLName, "rt", kShareDenyNone,
-                          static_cast<int32_t>(CI.FileTimeOut));
+  PlatFile *list = open_shared(NLName, "rt");
   if (list == nullptr) return 1;
   char line[kTextSize];
   bool have_line = plat_gets(list, line, sizeof line) != nullptr;

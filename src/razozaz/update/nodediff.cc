@@ -24,12 +24,6 @@ const char kMsgWrongDiff[] = "■ Wrong version of the diff for the list!\n";
 const char kMsgNoTempFile[] = "■ Could not open temp file!\n";
 const char kMsgBadFirstLine[] = "      Error in new nodelist.";
 
-// Opens a file the way every list and diff is opened: shared, with the
-// configured wait.
-PlatFile *open_shared(const char *path, const char *mode) {
-  return g_open(path, mode, kShareDenyNone, static_cast<int32_t>(CI.FileTimeOut));
-}
-
 // Prints the message of result and returns result.
 int report(int result, const char *message) {
   plat_print("%s", message);
