@@ -56,7 +56,10 @@ bool write_new_list(PlatFile *nl, PlatFile *nd, PlatFile *nnl, const char *nodel
   if (ok) ok = apply_script(nl, nd, nnl, list_size, &progress) == kScriptDone;
   plat_close(nl);
   plat_close(nd);
-  // A full disk may show only when the last buffered bytes go out.
+  // The new list must be on the disk before it is named and the old list
+  // may be deleted; a full disk may show only when the last buffered
+  // bytes go out.
+  if (ok && plat_sync(nnl) != 0) ok = false;
   if (plat_close(nnl) != 0) ok = false;
   plat_progress_end(&progress);
   return ok;
