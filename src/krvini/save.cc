@@ -95,7 +95,9 @@ static int16_t write_copy(const char *temp, const char *group, const char *key,
   bool read_ok = !plat_error(in);
   plat_close(in);
   if (read_ok) finish_copy(&s);
-  bool write_ok = plat_close(out) == 0 && s.ok;
+  // The copy must be on the disk before its name replaces the INI file.
+  bool write_ok = s.ok && plat_sync(out) == 0;
+  write_ok = plat_close(out) == 0 && write_ok;
   if (read_ok && write_ok) return kKrvOk;
   plat_remove(temp);
   return read_ok ? kKrvNoTempCopy : kKrvCannotOpen;

@@ -45,7 +45,7 @@ static bool replace_across_file_systems(const char *temp, const char *ini) {
   char beside[kBesideNameSize];
   PlatFile *out = plat_open_temp_beside(ini, "wb", beside, sizeof beside);
   if (!out) return false;
-  bool ok = copy_bytes(temp, out);
+  bool ok = copy_bytes(temp, out) && plat_sync(out) == 0;
   ok = plat_close(out) == 0 && ok;
   ok = ok && plat_rename(beside, ini) == 0;
   if (!ok) plat_remove(beside);
