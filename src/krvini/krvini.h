@@ -22,6 +22,10 @@ constexpr int16_t kKrvNotNumber = -8;     // too long for a number, or no number
 constexpr int16_t kKrvNoTempCopy = -9;    // the temporary copy cannot be made
 constexpr int16_t kKrvCannotReplace = -10;  // the INI file cannot be replaced
 
+// A number is read through a buffer of this size, so its value may hold
+// at most 49 characters as stored.
+constexpr uint16_t kKrvNumberSize = 50;
+
 // One key line: key and value texts, each a heap copy of exact length.
 struct ConfigItem {
   char *key;

@@ -2,10 +2,6 @@
 
 #include "krvini_store.h"
 
-// A number is read through a buffer of this size, so its value may hold
-// at most 49 characters as stored.
-constexpr uint16_t kNumberSize = 50;
-
 // Copies the trimmed value of key in section group into buffer.
 int16_t GetConfigString(const char *group, const char *key, char *buffer,
                         uint16_t size) {
@@ -43,8 +39,8 @@ static int32_t decimal_value(const char *text) {
 
 // Reads the value of key in section group as a number or a flag word.
 int16_t GetConfigLong(const char *group, const char *key, int32_t *result) {
-  char text[kNumberSize];
-  int16_t status = GetConfigString(group, key, text, kNumberSize);
+  char text[kKrvNumberSize];
+  int16_t status = GetConfigString(group, key, text, kKrvNumberSize);
   if (status == kKrvTooLong) return kKrvNotNumber;
   if (status != kKrvOk) return status;
   *result = decimal_value(text);

@@ -125,7 +125,7 @@ int16_t SaveConfigString(const char *group, const char *key, const char *value) 
 
 // Sets key in section group to value written in decimal.
 int16_t SaveConfigLong(const char *group, const char *key, int32_t value) {
-  char text[50];
+  char text[kKrvNumberSize];
   format_text(text, sizeof text, "%ld", static_cast<long>(value));
   return SaveConfigString(group, key, text);
 }

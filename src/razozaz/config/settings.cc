@@ -13,10 +13,6 @@
 static const char kIniName[] = "razozaz.ini";
 static const char kSection[] = "Options";
 
-// A number is read through a buffer of this size, so its value may hold
-// at most 49 characters as stored.
-constexpr uint16_t kNumberSize = 50;
-
 // How a key's value goes into its member.
 enum SettingKind {
   kLow16,      // number, low 16 bits into a signed 16-bit member
@@ -75,8 +71,8 @@ static bool read_text(const Setting &s, char *member) {
 // Reads a number key into its member; a missing key or a text that is no
 // number or flag word gives 0. False when the value is too long to read.
 static bool read_number(const Setting &s, void *member) {
-  char text[kNumberSize];
-  if (GetConfigString(kSection, s.key, text, kNumberSize) == kKrvTooLong)
+  char text[kKrvNumberSize];
+  if (GetConfigString(kSection, s.key, text, kKrvNumberSize) == kKrvTooLong)
     return too_long(s.key);
   int32_t number = 0;
   GetConfigLong(kSection, s.key, &number);
