@@ -44,9 +44,9 @@ const WeekFiles *week_files(long mb) {
   w.list = w.dir + "/NODELIST.359";
   w.diff = w.dir + "/NODEDIFF.001";
   w.expected = w.dir + "/expected";
-  WeekSpec spec{static_cast<uint64_t>(mb) << 20, 7, 359, 2026, 3};
+  WeekPlan plan{static_cast<uint64_t>(mb) << 20, 7, 359, 2026, 3};
   WeekStats stats{};
-  if (!write_week(spec, w.list.c_str(), w.diff.c_str(), w.expected.c_str(), &stats))
+  if (!write_week(plan, w.list.c_str(), w.diff.c_str(), w.expected.c_str(), &stats))
     return nullptr;
   w.made = w.dir + "/NODELIST." + std::to_string(stats.new_day);
   w.list_bytes = stats.old_bytes;

@@ -52,30 +52,30 @@ bool read_size(const char *text, uint64_t *bytes) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  WeekSpec spec{0, 1, 359, 2026, 3};
+  WeekPlan plan{0, 1, 359, 2026, 3};
   int i = 1;
   for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
     long long v = 0;
     const char *value = argv[i + 1];
     if (std::strcmp(argv[i], "--seed") == 0 && read_number(value, 0, INT64_MAX, &v)) {
-      spec.seed = static_cast<uint64_t>(v);
+      plan.seed = static_cast<uint64_t>(v);
     } else if (std::strcmp(argv[i], "--day") == 0 && read_number(value, 1, 366, &v)) {
-      spec.day = static_cast<int16_t>(v);
+      plan.day = static_cast<int16_t>(v);
     } else if (std::strcmp(argv[i], "--year") == 0 && read_number(value, 1980, 9999, &v)) {
-      spec.year = static_cast<int16_t>(v);
+      plan.year = static_cast<int16_t>(v);
     } else if (std::strcmp(argv[i], "--percent") == 0 && read_number(value, 0, 100, &v)) {
-      spec.percent = static_cast<int>(v);
+      plan.percent = static_cast<int>(v);
     } else {
       return usage();
     }
   }
   int left = argc - i;
-  if ((left != 2 && left != 4) || !read_size(argv[i], &spec.list_bytes)) return usage();
+  if ((left != 2 && left != 4) || !read_size(argv[i], &plan.list_bytes)) return usage();
   const char *diff_path = left == 4 ? argv[i + 2] : nullptr;
   const char *new_path = left == 4 ? argv[i + 3] : nullptr;
 
   WeekStats stats{};
-  if (!write_week(spec, argv[i + 1], diff_path, new_path, &stats)) {
+  if (!write_week(plan, argv[i + 1], diff_path, new_path, &stats)) {
     std::fprintf(stderr, "gen: cannot write the files\n");
     return 1;
   }

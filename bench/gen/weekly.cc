@@ -177,11 +177,11 @@ bool on_full(void *ctx) {
 
 // Generates both bodies and the script once; the files are written only
 // where the outputs have one. The script starts by replacing the header.
-void run_week(const WeekSpec &spec, const std::string &old_header,
+void run_week(const WeekPlan &plan, const std::string &old_header,
               const std::string &new_header, Week *w) {
-  w->body_target = spec.list_bytes;
-  w->percent = spec.percent;
-  w->rng = Rng{spec.seed ^ 0x5DEECE66DULL};
+  w->body_target = plan.list_bytes;
+  w->percent = plan.percent;
+  w->rng = Rng{plan.seed ^ 0x5DEECE66DULL};
   w->script.out = &w->diff;
   put(&w->old_body, old_header);
   put(&w->diff, old_header);
@@ -197,7 +197,7 @@ void run_week(const WeekSpec &spec, const std::string &old_header,
   drop(&w->script);
   add(&w->script, new_header.substr(0, new_header.size() - 2));
   BodySink sink{on_comment, on_record, on_full, w};
-  generate_body(spec.seed, sink);
+  generate_body(plan.seed, sink);
   flush_copy(&w->script);
   flush_change(&w->script);
   flush(&w->old_body);
@@ -222,16 +222,16 @@ void close_output(FILE *f, bool *failed) {
 
 // A first pass finds the CRCs both headers carry, the second writes the
 // files with them; both passes generate the very same lines.
-bool write_week(const WeekSpec &spec, const char *old_path, const char *diff_path,
+bool write_week(const WeekPlan &plan, const char *old_path, const char *diff_path,
                 const char *new_path, WeekStats *stats) {
-  int16_t new_day = spec.day;
-  int16_t new_year = spec.year;
+  int16_t new_day = plan.day;
+  int16_t new_year = plan.year;
   AddDay(new_year, new_day, 7);
 
   Week count{};
-  run_week(spec, nodelist_header(spec.day, spec.year, 0),
+  run_week(plan, nodelist_header(plan.day, plan.year, 0),
            nodelist_header(new_day, new_year, 0), &count);
-  std::string old_header = nodelist_header(spec.day, spec.year, count.old_body.crc);
+  std::string old_header = nodelist_header(plan.day, plan.year, count.old_body.crc);
   std::string new_header = nodelist_header(new_day, new_year, count.new_body.crc);
 
   bool failed = false;
@@ -241,7 +241,7 @@ bool write_week(const WeekSpec &spec, const char *old_path, const char *diff_pat
     w.diff.file = open_output(diff_path, &failed);
     w.new_body.file = open_output(new_path, &failed);
   }
-  if (!failed) run_week(spec, old_header, new_header, &w);
+  if (!failed) run_week(plan, old_header, new_header, &w);
   close_output(w.old_body.file, &failed);
   close_output(w.diff.file, &failed);
   close_output(w.new_body.file, &failed);

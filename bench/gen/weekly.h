@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // What to generate.
-struct WeekSpec {
+struct WeekPlan {
   uint64_t list_bytes;  // the old list's size after its header, to within one line
   uint64_t seed;        // the same seed gives the same files
   int16_t day;          // the old list's day number and year
@@ -31,5 +31,5 @@ struct WeekStats {
 // nodediff to diff_path and the new list to new_path. Every line ends in
 // CR LF and each list's header carries the CRC of the rest of it. False
 // when a file cannot be written.
-bool write_week(const WeekSpec &spec, const char *old_path, const char *diff_path,
+bool write_week(const WeekPlan &plan, const char *old_path, const char *diff_path,
                 const char *new_path, WeekStats *stats);

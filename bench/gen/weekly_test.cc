@@ -43,8 +43,8 @@ struct Made {
 // Generates a week in dir and reads its files back.
 Made make_week(const ScratchDir &dir, uint64_t bytes, uint64_t seed) {
   Made m;
-  WeekSpec spec{bytes, seed, 359, 2026, 3};
-  EXPECT_TRUE(write_week(spec, dir.at("old").c_str(), dir.at("diff").c_str(),
+  WeekPlan plan{bytes, seed, 359, 2026, 3};
+  EXPECT_TRUE(write_week(plan, dir.at("old").c_str(), dir.at("diff").c_str(),
                          dir.at("new").c_str(), &m.stats));
   m.old_list = read_file(dir.at("old"));
   m.diff = read_file(dir.at("diff"));
@@ -94,16 +94,16 @@ TEST(WriteWeek, ListAloneIsTheListOfTheWeek) {
   ScratchDir dir;
   Made m = make_week(dir, 64 * 1024, 9);
   WeekStats stats{};
-  WeekSpec spec{64 * 1024, 9, 359, 2026, 3};
-  ASSERT_TRUE(write_week(spec, dir.at("alone").c_str(), nullptr, nullptr, &stats));
+  WeekPlan plan{64 * 1024, 9, 359, 2026, 3};
+  ASSERT_TRUE(write_week(plan, dir.at("alone").c_str(), nullptr, nullptr, &stats));
   EXPECT_EQ(read_file(dir.at("alone")), m.old_list);
 }
 
 TEST(WriteWeek, NoWeekIntoADirectoryThatIsMissing) {
   ScratchDir dir;
   WeekStats stats{};
-  WeekSpec spec{1024, 1, 100, 2026, 3};
-  EXPECT_FALSE(write_week(spec, dir.at("none/old").c_str(), nullptr, nullptr, &stats));
+  WeekPlan plan{1024, 1, 100, 2026, 3};
+  EXPECT_FALSE(write_week(plan, dir.at("none/old").c_str(), nullptr, nullptr, &stats));
 }
 
 }  // namespace

@@ -117,12 +117,12 @@ int unlink_then_die(const char *path) {
   return real.unlink(path);
 }
 
-// Reads the number after "name=" in spec into *value; false when spec is
+// Reads the number after "name=" in fault into *value; false when fault is
 // not of that form or the number is not a whole, non-negative decimal.
-bool number_after(const char *spec, const char *name, long long *value) {
+bool number_after(const char *fault, const char *name, long long *value) {
   size_t length = strlen(name);
-  if (strncmp(spec, name, length) != 0 || spec[length] != '=') return false;
-  const char *digits = spec + length + 1;
+  if (strncmp(fault, name, length) != 0 || fault[length] != '=') return false;
+  const char *digits = fault + length + 1;
   char *end = nullptr;
   errno = 0;
   long long n = strtoll(digits, &end, 10);
@@ -134,26 +134,26 @@ bool number_after(const char *spec, const char *name, long long *value) {
 }  // namespace
 
 // Puts the wrappers of the one fault named into the table.
-bool install_fault(const char *spec) {
+bool install_fault(const char *fault) {
   real = plat_disk;
   const char kOpenFail[] = "open-fail-after-access=";
   long long n = 0;
-  if (number_after(spec, "write-fail-after", &n)) {
+  if (number_after(fault, "write-fail-after", &n)) {
     byte_budget = n;
     plat_disk.write = write_until_full;
-  } else if (strcmp(spec, "close-fail") == 0) {
+  } else if (strcmp(fault, "close-fail") == 0) {
     memset(opened_for_writing, 0, sizeof opened_for_writing);
     plat_disk.open = open_tracking_writers;
     plat_disk.close = close_failing_writers;
-  } else if (strcmp(spec, "rename-fail") == 0) {
+  } else if (strcmp(fault, "rename-fail") == 0) {
     plat_disk.rename = rename_failing;
-  } else if (strcmp(spec, "unlink-fail") == 0) {
+  } else if (strcmp(fault, "unlink-fail") == 0) {
     plat_disk.unlink = unlink_failing;
-  } else if (strncmp(spec, kOpenFail, strlen(kOpenFail)) == 0 &&
-             spec[strlen(kOpenFail)] != '\0') {
-    if (!copy_text(failing_name, sizeof failing_name, spec + strlen(kOpenFail))) return false;
+  } else if (strncmp(fault, kOpenFail, strlen(kOpenFail)) == 0 &&
+             fault[strlen(kOpenFail)] != '\0') {
+    if (!copy_text(failing_name, sizeof failing_name, fault + strlen(kOpenFail))) return false;
     plat_disk.open = open_failing_by_name;
-  } else if (number_after(spec, "kill-after-writes", &n)) {
+  } else if (number_after(fault, "kill-after-writes", &n)) {
     changes_left = n;
     plat_disk.write = write_then_die;
     plat_disk.rename = rename_then_die;
@@ -166,7 +166,7 @@ bool install_fault(const char *spec) {
 
 // Reads the variable; unset or empty means no fault.
 bool install_fault_from_environment() {
-  const char *spec = getenv(kFaultVariable);
-  if (spec == nullptr || spec[0] == '\0') return true;
-  return install_fault(spec);
+  const char *fault = getenv(kFaultVariable);
+  if (fault == nullptr || fault[0] == '\0') return true;
+  return install_fault(fault);
 }

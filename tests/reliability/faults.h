@@ -6,7 +6,7 @@
 // The environment variable that the fault-injecting binary reads.
 constexpr const char kFaultVariable[] = "RAZOZAZ_FAULT";
 
-// Installs the fault that spec names over the calls in plat_disk:
+// Installs over the calls in plat_disk the fault that the text fault names:
 //   write-fail-after=N         N bytes are written in all, then every write
 //                              fails with ENOSPC (the write that crosses N
 //                              writes its part up to N), as a full disk does;
@@ -22,8 +22,8 @@ constexpr const char kFaultVariable[] = "RAZOZAZ_FAULT";
 //   kill-after-writes=N        the process kills itself with SIGKILL in place
 //                              of its change to the disk number N + 1 (a
 //                              write, a rename or a delete).
-// False, with nothing installed, when spec names no such fault.
-bool install_fault(const char *spec);
+// False, with nothing installed, when the text names no known fault.
+bool install_fault(const char *fault);
 
 // Installs the fault named by the environment variable, if it is set; false
 // when it is set to something that is not a fault.
