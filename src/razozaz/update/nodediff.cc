@@ -56,10 +56,12 @@ bool write_new_list(PlatFile *nl, PlatFile *nd, PlatFile *nnl, const char *nodel
   if (ok) ok = apply_script(nl, nd, nnl, list_size, &progress) == kScriptDone;
   plat_close(nl);
   plat_close(nd);
-  // The new list must be on the disk before it is named and the old list
-  // may be deleted; a full disk may show only when the last buffered
-  // bytes go out.
-  if (ok && plat_sync(nnl) != 0) ok = false;
+  // When inputs are to be deleted after it, the new list must be on the
+  // disk before it is named; without deletions the inputs stay, and a
+  // power cut costs only a run again. A full disk may show only when the
+  // last buffered bytes go out.
+  bool deletes_inputs = flag_on(CI.DeleteNL) || flag_on(CI.DeleteND);
+  if (ok && deletes_inputs && plat_sync(nnl) != 0) ok = false;
   if (plat_close(nnl) != 0) ok = false;
   plat_progress_end(&progress);
   return ok;
