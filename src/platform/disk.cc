@@ -44,8 +44,11 @@ int system_rename(const char *from, const char *to) { return ::rename(from, to);
 // Deletes a file.
 int system_unlink(const char *path) { return ::unlink(path); }
 
-constexpr PlatDisk kSystemDisk = {system_open,  system_read,   system_write,
-                                  system_close, system_rename, system_unlink};
+// Asks the disk to keep what was written to a descriptor.
+int system_sync(int fd) { return ::fsync(fd); }
+
+constexpr PlatDisk kSystemDisk = {system_open,  system_read,   system_write, system_close,
+                                  system_rename, system_unlink, system_sync};
 
 }  // namespace
 

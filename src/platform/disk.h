@@ -1,6 +1,7 @@
 // The raw disk calls under every file operation of the platform layer.
 // They go through one table so that a test can make a write, a close, a
-// rename or a delete fail part-way, as a full or failing disk would.
+// rename, a delete or a sync fail part-way, as a full or failing disk
+// would.
 #pragma once
 
 #include <sys/types.h>
@@ -12,6 +13,7 @@ struct PlatDisk {
   int (*close)(int fd);
   int (*rename)(const char *from, const char *to);
   int (*unlink)(const char *path);
+  int (*sync)(int fd);
 };
 
 // The table in force; it starts out as the operating system's own calls.

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "disk.h"
 #include "file.h"
 #include "file_stream.h"
 
@@ -40,6 +41,6 @@ long long plat_size(PlatFile *f) {
 // Writes out everything buffered and asks the disk to keep it.
 int plat_sync(PlatFile *f) {
   bool ok = file_flush(f) && !f->write_failed;
-  if (fsync(f->fd) != 0) ok = false;
+  if (plat_disk.sync(f->fd) != 0) ok = false;
   return ok ? 0 : -1;
 }

@@ -464,6 +464,12 @@ int failing_rename(const char *, const char *) {
   return -1;
 }
 
+// Fails every request to keep written data on the disk.
+int failing_sync(int) {
+  errno = EIO;
+  return -1;
+}
+
 int (*real_open)(const char *, int, mode_t) = nullptr;
 
 // Refuses to open the output for reading, as if it had vanished; it is
@@ -484,6 +490,7 @@ TEST_F(NodediffTest, DiskFailuresGiveResult4AndChangeNothing) {
   };
   const std::vector<Case> cases = {
       {"full disk", [] { plat_disk.write = full_disk_write; }, "\n"},
+      {"new list cannot be kept on the disk", [] { plat_disk.sync = failing_sync; }, "\n"},
       {"rename fails", [] { plat_disk.rename = failing_rename; },
        "\n    Checking New Node List...\n"},
       {"temp file cannot be read back",
@@ -507,6 +514,18 @@ TEST_F(NodediffTest, DiskFailuresGiveResult4AndChangeNothing) {
     EXPECT_THAT(o.out, ::testing::EndsWith(c.message_after + "■ Could not open temp file!\n"));
     expect_nothing_applied();
   }
+}
+
+// Without deletions the inputs stay whatever happens, so the new list is
+// not forced to the disk, and a disk that cannot keep it makes no failure.
+TEST_F(NodediffTest, NewListIsForcedToDiskOnlyBeforeDeletions) {
+  std::string new_list_bytes = make_nodelist(12, 1996, kBody);
+  plat_disk.sync = failing_sync;
+  Outcome o = apply(old_list_, make_nodediff(old_list_, new_list_bytes));
+  plat_disk_reset();
+  EXPECT_EQ(o.result, kDiffApplied) << o.out;
+  EXPECT_EQ(read_file(new_list()), new_list_bytes);
+  EXPECT_EQ(read_file(list_path_), old_list_);
 }
 
 }  // namespace
