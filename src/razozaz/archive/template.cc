@@ -3,10 +3,19 @@
 #include <cstring>
 
 #include "config_info.h"
+#include "path.h"
 #include "shell.h"
 #include "text.h"
 
 namespace {
+
+// Copies a path into out in its native form, so that a DOS-style setting
+// with '\' reaches the archiver as the directory it names.
+bool native_value(const char *value, char *out, size_t size) {
+  if (!copy_text(out, size, value)) return false;
+  plat_native_path(out);
+  return true;
+}
 
 // Writes value as one shell word: quoted where needed. An empty value stays
 // empty text, so an empty directory setting means the current directory.
@@ -49,18 +58,23 @@ CommandBuild build_command(const char *command_template, const char *first_mark,
   line[0] = '\0';
   const char *first_at = strstr(command_template, first_mark);
   if (first_at == nullptr) return kCommandNoFirst;
+  char first_path[kTextSize];
+  char second_path[kTextSize];
+  if (!native_value(first_value, first_path, sizeof first_path) ||
+      !native_value(second_value, second_path, sizeof second_path))
+    return kCommandTooLong;
   char value[kTextSize];
   char half[kTextSize];
   size_t begin = static_cast<size_t>(first_at - command_template);
-  if (!quote_value(first_value, value, sizeof value) ||
+  if (!quote_value(first_path, value, sizeof value) ||
       !splice(command_template, begin, value, half, sizeof half))
     return kCommandTooLong;
   const char *second_at = strstr(half, second_mark);
   if (second_at == nullptr) return kCommandNoSecond;
   size_t at = static_cast<size_t>(second_at - half);
   bool inside = value[0] == '\'' && at >= begin && at < begin + strlen(value);
-  bool quoted = inside ? quote_inside_quotes(second_value, value, sizeof value)
-                       : quote_value(second_value, value, sizeof value);
+  bool quoted = inside ? quote_inside_quotes(second_path, value, sizeof value)
+                       : quote_value(second_path, value, sizeof value);
   if (!quoted || !splice(half, at, value, line, size)) {
     line[0] = '\0';
     return kCommandTooLong;

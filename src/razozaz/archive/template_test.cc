@@ -38,6 +38,8 @@ const TemplateCase kCases[] = {
     {"a value outside the safe set is one quoted word", "unzip ^s -d ^d", kSourceMark,
      "in/nodediff.a12;touch HACKED", kDestinationMark, "my temp/", kCommandReady,
      "unzip 'in/nodediff.a12;touch HACKED' -d 'my temp/'"},
+    {"DOS-style paths reach the archiver in native form", "unzip ^s -d ^d.", kSourceMark,
+     "in\\ND.Z12", kDestinationMark, "temp\\", kCommandReady, "unzip in/ND.Z12 -d temp/."},
     {"a quote in a value", "x ^s ^d", kSourceMark, "it's", kDestinationMark, "t/",
      kCommandReady, "x 'it'\\''s' t/"},
     {"a value holding ^d takes the second value there", "x ^s ^d", kSourceMark,
