@@ -93,7 +93,8 @@ PlatFile *plat_open_temp_beside(const char *path, const char *mode, char *temp_o
   m.appending = false;
   long pid = static_cast<long>(getpid());
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    if (!format_text(temp_out, size, "%s.razozaz-%ld-%u", dir, pid, counter++)) return nullptr;
+    if (!format_text(temp_out, size, "%s%s%ld-%u", dir, kPlatTempPrefix, pid, counter++))
+      return nullptr;
     int fd = plat_disk.open(temp_out, m.flags, 0666);
     if (fd >= 0) return stream_for(fd, m);
     if (errno != EEXIST) break;

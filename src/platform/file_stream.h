@@ -8,6 +8,10 @@
 // list go out in writes as large as its reads.
 constexpr size_t kPlatFileBuffer = 256 * 1024;
 
+// How the names of the hidden files of plat_open_temp_beside begin; the
+// process number and a counter follow.
+constexpr char kPlatTempPrefix[] = ".razozaz-";
+
 // What the buffer holds at the moment.
 enum PlatBufferUse {
   kBufferIdle,     // nothing

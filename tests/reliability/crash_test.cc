@@ -131,6 +131,10 @@ TEST_P(Crash, EveryKillLeavesCompleteListsAndARunFinishesTheUpdate) {
     }
     EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("temp"), "NODELIST", false));
     EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("dest"), "NODELIST", true));
+    // What the kill left under hidden names is cleared by the runs after it.
+    for (const char *dir : {"temp", "dest"})
+      for (const std::string &name : leftovers(s.dir.at(dir), "NODELIST"))
+        EXPECT_NE('.', name[0]) << dir << "/" << name << " is left after the runs";
   }
   EXPECT_GT(kills, 10) << "too few points of death to say anything";
   std::string summary = std::to_string(kills) + " kills; left under temporary names:";

@@ -3,6 +3,7 @@
 #include "config_info.h"
 #include "console.h"
 #include "decompress.h"
+#include "file.h"
 #include "nlnames.h"
 #include "pack.h"
 #include "settings.h"
@@ -12,6 +13,13 @@
 
 // Exit code of a run that found no starting list or no day number in it.
 constexpr int kExitNoStartList = 1;
+
+// Clears away what killed runs left, under hidden names, in the
+// directories this run writes lists to.
+static void remove_stale_work_files() {
+  plat_remove_stale_temps(CI.TempDir);
+  if (flag_on(CI.MoveNNL)) plat_remove_stale_temps(CI.MoveTo);
+}
 
 // Performs one run: banner and usage, settings, unpacking, the starting
 // list, the chain, packing and moving, in this fixed order.
@@ -26,6 +34,7 @@ int run_razozaz(int argc, char **argv) {
     if (config == kSettingsNoIni) plat_print("■ INI file not found!.\n");
     return kExitNoIni;
   }
+  remove_stale_work_files();
   if (flag_on(CI.DecompressNStar)) {
     plat_print("■ Extracting Node Lists and Node Diffs...\n");
     Decompress();
