@@ -3,7 +3,8 @@
 // /bin/sh as "printf %s <quoted>" comes back byte for byte, and a command
 // line built from "printf %s ^s^d" prints exactly what the substitution
 // rule says: the first "^d" of the text after the first substitution, the
-// inserted value included, takes the second value.
+// inserted value included, takes the second value. Values are paths and go
+// in in native form, each backslash as '/'.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,13 @@ void check_quote(const std::string &value) {
   if (got != value) fail("a quoted value came back changed", line, got, value);
 }
 
+// The native form of a path value: each backslash becomes '/'.
+std::string native(std::string value) {
+  for (char &c : value)
+    if (c == '\\') c = '/';
+  return value;
+}
+
 // Checks build_command against the substitution rule.
 void check_template(const std::string &first, const std::string &second) {
   char line[kTextSize];
@@ -70,8 +78,8 @@ void check_template(const std::string &first, const std::string &second) {
     return;
   }
   if (built != kCommandReady) fail("a template with both marks was refused", line, "", "");
-  std::string want = first + "^d";
-  want.replace(want.find("^d"), 2, second);
+  std::string want = native(first) + "^d";
+  want.replace(want.find("^d"), 2, native(second));
   std::string got = shell_output(line);
   if (got != want) fail("the command line printed something else", line, got, want);
 }
