@@ -4,13 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/wait.h>
+
 #include "text.h"
 
 // Runs one command line through /bin/sh after flushing standard output, so
 // that what was printed before stands before the child's own output.
 int plat_run_command(const char *command_line) {
   fflush(stdout);
-  return system(command_line);
+  int status = system(command_line);
+  if (status == -1 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 // Tells whether the shell takes c literally in any position of a word.

@@ -65,18 +65,15 @@ TEST(ShellQuoteTest, QuotedValuesComeBackFromTheShellByteForByte) {
     ASSERT_TRUE(plat_shell_quote(value.c_str(), quoted, sizeof quoted));
     ASSERT_TRUE(plat_shell_quote(out_path.c_str(), target, sizeof target));
     std::string command = std::string("printf %s ") + quoted + " > " + target;
-    int status = plat_run_command(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(plat_run_command(command.c_str()), 0);
     EXPECT_EQ(read_file(out_path), value);
     EXPECT_FALSE(file_exists(dir.at("injected")));
   }
 }
 
-TEST(RunCommandTest, GivesTheRawStatusAndFlushesOutputFirst) {
-  int status = plat_run_command("exit 3");
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+TEST(RunCommandTest, GivesTheExitStatusAndFlushesOutputFirst) {
+  EXPECT_EQ(plat_run_command("exit 3"), 3);
+  EXPECT_EQ(plat_run_command("kill -9 $$"), -1);
 
   // In a child whose standard output is a file (fully buffered), what was
   // printed before the command must stand before the command's output.

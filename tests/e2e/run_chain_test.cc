@@ -25,13 +25,15 @@ TEST(RunChain, TwoApplicationsThenNoneMovesTheNewestListAndExitsZero) {
 TEST(RunChain, MissingFirstDiffIsNothingToDoWithoutPackingOrMoving) {
   RunSetup s;
   s.write_ini({{"MoveNNL", "1"}, {"ArchiveNewNodeList", "1"}});
+  // The list of day 119 is installed already, so a copy of it is nothing new.
+  write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
   write_file(s.temp("NODELIST.119"), list_of(119, 1996));
   write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
   RunResult r = s.run();
   EXPECT_EQ(8, r.exit_code);
   EXPECT_EQ(banner_text() + "■ No files to Process.", r.output);
   EXPECT_EQ(list_of(119, 1996), read_file(s.temp("NODELIST.119")));
-  EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.119")));
+  EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.ZIP")));
 }
 
 TEST(RunChain, BadCrcInTheSecondDiffEndsWithSixAndMovesTheLastGoodList) {
@@ -62,15 +64,30 @@ TEST(RunChain, BadCrcInTheSecondDiffEndsWithSixAndMovesTheLastGoodList) {
   EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.133")));
 }
 
-TEST(RunChain, WrongDiffEndsTheChainAtOnceWithThree) {
-  RunSetup s;
-  s.write_ini();
-  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
-  write_file(s.temp("NODEDIFF.126"), diff_of(112, 1996, 126, 1996));
-  RunResult r = s.run();
-  EXPECT_EQ(3, r.exit_code);
-  EXPECT_EQ(banner_text() + "■ Wrong version of the diff for the list!\n", r.output);
-  EXPECT_EQ(list_of(119, 1996), read_file(s.temp("NODELIST.119")));
+// The week's diff made for another list of the same day (one issued again)
+// is the wrong version; one made for an older list is a stale copy, and
+// there is nothing to do.
+TEST(RunChain, WeeksDiffForAnotherListIsWrongAndForAnOlderOneStale) {
+  struct Case {
+    std::string made_for;
+    int exit_code;
+    const char *output;
+  } cases[] = {
+      {make_nodelist(119, 1996, {",7,Reissued,Marrowick_TW,X,-,300,CM"}), 3,
+       "■ Wrong version of the diff for the list!\n"},
+      {list_of(112, 1996), 8, "■ No files to Process."},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.exit_code);
+    RunSetup s;
+    s.write_ini();
+    write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+    write_file(s.temp("NODEDIFF.126"), make_nodediff(c.made_for, list_of(126, 1996)));
+    RunResult r = s.run();
+    EXPECT_EQ(c.exit_code, r.exit_code);
+    EXPECT_EQ(banner_text() + c.output, r.output);
+    EXPECT_EQ(list_of(119, 1996), read_file(s.temp("NODELIST.119")));
+  }
 }
 
 struct YearEndCase {

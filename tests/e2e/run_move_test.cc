@@ -41,7 +41,8 @@ TEST_P(RunMove, MovesOnlyByACompleteCopy) {
     if (c.present_read_only) chmod(present.c_str(), 0444);
   }
   RunResult r = s.run();
-  EXPECT_EQ(0, r.exit_code);
+  // A list made but left in the temp directory is no new list in place.
+  EXPECT_EQ(c.failure[0] ? 9 : 0, r.exit_code);
   std::string prefix = banner_text() + applied("temp/NODEDIFF.133", "temp/NODELIST.126") +
                        "■ Moving nodelist...";
   EXPECT_EQ(prefix, r.output.substr(0, prefix.size()));
@@ -71,14 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"keeps_its_name", {}, "", false, "dest/NODELIST.133", false, ""},
         MoveCase{"renamed", {{"RenameWithMove", "1"}}, "", false, "dest/NODELIST.TXT",
                  false, ""},
-        MoveCase{"present_kept", {}, "NODELIST.133", false, "", true, ""},
+        MoveCase{"present_kept", {}, "NODELIST.133", false, "", true,
+                 "■ dest/NODELIST.133 exists and OverwriteExisting is not 1"},
         MoveCase{"present_replaced", {{"OverwriteExisting", "1"}}, "NODELIST.133", false,
                  "dest/NODELIST.133", false, ""},
         MoveCase{"renamed_present_replaced",
                  {{"OverwriteExisting", "1"}, {"RenameWithMove", "1"}}, "NODELIST.TXT",
                  false, "dest/NODELIST.TXT", false, ""},
         MoveCase{"renamed_present_kept", {{"RenameWithMove", "1"}}, "NODELIST.TXT", false,
-                 "", true, ""},
+                 "", true, "■ dest/NODELIST.TXT exists and OverwriteExisting is not 1"},
         // A failed copy leaves the list where it is and the destination as it was.
         MoveCase{"read_only_destination",
                  {{"OverwriteExisting", "1"}, {"SharedFileTimeOut", "1"}}, "NODELIST.133",
@@ -115,7 +117,7 @@ TEST(RunMove, NoListLeftPrintsItsLineAndMovesNothing) {
   write_file(s.temp("NODELIST.126"), list_of(126, 1996));
   write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
   RunResult r = s.run();
-  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(9, r.exit_code);
   EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.133", "temp/NODELIST.126") +
                 "■ Moving nodelist...\n■ No Nodelist found!\ndone.\n",
             r.output);

@@ -16,7 +16,8 @@ static const char kUsage[] =
     "         5 - Invalide first line in new Node List.\n"
     "         6 - Bad CRC in new Node List.\n"
     "         7 - No INI file found.\n"
-    "         8 - Nothing to do.\n";
+    "         8 - Nothing to do.\n"
+    "         9 - new list not packed or moved\n";
 
 TEST(Usage, QuestionMarkPrintsBannerAndUsageOnly) {
   ScratchDir dir;

@@ -51,7 +51,7 @@ TEST(ManPage, ExitStatusHasTheWordsOfTheUsageText) {
         << "exit code " << m.str(1) << " lacks \"" << m.str(2) << "\"";
     ++codes;
   }
-  EXPECT_EQ(9, codes) << usage;
+  EXPECT_EQ(10, codes) << usage;
 }
 
 // The words set in bold by the page's .B and .BR lines, without the

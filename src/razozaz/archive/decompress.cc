@@ -37,7 +37,10 @@ void bring_in(const char *directory, const char *found_name) {
     built = archiver_command(archiver, "Uncompress", kSourceMark, path,
                              kDestinationMark, CI.TempDir, decompress_command);
   if (built == kCommandReady) {
-    plat_run_command(decompress_command);
+    int status = plat_run_command(decompress_command);
+    if (status != 0)
+      plat_print("■ The archiver %s ended with status %d unpacking %s!\n", archiver,
+                 status, path);
     return;
   }
   if (built != kCommandNoTemplate) return;

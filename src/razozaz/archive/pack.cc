@@ -2,10 +2,10 @@
 
 #include "archiver_command.h"
 #include "config_info.h"
+#include "console.h"
 #include "dirsearch.h"
 #include "fs.h"
 #include "krvini.h"
-#include "nlnames.h"
 #include "shell.h"
 #include "text.h"
 
@@ -22,38 +22,56 @@ bool archive_exists() {
   return exists;
 }
 
-// Runs the "Compress" command of Archiver on the list newest, then its
-// "Comment" command when a comment file is set. An existing archive is
-// deleted only when the command that makes the new one is ready to run.
-void pack_with(const char *Archiver, const char *newest, bool exists) {
+// Runs the "Compress" command of Archiver on list, then its "Comment"
+// command when a comment file is set; true when the archive is there
+// afterwards. An existing archive is deleted only when the command that
+// makes the new one is ready to run.
+bool pack_with(const char *Archiver, const char *list, bool exists) {
   char command[kTextSize];
   if (archiver_command(Archiver, "Compress", kDestinationMark, CI.ArchiveName,
-                       kSourceMark, newest, command) == kCommandReady) {
-    if (exists) plat_remove(CI.ArchiveName);
-    plat_run_command(command);
+                       kSourceMark, list, command) != kCommandReady) {
+    plat_print("\n■ Archiver %s has no Compress command with ^s and ^d; "
+               "the list is not packed!\n", Archiver);
+    return false;
   }
+  if (exists) plat_remove(CI.ArchiveName);
+  int status = plat_run_command(command);
+  if (status != 0)
+    plat_print("\n■ The archiver %s ended with status %d packing %s!\n", Archiver, status,
+               list);
   if (CI.NNLComment[0] != '\0' &&
       archiver_command(Archiver, "Comment", kDestinationMark, CI.ArchiveName,
                        kSourceMark, CI.NNLComment, command) == kCommandReady)
     plat_run_command(command);
+  if (plat_file_exists(CI.ArchiveName)) return true;
+  plat_print("\n■ The archiver %s made no archive %s!\n", Archiver, CI.ArchiveName);
+  return false;
 }
 
 }  // namespace
 
-// Packs the newest list of the temp directory into the configured archive.
-// An existing archive is left alone unless it is to be replaced, and it is
-// never deleted while there is no list to put in its place.
-void ArchiveNewNodeList() {
+// Packs the list into the configured archive. An existing archive is left
+// alone unless it is to be replaced, and it is never deleted while there
+// is no list to put in its place.
+bool ArchiveNewNodeList(const char *list) {
   bool exists = archive_exists();
-  if (exists && !flag_on(CI.DeleteNNLArchiveIfExists)) return;
-  char newest[kTextSize];
-  FindNewestNL(newest);
-  if (newest[0] == '\0' || !plat_file_exists(newest)) return;
+  if (exists && !flag_on(CI.DeleteNNLArchiveIfExists)) {
+    plat_print("\n■ The archive %s exists and DeleteNNLArchiveIfExists is not 1; "
+               "the list is not packed!\n", CI.ArchiveName);
+    return false;
+  }
+  if (list[0] == '\0') plat_print("\n■ No Nodelist found!\n");
+  if (list[0] == '\0' || !plat_file_exists(list)) return false;
   OpenConfigFile(kSettingsFile);
   char key[4];
   char Archiver[kArchiverNameSize];
+  bool packed = false;
   if (format_text(key, sizeof key, "%d", static_cast<int>(CI.Archiver)) &&
       GetConfigString("Archivers", key, Archiver, sizeof Archiver) == kKrvOk)
-    pack_with(Archiver, newest, exists);
+    packed = pack_with(Archiver, list, exists);
+  else
+    plat_print("\n■ NNLArchiver %d names no archiver in [Archivers]; "
+               "the list is not packed!\n", static_cast<int>(CI.Archiver));
   CloseConfigFile();
+  return packed;
 }

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The list that the tests pack.
+const char kNewest[] = "temp/NODELIST.012";
+
 // The new list temp/NODELIST.012 beside an older one, and settings that
 // pack it into out/NODELIST.ZIP with the example's ZIP.
 class PackTest : public ArchiveTest {
@@ -48,7 +51,7 @@ TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
     std::string archive = std::string("out/NODELIST.") + a.name;
     set_setting(CI.ArchiveName, archive);
     CI.Archiver = static_cast<uint8_t>(a.number);
-    ArchiveNewNodeList();
+    EXPECT_TRUE(ArchiveNewNodeList(kNewest));
     std::string listing = shell_output(fill(a.list, archive));
     EXPECT_NE(std::string::npos, listing.find("NODELIST.012")) << listing;
     EXPECT_EQ(std::string::npos, listing.find("NODELIST.005")) << listing;
@@ -65,10 +68,14 @@ TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
 TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
   std::string old_archive = put_old_archive();
   CI.DeleteNNLArchiveIfExists = 2;
-  ArchiveNewNodeList();
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(ArchiveNewNodeList(kNewest));
+  EXPECT_EQ("\n■ The archive out/NODELIST.ZIP exists and DeleteNNLArchiveIfExists is "
+            "not 1; the list is not packed!\n",
+            testing::internal::GetCapturedStdout());
   EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
   CI.DeleteNNLArchiveIfExists = 1;
-  ArchiveNewNodeList();
+  EXPECT_TRUE(ArchiveNewNodeList(kNewest));
   std::string listing = shell_output("unzip -l out/NODELIST.ZIP");
   EXPECT_NE(std::string::npos, listing.find("NODELIST.012")) << listing;
   EXPECT_EQ(std::string::npos, listing.find("OLD.TXT")) << listing;
@@ -79,8 +86,9 @@ TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
   ASSERT_EQ(0, remove("temp/NODELIST.005"));
   ASSERT_EQ(0, remove("temp/NODELIST.012"));
   testing::internal::CaptureStdout();
-  ArchiveNewNodeList();
+  EXPECT_FALSE(ArchiveNewNodeList(""));
   EXPECT_EQ("\n■ No Nodelist found!\n", testing::internal::GetCapturedStdout());
+  EXPECT_FALSE(ArchiveNewNodeList(kNewest));
   EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
 }
 
@@ -104,7 +112,10 @@ TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     write_archive_ini(c.sections);
-    ArchiveNewNodeList();
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ArchiveNewNodeList(kNewest));
+    EXPECT_NE(std::string::npos,
+              testing::internal::GetCapturedStdout().find("the list is not packed!\n"));
     EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
     EXPECT_FALSE(file_exists("out/X.ZIP"));
   }
@@ -115,19 +126,41 @@ TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
 TEST_F(PackTest, EntryBehindAGapStillPacks) {
   write_archive_ini("[Archivers]\n1=ARC\n2=ARJ\n4=ZIP\n");
   CI.Archiver = 4;
-  ArchiveNewNodeList();
+  EXPECT_TRUE(ArchiveNewNodeList(kNewest));
   EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
 }
 
 TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
   write_archive_ini("[Archivers]\n1=ZIPNOTE\n[ZIPNOTE]\nCompress=zip -j -q ^d ^s\n"
             "Comment=touch commented.flag ^d ^s\n");
-  ArchiveNewNodeList();
+  EXPECT_TRUE(ArchiveNewNodeList(kNewest));
   EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
   EXPECT_FALSE(file_exists("commented.flag"));
   set_setting(CI.NNLComment, "comment.txt");
-  ArchiveNewNodeList();
+  EXPECT_TRUE(ArchiveNewNodeList(kNewest));
   EXPECT_TRUE(file_exists("commented.flag"));
+}
+
+// An archiver that runs but leaves no archive has not packed the list,
+// whatever its exit status; a failing one has its status said.
+TEST_F(PackTest, ACommandThatLeavesNoArchiveIsNotAPacking) {
+  struct Case {
+    const char *compress;
+    const char *said;
+  } cases[] = {
+      {"true ^d ^s", "\n■ The archiver NOPE made no archive out/NODELIST.ZIP!\n"},
+      {"exit 12 ^d ^s",
+       "\n■ The archiver NOPE ended with status 12 packing temp/NODELIST.012!\n"
+       "\n■ The archiver NOPE made no archive out/NODELIST.ZIP!\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.compress);
+    write_archive_ini(std::string("[Archivers]\n1=NOPE\n[NOPE]\nCompress=") + c.compress +
+                      "\n");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(ArchiveNewNodeList(kNewest));
+    EXPECT_EQ(c.said, testing::internal::GetCapturedStdout());
+  }
 }
 
 }  // namespace

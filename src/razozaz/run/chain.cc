@@ -1,23 +1,37 @@
+#include <vector>
+
 #include "config_info.h"
-#include "nlnames.h"
+#include "diff_choice.h"
 #include "nodediff.h"
 #include "stages.h"
+#include "text.h"
 
-// Applies each week's nodediff while the last one succeeded. A result of
-// 3 changes nothing, so trying the same diff again would loop for ever:
-// every result but 0 ends the chain.
-ChainResult run_chain(char *nodelist, int16_t day, int16_t year) {
-  ChainResult result{kDiffApplied, true};
-  char temp[kTextSize];
-  while (find_day_file(temp, sizeof temp, CI.TempDir, CI.NDName, day) ==
-         kDayFileFound) {
-    result.nothing_to_do = false;
-    result.ret = nodediff(nodelist, temp);
-    if (result.ret != kDiffApplied) break;
-    if (find_day_file(nodelist, kTextSize, CI.TempDir, CI.NLName, day) ==
-        kDayFileTooLong)
+// Applies the diff made for each list in turn; every diff is applied at
+// most once, so the chain ends however the diffs' first lines are made. A
+// result of 3 changes nothing, so every result but 0 ends the chain.
+ChainResult run_chain(const StartList &start) {
+  ChainResult result{kDiffApplied, true, ""};
+  std::vector<WeekFile> diffs;
+  find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &diffs);
+  std::vector<bool> applied(diffs.size(), false);
+  WeekFile current = start.list;
+  bool copy_first = start.outside_temp;
+  for (int next = choose_next_diff(current, diffs, applied); next >= 0;
+       next = choose_next_diff(current, diffs, applied)) {
+    // The installed list itself is never read or deleted by an application.
+    if (copy_first && !copy_into_temp(start.list.path, current.path)) {
+      result.ret = kNoNodelist;
+      result.nothing_to_do = false;
       break;
-    AddDay(year, day, 7);
+    }
+    copy_first = false;
+    result.nothing_to_do = false;
+    applied[next] = true;
+    char made[kTextSize];
+    result.ret = nodediff_made(current.path, diffs[next].path, made);
+    if (result.ret != kDiffApplied) break;
+    copy_text(result.last_made, sizeof result.last_made, made);
+    if (!read_week_file(made, &current)) break;
   }
   return result;
 }

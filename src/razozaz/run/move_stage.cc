@@ -1,45 +1,56 @@
 #include "config_info.h"
 #include "console.h"
 #include "fs.h"
-#include "nlnames.h"
+#include "newest_list.h"
 #include "path.h"
 #include "shared_open.h"
 #include "stages.h"
 #include "text.h"
 
+namespace {
+
 // Copies the list to the destination and deletes it from the temp
 // directory once the copy is complete; a failed copy leaves both as they
-// were. The destination is replaced only by a complete copy.
-static void move_list(const char *nodelist) {
+// were. The destination is replaced only by a complete copy. True when
+// the list is in place there.
+bool move_list(const char *nodelist) {
   char own_name[kTextSize];
   const char *name = CI.NewName;
   if (!flag_on(CI.Rename)) {
-    if (!plat_file_part(nodelist, own_name, sizeof own_name)) return;
+    if (!plat_file_part(nodelist, own_name, sizeof own_name)) return false;
     name = own_name;
   }
   char temp2[kTextSize];
   if (!format_text(temp2, sizeof temp2, "%s%s", CI.MoveTo, name)) {
     plat_print("\n■ Name too long for a path (over 254 characters): %s%s\n",
                CI.MoveTo, name);
-    return;
+    return false;
   }
   // A destination that is the list itself holds it already; deleting the
   // "source" then would lose the only copy.
-  if (equal_nocase(nodelist, temp2) || plat_same_file(nodelist, temp2)) return;
-  if (plat_file_exists(temp2) && !flag_on(CI.Overwrite)) return;
+  if (same_path(nodelist, temp2)) return true;
+  if (plat_file_exists(temp2) && !flag_on(CI.Overwrite)) {
+    plat_print("\n■ %s exists and OverwriteExisting is not 1; the list stays in %s!\n",
+               temp2, nodelist);
+    return false;
+  }
   if (CopyFile(nodelist, temp2) != kCopyMade) {
     plat_print("\n■ Could not copy %s to %s, the list stays where it is!\n",
                nodelist, temp2);
-    return;
+    return false;
   }
   plat_remove(nodelist);
+  return true;
 }
 
-// Moves the newest list, found anew, to the destination directory.
-void move_stage() {
+}  // namespace
+
+// Moves the list to the destination directory between its status line
+// and "done.".
+bool move_stage(const char *list) {
   plat_print("■ Moving nodelist...");
-  char nodelist[kTextSize];
-  FindNewestNL(nodelist);
-  if (nodelist[0] != '\0') move_list(nodelist);
+  if (list[0] == '\0') plat_print("\n■ No Nodelist found!\n");
+  bool moved = list[0] != '\0' && move_list(list);
   plat_print("done.\n");
+  return moved;
 }

@@ -4,8 +4,6 @@
 #include "console.h"
 #include "decompress.h"
 #include "file.h"
-#include "nlnames.h"
-#include "pack.h"
 #include "settings.h"
 #include "stages.h"
 #include "text.h"
@@ -21,8 +19,9 @@ static void remove_stale_work_files() {
   if (flag_on(CI.MoveNNL)) plat_remove_stale_temps(CI.MoveTo);
 }
 
-// Performs one run: banner and usage, settings, unpacking, the starting
-// list, the chain, packing and moving, in this fixed order.
+// Performs one run: banner and usage, settings, the installed list,
+// unpacking, the starting list, the chain, installing the new list and
+// clearing what is out of date, in this fixed order.
 int run_razozaz(int argc, char **argv) {
   print_banner();
   if (argc > 1 && equal_nocase(argv[1], "?")) {
@@ -35,26 +34,22 @@ int run_razozaz(int argc, char **argv) {
     return kExitNoIni;
   }
   remove_stale_work_files();
+  // What is installed is known before anything arrives.
+  WeekFile installed;
+  bool have_installed = find_installed(&installed);
   if (flag_on(CI.DecompressNStar)) {
     plat_print("■ Extracting Node Lists and Node Diffs...\n");
     Decompress();
   }
-  char nodelist[kTextSize];
-  int16_t day = 0;
-  int16_t year = 0;
-  if (!choose_start_list(argc > 1 ? argv[1] : nullptr, nodelist, day, year))
+  StartList start;
+  if (!choose_start_list(argc > 1 ? argv[1] : nullptr,
+                         have_installed ? &installed : nullptr, &start))
     return kExitNoStartList;
-  AddDay(year, day, 7);
-  ChainResult chain = run_chain(nodelist, day, year);
-  if (chain.nothing_to_do) {
-    plat_print("■ No files to Process.");
-    return kExitNothingToDo;
-  }
-  if (flag_on(CI.ArchiveNNL)) {
-    plat_print("■ Archiving New Node List...");
-    ArchiveNewNodeList();
-    plat_print("done.\n");
-  }
-  if (flag_on(CI.MoveNNL)) move_stage();
-  return chain.ret;
+  ChainResult chain = run_chain(start);
+  WeekFile now_installed;
+  bool have_now_installed = false;
+  int code = install_stage(chain, have_installed ? &installed : nullptr, &now_installed,
+                           &have_now_installed);
+  if (have_now_installed) clear_old_files(now_installed);
+  return code;
 }

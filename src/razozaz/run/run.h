@@ -6,6 +6,7 @@ enum ExitCode {
   kExitOk = 0,
   kExitNoIni = 7,
   kExitNothingToDo = 8,
+  kExitNotInstalled = 9,  // a new list was made or found but not packed or moved
 };
 
 // Performs one run with the command line's arguments; returns the exit code.

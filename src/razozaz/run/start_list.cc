@@ -1,61 +1,107 @@
+#include <vector>
+
 #include "config_info.h"
 #include "console.h"
+#include "file.h"
 #include "fs.h"
-#include "nlnames.h"
+#include "newest_list.h"
 #include "path.h"
 #include "shared_open.h"
 #include "stages.h"
 #include "text.h"
 
+namespace {
+
 // Copies the list named by the argument into the temp directory under its
 // own file name and names that copy in nodelist; false after a status line.
-static bool copy_argument(const char *argument, char *nodelist) {
+bool copy_argument(const char *argument, char *nodelist) {
   char source[kTextSize];
-  char file[kTextSize];
   if (!copy_text(source, sizeof source, argument)) {
     plat_print("■ Name too long for a path (over 254 characters): %s\n", argument);
     return false;
   }
   plat_native_path(source);
-  if (!plat_file_part(source, file, sizeof file) ||
-      !format_text(nodelist, kTextSize, "%s%s", CI.TempDir, file)) {
-    plat_print("■ Name too long for a path (over 254 characters): %s%s\n",
-               CI.TempDir, file);
-    return false;
-  }
   if (!plat_file_exists(source)) {
     plat_print("■ Could not find the nodelist %s!\n", source);
     return false;
   }
-  if (CopyFile(source, nodelist) != kCopyMade) {
-    plat_print("■ Could not copy the nodelist %s to %s!\n", source, nodelist);
-    return false;
-  }
-  return true;
+  return copy_into_temp(source, nodelist);
 }
 
-// Tells whether the list can be opened for reading as GetNLDay opens it,
-// so that a list that cannot be read is not reported as one without a day.
-static bool can_open(const char *nodelist) {
+// Tells whether the list can be opened for reading, so that a list that
+// cannot be read is not reported as one without a day.
+bool can_open(const char *nodelist) {
   PlatFile *f = open_shared(nodelist, "rt");
   if (f == nullptr) return false;
   plat_close(f);
   return true;
 }
 
-// Names the starting list and reads its day number and year.
-bool choose_start_list(const char *argument, char *nodelist, int16_t &day,
-                       int16_t &year) {
-  if (argument != nullptr) {
-    if (!copy_argument(argument, nodelist)) return false;
-  } else {
-    FindNewestNL(nodelist);
-    if (nodelist[0] == '\0') return false;
+// Tells whether lists holds the installed list, or a list of its date and
+// first line: one that serves as well and needs no copy.
+bool has_copy_in(const std::vector<WeekFile> &lists, const WeekFile &installed) {
+  for (const WeekFile &list : lists)
+    if (same_path(list.path, installed.path) ||
+        (compare_dates(list.date, installed.date) == 0 &&
+         first_lines_equal(list.path, installed.path)))
+      return true;
+  return false;
+}
+
+// Picks the newest of the temp directory's lists and the installed one;
+// false after "No Nodelist found" when there is neither.
+bool pick_start(const WeekFile *installed, StartList *start) {
+  std::vector<WeekFile> lists;
+  std::vector<WeekFile> diffs;
+  find_week_files(CI.TempDir, CI.NLName, kWeekList, &lists);
+  find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &diffs);
+  size_t in_temp = lists.size();
+  if (installed != nullptr && !has_copy_in(lists, *installed)) lists.push_back(*installed);
+  int newest = pick_newest(lists, diffs, installed != nullptr ? installed->path : "");
+  if (newest < 0) {
+    plat_print("\n■ No Nodelist found!\n");
+    return false;
   }
-  if (GetNLDay(nodelist, day, year) == 0) return true;
-  if (can_open(nodelist))
-    plat_print("■ No day number and year in the first line of %s!\n", nodelist);
+  start->list = lists[newest];
+  start->outside_temp = static_cast<size_t>(newest) >= in_temp;
+  return true;
+}
+
+}  // namespace
+
+// Forms the copy's name from the temp directory and the file's own name.
+bool copy_into_temp(const char *source, char *copy) {
+  char file[kTextSize];
+  if (!plat_file_part(source, file, sizeof file) ||
+      !format_text(copy, kTextSize, "%s%s", CI.TempDir, file)) {
+    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", CI.TempDir,
+               file);
+    return false;
+  }
+  if (CopyFile(source, copy) != kCopyMade) {
+    plat_print("■ Could not copy the nodelist %s to %s!\n", source, copy);
+    return false;
+  }
+  return true;
+}
+
+// Names the starting list and makes sure that its header gives its date.
+bool choose_start_list(const char *argument, const WeekFile *installed, StartList *start) {
+  if (argument != nullptr) {
+    char nodelist[kTextSize];
+    if (!copy_argument(argument, nodelist)) return false;
+    if (!read_week_file(nodelist, &start->list)) {
+      plat_print("■ Could not access the nodelist %s!\n", nodelist);
+      return false;
+    }
+    start->outside_temp = false;
+  } else if (!pick_start(installed, start)) {
+    return false;
+  }
+  if (start->list.date.dated) return true;
+  if (can_open(start->list.path))
+    plat_print("■ No day number and year in the first line of %s!\n", start->list.path);
   else
-    plat_print("■ Could not access the nodelist %s!\n", nodelist);
+    plat_print("■ Could not access the nodelist %s!\n", start->list.path);
   return false;
 }

@@ -75,3 +75,13 @@ bool crc_after_header(const char *path, uint16_t *crc) {
   *crc = value;
   return true;
 }
+
+// Reads the header, then computes the CRC of what follows it.
+ListCheck check_list(const char *path, uint16_t *embedded_crc, uint16_t *calculated_crc) {
+  int16_t day = 0;
+  NewHeader header = read_new_header(path, &day, embedded_crc);
+  if (header == kHeaderNoFile) return kListUnreadable;
+  if (header == kHeaderMissing) return kListNoHeader;
+  if (!crc_after_header(path, calculated_crc)) return kListUnreadable;
+  return *embedded_crc == *calculated_crc ? kListGood : kListBadCrc;
+}

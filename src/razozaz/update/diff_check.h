@@ -24,3 +24,15 @@ NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc
 // first LF, as stored (nothing when it has no LF); false when the file
 // cannot be opened or read.
 bool crc_after_header(const char *path, uint16_t *crc);
+
+// Outcomes of check_list.
+enum ListCheck {
+  kListGood = 0,        // the CRC of the header matches the list's
+  kListNoHeader = 1,    // the first line lacks "Day number" or " : "
+  kListBadCrc = 2,      // the CRCs differ; both are filled
+  kListUnreadable = 3,  // the list cannot be opened or read
+};
+
+// Checks the list at path as a new list is checked: the CRC its header
+// line carries against that of every byte after the line.
+ListCheck check_list(const char *path, uint16_t *embedded_crc, uint16_t *calculated_crc);

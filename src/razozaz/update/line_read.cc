@@ -22,6 +22,17 @@ FirstLine read_first_line(PlatFile *f, char *buf, size_t *length) {
   return kFirstLineRead;
 }
 
+// Reads one whole line of each file and compares the two.
+bool first_lines_match(PlatFile *a, PlatFile *b) {
+  char a_line[kFirstLineBuffer];
+  char b_line[kFirstLineBuffer];
+  size_t a_length = 0;
+  size_t b_length = 0;
+  if (read_first_line(a, a_line, &a_length) != kFirstLineRead) return false;
+  if (read_first_line(b, b_line, &b_length) != kFirstLineRead) return false;
+  return a_length == b_length && memcmp(a_line, b_line, a_length) == 0;
+}
+
 // A piece shorter than the buffer allows stopped at the end of the file.
 bool piece_ends_line(const char *piece, size_t length) {
   return length == 0 || piece[length - 1] == '\n' ||

@@ -26,6 +26,11 @@ enum FirstLine {
 // kFirstLineBuffer bytes and its length into *length.
 FirstLine read_first_line(PlatFile *f, char *buf, size_t *length);
 
+// Tells whether the next lines of a and b (their first lines, as a rule)
+// are the same, compared whole and byte for byte. A file without a line,
+// or with one past the bound, matches nothing.
+bool first_lines_match(PlatFile *a, PlatFile *b);
+
 // Tells whether a piece that plat_gets read into a buffer of kTextSize
 // bytes is the end of its line: it holds the LF, or the file ended first.
 bool piece_ends_line(const char *piece, size_t length);

@@ -15,6 +15,11 @@ int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year) {
   bool have_line = plat_gets(list, line, sizeof line) != nullptr;
   plat_close(list);
   if (!have_line) return 1;
+  return parse_nl_day(line, day, year);
+}
+
+// Reads the day after "Day number" and the year after the second comma.
+int16_t parse_nl_day(const char *line, int16_t &day, int16_t &year) {
   const char *marker = strstr(line, "Day number");
   if (marker == nullptr) return 1;
   day = static_cast<int16_t>(strtol(marker + strlen("Day number"), nullptr, 10));

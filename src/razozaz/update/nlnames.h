@@ -4,16 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 
-// Fills NLName, a 255-byte buffer, with the path of the highest-numbered
-// list of base name CI.NLName in the temp directory, or with an empty text
-// after printing "\n■ No Nodelist found!\n" (or a line saying that the
-// name does not fit a path). The name is the file's own: plain decimal or
-// three-digit, as find_day_file finds it.
+// Fills NLName, a 255-byte buffer, with the path of the newest list of
+// base name CI.NLName in the temp directory, by the date of its header
+// line (see newest_list.h), or with an empty text after printing
+// "\n■ No Nodelist found!\n" (or a line saying that the name does not fit
+// a path). The name is the file's own.
 void FindNewestNL(char *NLName);
 
 // Reads the day number and year from the nodelist header line of the list
 // at NLName; 0 when both were read, 1 otherwise.
 int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year);
+
+// Reads the day number and year from a nodelist header line as GetNLDay
+// does; 0 when both were read, 1 otherwise (day may then be set).
+int16_t parse_nl_day(const char *line, int16_t &day, int16_t &year);
 
 // Moves year and day change days on, across one year end at most.
 void AddDay(int16_t &year, int16_t &day, int16_t change);

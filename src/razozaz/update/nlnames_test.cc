@@ -43,7 +43,7 @@ struct NewestCase {
 
 class FindNewestNLCases : public testing::TestWithParam<NewestCase> {};
 
-TEST_P(FindNewestNLCases, ReturnsTheHighestNumberUnderTheFilesOwnForm) {
+TEST_P(FindNewestNLCases, UndatedListsGoByTheirNumberUnderTheirOwnNames) {
   const NewestCase &c = GetParam();
   ScratchDir dir;
   make_files(dir, c.files);
@@ -62,11 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         NewestCase{{"NODELIST.362", "NODELIST.3"}, "NODELIST", "NODELIST.362"},
         // Real networks pad the day: the file keeps its own name.
         NewestCase{{"NODELIST.008"}, "NODELIST", "NODELIST.008"},
-        NewestCase{{"NODELIST.008", "NODELIST.8"}, "NODELIST", "NODELIST.8"},
-        NewestCase{{"NODELIST.ZIP"}, "NODELIST", "NODELIST.0"},
-        NewestCase{{"NODELIST"}, "NODELIST", "NODELIST.0"},
-        // The name is spelled as the setting spells it.
-        NewestCase{{"NODELIST.126"}, "nodelist", "nodelist.126"},
+        // The same number twice: the first name.
+        NewestCase{{"NODELIST.008", "NODELIST.8"}, "NODELIST", "NODELIST.008"},
+        NewestCase{{"NODELIST.ZIP"}, "NODELIST", "NODELIST.ZIP"},
+        NewestCase{{"NODELIST"}, "NODELIST", "NODELIST"},
+        // The name is the file's own, found case-blind.
+        NewestCase{{"NODELIST.126"}, "nodelist", "NODELIST.126"},
         // Other base names are not lists of this one.
         NewestCase{{"NODEDIFF.200", "NODELISTX.300", "NODELIST.5"}, "NODELIST",
                    "NODELIST.5"}));

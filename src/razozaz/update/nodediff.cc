@@ -14,6 +14,7 @@
 #include "path.h"
 #include "shared_open.h"
 #include "text.h"
+#include "week_file.h"
 
 namespace {
 
@@ -28,19 +29,6 @@ const char kMsgBadFirstLine[] = "      Error in new nodelist.";
 int report(int result, const char *message) {
   plat_print("%s", message);
   return result;
-}
-
-// Tells whether the first lines of list and diff are the same, compared
-// whole and byte for byte. A file without a first line, or with one past
-// the bound, matches nothing.
-bool first_lines_match(PlatFile *nl, PlatFile *nd) {
-  char list_line[kFirstLineBuffer];
-  char diff_line[kFirstLineBuffer];
-  size_t list_length = 0;
-  size_t diff_length = 0;
-  if (read_first_line(nl, list_line, &list_length) != kFirstLineRead) return false;
-  if (read_first_line(nd, diff_line, &diff_length) != kFirstLineRead) return false;
-  return list_length == diff_length && memcmp(list_line, diff_line, list_length) == 0;
 }
 
 // Writes the new list into the temp file: rewinds the list, runs the
@@ -84,7 +72,7 @@ void keep_for_inspection(const char *work_path, const char *temp_path) {
 // its header carries, gives it the new list's day-numbered name. Another
 // run writes an output of its own, so what is checked is what is named.
 int check_and_rename(const char *work_path, const char *temp_path, const char *nodelist,
-                     const char *nodediff) {
+                     const char *nodediff, char *made) {
   int16_t day = 0;
   uint16_t OLD_CRC = 0;
   NewHeader header = read_new_header(work_path, &day, &OLD_CRC);
@@ -125,16 +113,22 @@ int check_and_rename(const char *work_path, const char *temp_path, const char *n
 
   if (flag_on(CI.DeleteNL)) remove_input(nodelist, new_list);
   if (flag_on(CI.DeleteND)) remove_input(nodediff, new_list);
+  if (made != nullptr) copy_text(made, kTextSize, new_list);
   return report(kDiffApplied, kMsgComplete);
 }
 
 }  // namespace
 
+// Applies the diff to the list, naming nothing for the caller.
+int nodediff(const char *nodelist, const char *nodediff) {
+  return nodediff_made(nodelist, nodediff, nullptr);
+}
+
 // Applies the diff to the list through a file of this run's own beside
 // "nodelist.tmp" in the temp directory, then checks the result before it
 // is named. Two runs at once never write into one file, so neither can
 // name a list the other is still writing.
-int nodediff(const char *nodelist, const char *nodediff) {
+int nodediff_made(const char *nodelist, const char *nodediff, char *made) {
   PlatFile *nl = open_shared(nodelist, "rt");
   if (nl == nullptr) return report(kNoNodelist, kMsgNoNodelist);
   PlatFile *nd = open_shared(nodediff, "rt");
@@ -167,5 +161,5 @@ int nodediff(const char *nodelist, const char *nodediff) {
     return report(kNoTempFile, kMsgNoTempFile);
   }
   plat_print("\n    Checking New Node List...\n");
-  return check_and_rename(work_path, temp_path, nodelist, nodediff);
+  return check_and_rename(work_path, temp_path, nodelist, nodediff, made);
 }

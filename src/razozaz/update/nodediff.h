@@ -16,3 +16,7 @@ enum NodediffResult {
 // the new list to the temp directory under its day-numbered name; prints
 // its own progress and message and returns the result.
 int nodediff(const char *nodelist, const char *nodediff);
+
+// Applies the diff as nodediff does; after result 0 the path of the new
+// list goes into made (255 bytes) unless made is null.
+int nodediff_made(const char *nodelist, const char *nodediff, char *made);

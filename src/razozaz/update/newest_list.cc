@@ -1,0 +1,102 @@
+#include "newest_list.h"
+
+#include "config_info.h"
+#include "console.h"
+#include "nlnames.h"
+#include "path.h"
+#include "text.h"
+
+namespace {
+
+// Tells whether some nodediff of diffs was made for the list: it carries
+// the list's date and, as its first line, the list's first line.
+bool has_diff_for(const WeekFile &list, const std::vector<WeekFile> &diffs) {
+  for (const WeekFile &diff : diffs)
+    if (compare_dates(diff.date, list.date) == 0 && first_lines_equal(diff.path, list.path))
+      return true;
+  return false;
+}
+
+// What ranks lists of one date: a diff made for it, being installed, the
+// extension value. Later fields count only where earlier ones are equal.
+struct TieRank {
+  bool has_diff;
+  bool installed;
+  int ext_value;
+};
+
+// Tells whether rank a comes before rank b.
+bool ranks_before(const TieRank &a, const TieRank &b) {
+  if (a.has_diff != b.has_diff) return a.has_diff;
+  if (a.installed != b.installed) return a.installed;
+  return a.ext_value > b.ext_value;
+}
+
+}  // namespace
+
+// Names compared as text first, so that a missing file is still itself.
+bool same_path(const char *a, const char *b) {
+  return equal_nocase(a, b) || plat_same_file(a, b);
+}
+
+// Finds the newest date, then breaks ties among the lists that carry it;
+// the diff test reads files, so it runs only where there is a tie.
+int pick_newest(const std::vector<WeekFile> &lists, const std::vector<WeekFile> &diffs,
+                const char *installed) {
+  int newest = -1;
+  int tied = 0;
+  for (size_t i = 0; i < lists.size(); ++i) {
+    int c = newest < 0 ? 1 : compare_dates(lists[i].date, lists[newest].date);
+    if (c > 0) {
+      newest = static_cast<int>(i);
+      tied = 1;
+    } else if (c == 0) {
+      ++tied;
+    }
+  }
+  if (tied < 2) return newest;
+  const ListDate date = lists[newest].date;
+  int best = -1;
+  TieRank best_rank{};
+  for (size_t i = 0; i < lists.size(); ++i) {
+    if (compare_dates(lists[i].date, date) != 0) continue;
+    TieRank rank{has_diff_for(lists[i], diffs),
+                 installed[0] != '\0' && same_path(lists[i].path, installed),
+                 lists[i].date.ext_value};
+    if (best < 0 || ranks_before(rank, best_rank)) {
+      best = static_cast<int>(i);
+      best_rank = rank;
+    }
+  }
+  return best;
+}
+
+// Reads the lists of dir and the diffs of the temp directory, and picks.
+bool find_newest_list(const char *dir, const char *installed, WeekFile *newest) {
+  std::vector<WeekFile> lists;
+  std::vector<WeekFile> diffs;
+  find_week_files(dir, CI.NLName, kWeekList, &lists);
+  find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &diffs);
+  int index = pick_newest(lists, diffs, installed);
+  if (index < 0) return false;
+  *newest = lists[index];
+  return true;
+}
+
+// Fills NLName with the newest list of the temp directory, by the order of
+// pick_newest with no list installed.
+void FindNewestNL(char *NLName) {
+  NLName[0] = '\0';
+  char pattern[kTextSize];
+  if (!format_text(pattern, sizeof pattern, "%s%s.*", CI.TempDir, CI.NLName)) {
+    plat_print("\n■ Name too long for a path (over 254 characters): %s%s.*\n",
+               CI.TempDir, CI.NLName);
+    return;
+  }
+  WeekFile newest;
+  if (!find_newest_list(CI.TempDir, "", &newest)) {
+    plat_print("\n■ No Nodelist found!\n");
+    return;
+  }
+  copy_text(NLName, kTextSize, newest.path);
+}
