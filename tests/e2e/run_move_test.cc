@@ -2,7 +2,6 @@
 // only once a complete copy is at the destination.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -122,40 +121,6 @@ TEST(RunMove, NoListLeftPrintsItsLineAndMovesNothing) {
                 "■ Moving nodelist...\n■ No Nodelist found!\ndone.\n",
             r.output);
   EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NEWLIST.133")));
-}
-
-TEST(RunMove, DemoSetupUnpacksAppliesPacksAndMovesAcrossTheYearEnd) {
-  RunSetup s;
-  std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
-  write_file(s.dir.at("razozaz.ini"), read_file(examples + "razozaz.ini"));
-  mkdir(s.dir.at("nodelist").c_str(), 0755);
-  mkdir(s.dir.at("incoming").c_str(), 0755);
-  write_file(s.temp("NODELIST.362"), read_file(examples + "weekly/NODELIST.362"));
-  for (const char *name : {"NODEDIFF.004", "NODEDIFF.011"})
-    write_file(s.dir.at(std::string("incoming/") + name),
-               read_file(examples + "weekly/" + name));
-  // The last week's diff arrives packed, as the demo has it.
-  std::string pack = "zip -j -q -X " + s.dir.at("incoming/NODEDIFF.Z18") + " " + examples +
-                     "weekly/NODEDIFF.018";
-  ASSERT_EQ(0, system(pack.c_str()));
-  RunResult r = s.run();
-  EXPECT_EQ(0, r.exit_code) << r.output;
-  EXPECT_EQ(banner_text() + "■ Extracting Node Lists and Node Diffs...\n" +
-                applied("temp/NODEDIFF.004", "temp/NODELIST.362") +
-                applied("temp/NODEDIFF.011", "temp/NODELIST.4") +
-                applied("temp/NODEDIFF.018", "temp/NODELIST.11") +
-                "■ Archiving New Node List...done.\n"
-                "■ Moving nodelist...done.\n",
-            r.output);
-  std::string moved = read_file(s.dir.at("nodelist/NODELIST.18"));
-  EXPECT_EQ(0u, moved.find(";A Tidewater Nodelist for Monday, January 18, 2027 -- "
-                           "Day number 018 : "));
-  EXPECT_FALSE(file_exists(s.temp("NODELIST.18")));
-  std::string packed = "unzip -p " + s.dir.at("nodelist/NODELIST.ZIP") + " NODELIST.18 > " +
-                       s.dir.at("unpacked");
-  ASSERT_EQ(0, system(packed.c_str()));
-  EXPECT_EQ(moved, read_file(s.dir.at("unpacked")));
-  EXPECT_TRUE(file_exists(s.dir.at("incoming/NODEDIFF.Z18")));
 }
 
 }  // namespace

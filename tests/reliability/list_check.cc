@@ -26,20 +26,6 @@ bool list_is_complete(const std::string &bytes) {
   return embedded == crc_after_first_line(bytes);
 }
 
-// Lists the directory, leaving out "." and "..".
-std::vector<std::string> names_in(const std::string &dir) {
-  std::vector<std::string> names;
-  DIR *d = opendir(dir.c_str());
-  if (d == nullptr) return names;
-  while (dirent *e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // Compares the base case-blind, then wants one to three digits.
 bool is_day_numbered(const std::string &name, const std::string &base) {
   if (name.size() < base.size() + 2 || name[base.size()] != '.') return false;

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
+
 // Tells whether bytes are a complete node list: its header line carries,
 // after " : ", the CRC of every byte after its first LF.
 bool list_is_complete(const std::string &bytes);
-
-// The names of the entries of dir (hidden ones included), sorted.
-std::vector<std::string> names_in(const std::string &dir);
 
 // Tells whether name is a day-numbered list name: base, a dot and a
 // decimal number of one to three digits, case-blind.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,3 +58,13 @@ std::string read_file(const std::string &path) {
 
 // Tells whether a file or directory of exactly that name exists.
 bool file_exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+// Lists the directory and sorts the names.
+std::vector<std::string> names_in(const std::string &dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto &entry : fs::directory_iterator(dir, ec))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}

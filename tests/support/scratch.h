@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A fresh directory under the system's temp directory, removed with all
 // it holds when the object goes away. While `enter` is in force the
@@ -33,3 +34,6 @@ std::string read_file(const std::string &path);
 
 // Tells whether a file or directory of exactly that name exists.
 bool file_exists(const std::string &path);
+
+// The names of the entries of dir (hidden ones included), sorted.
+std::vector<std::string> names_in(const std::string &dir);

@@ -1,0 +1,73 @@
+// The example setup, unchanged, run week after week on the demo network's
+// files as examples/run-demo runs it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+
+namespace {
+
+struct DemoWeek {
+  const char *what;
+  std::vector<const char *> arrive;  // files of examples/weekly/ copied to incoming/
+  const char *packed;                // a file zipped into incoming/ under `as`, or ""
+  const char *as;
+  int exit_code;
+  const char *installed;  // the list at nodelist/ afterwards
+  const char *says;       // a line the run prints
+};
+
+// Runs the demo's six weeks in one scratch setup: each week's files
+// arrive, razozaz runs, and the installed list, its archive and what is
+// left in temp/ are checked.
+TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
+  const std::string weekly = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/";
+  const DemoWeek weeks[] = {
+      {"first full list", {"NODELIST.362"}, "", "", 0, "NODELIST.362",
+       "■ Full node list temp/NODELIST.362 installed.\n"},
+      {"year end", {"NODEDIFF.004"}, "", "", 0, "NODELIST.4",
+       "■ Appling temp/NODEDIFF.004 to temp/NODELIST.362: 100%\n"},
+      {"packed diff", {}, "NODEDIFF.011", "NODEDIFF.Z11", 0, "NODELIST.11",
+       "■ Appling temp/NODEDIFF.011 to temp/NODELIST.4: 100%\n"},
+      {"quiet week", {}, "", "", 8, "NODELIST.11", "■ No files to Process."},
+      {"across a skipped week", {"NODEDIFF.025"}, "", "", 0, "NODELIST.25",
+       "■ Appling temp/NODEDIFF.025 to temp/NODELIST.11: 100%\n"},
+      {"packed full list", {}, "NODELIST.032", "NODELIST.Z32", 0, "NODELIST.032",
+       "■ Full node list temp/NODELIST.032 installed.\n"},
+  };
+  RunSetup s;
+  write_file(s.dir.at("razozaz.ini"),
+             read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/examples/razozaz.ini"));
+  mkdir(s.dir.at("nodelist").c_str(), 0755);
+  mkdir(s.dir.at("incoming").c_str(), 0755);
+  for (const DemoWeek &w : weeks) {
+    SCOPED_TRACE(w.what);
+    for (const char *name : w.arrive)
+      write_file(s.dir.at(std::string("incoming/") + name), read_file(weekly + name));
+    if (w.packed[0]) {
+      std::string zip = "zip -j -q -X " + s.dir.at(std::string("incoming/") + w.as) + " " +
+                        weekly + w.packed;
+      ASSERT_EQ(0, system(zip.c_str()));
+    }
+    RunResult r = s.run();
+    EXPECT_EQ(w.exit_code, r.exit_code) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find(w.says)) << r.output;
+    std::string installed = s.dir.at(std::string("nodelist/") + w.installed);
+    EXPECT_EQ(std::vector<std::string>({w.installed, "NODELIST.ZIP"}),
+              names_in(s.dir.at("nodelist")));
+    std::string member = "unzip -p " + s.dir.at("nodelist/NODELIST.ZIP") + " " + w.installed +
+                         " > " + s.dir.at("member");
+    ASSERT_EQ(0, system(member.c_str()));
+    EXPECT_EQ(read_file(installed), read_file(s.dir.at("member")));
+    EXPECT_EQ(std::vector<std::string>{}, names_in(s.dir.at("temp")));
+  }
+  EXPECT_EQ(std::vector<std::string>({"NODEDIFF.004", "NODEDIFF.025", "NODEDIFF.Z11",
+                                      "NODELIST.362", "NODELIST.Z32"}),
+            names_in(s.dir.at("incoming")));
+}
+
+}  // namespace
