@@ -48,6 +48,10 @@ const StringCase kStringCases[] = {
      "[O]\na=" + kLong + "b=" + std::string(87, 'y') + "\n", "O", "a", 510, kKrvOk, kLong},
     {"a 600-character line: the other 89 as a line of their own",
      "[O]\na=" + kLong + "b=" + std::string(87, 'y') + "\n", "O", "b", 255, kKrvOk, std::string(87, 'y')},
+    {"a byte order mark before the first header is skipped", "\xEF\xBB\xBF[Options]\r\nk=v\r\n",
+     "Options", "k", 255, kKrvOk, "v"},
+    {"a mark past the start of the file is part of the key", "[O]\n\xEF\xBB\xBFk=v\n", "O", "k",
+     255, kKrvNoKey, ""},
     {"a piece that starts with [ is a header",
      "[O]\na=" + kLong + "[P]\nk=v\n", "P", "k", 255, kKrvOk, "v"},
 };
