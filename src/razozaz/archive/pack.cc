@@ -6,6 +6,7 @@
 #include "fs.h"
 #include "krvini.h"
 #include "nlnames.h"
+#include "settings_file.h"
 #include "shell.h"
 #include "text.h"
 
@@ -49,7 +50,7 @@ void ArchiveNewNodeList() {
   char newest[kTextSize];
   FindNewestNL(newest);
   if (newest[0] == '\0' || !plat_file_exists(newest)) return;
-  OpenConfigFile(kSettingsFile);
+  OpenConfigFile(settings_file());
   char key[4];
   char Archiver[kArchiverNameSize];
   if (format_text(key, sizeof key, "%d", static_cast<int>(CI.Archiver)) &&
