@@ -161,6 +161,20 @@ TEST_F(IniTest, KeyWithoutValueGivesMinus6) {
   EXPECT_EQ(77, number);
 }
 
+TEST_F(IniTest, KeyNamesOfTheFirstSectionInFileOrder) {
+  ASSERT_EQ(kKrvOk, load("[O]\nFirst=1\n;Remark=2\nsecond = 3\nFirst=4\n[O]\nlater=5\n"));
+  std::string seen;
+  char key[8];
+  uint16_t i = 0;
+  for (; GetConfigKeyName("o", i, key, sizeof key) == kKrvOk; ++i) seen += std::string(key) + ",";
+  EXPECT_EQ("First,second,First,", seen) << "as written, duplicates kept, one section only";
+  EXPECT_EQ(kKrvNoKey, GetConfigKeyName("O", i, key, sizeof key));
+  strcpy(key, "keep");
+  EXPECT_EQ(kKrvTooLong, GetConfigKeyName("O", 1, key, 6)) << "second and its zero need 7";
+  EXPECT_STREQ("keep", key);
+  EXPECT_EQ(kKrvNoGroup, GetConfigKeyName("P", 0, key, sizeof key));
+}
+
 TEST_F(IniTest, OpenFailures) {
   EXPECT_EQ(kKrvNoName, OpenConfigFile(""));
   EXPECT_EQ(nullptr, hiddenKRVMCI);

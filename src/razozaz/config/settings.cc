@@ -8,10 +8,11 @@
 #include "path.h"
 #include "settings_file.h"
 #include "settings_keys.h"
+#include "text.h"
 
 // Says which key cannot be used; false, for the caller to pass on.
 static bool unusable(const char *key, const char *why) {
-  plat_print("■ Setting %s in %s is %s.\n", key, settings_file(), why);
+  print_unusable_setting(key, why);
   return false;
 }
 
@@ -38,6 +39,15 @@ int16_t GetConfig() {
   if (!ok) return kSettingsUnusable;
   CI = info;
   return kSettingsRead;
+}
+
+// Says that the settings file cannot be loaded, and which file that is.
+void print_ini_not_found() {
+  plat_print("■ INI file not found!.\n");
+  char path[kTextSize];
+  if (!plat_absolute_path(settings_file(), path, sizeof path))
+    copy_text(path, sizeof path, settings_file());
+  plat_print("    Looked for %s\n", path);
 }
 
 // Appends the platform's separator to a directory that lacks one.

@@ -23,6 +23,10 @@ constexpr int16_t kSettingsUnusable = 2;  // a setting cannot be used; its line 
 // result, and CI changes only when the settings were read.
 int16_t GetConfig();
 
+// Prints "■ INI file not found!.\n" and a line naming the settings file
+// it looked for, with the current directory before a relative name.
+void print_ini_not_found();
+
 // Makes the directory text path, in a buffer of size bytes, end with the
 // platform's separator unless it is empty or ends with '/' or '\' already.
 // False, with path unchanged, when there is no room for the separator.

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "console.h"
 #include "krvini.h"
 #include "settings.h"
+#include "settings_file.h"
 #include "text.h"
 
 const Setting kSettings[] = {
@@ -66,4 +68,9 @@ static SettingRead read_number(const Setting &s, void *member) {
 SettingRead read_setting(const Setting &s, ConfigInfo *info) {
   char *member = reinterpret_cast<char *>(info) + s.member;
   return is_number_kind(s.kind) ? read_number(s, member) : read_text(s, member);
+}
+
+// Names the key and the file it stands in.
+void print_unusable_setting(const char *key, const char *why) {
+  plat_print("■ Setting %s in %s is %s.\n", key, settings_file(), why);
 }

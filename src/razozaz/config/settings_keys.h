@@ -50,3 +50,7 @@ enum SettingRead {
 // Reads the key of s from section Options of the loaded INI store into its
 // member of info.
 SettingRead read_setting(const Setting &s, ConfigInfo *info);
+
+// Prints the status line of a key that cannot be used: "■ Setting key in
+// <settings file> is why.", why being "too long" or "missing".
+void print_unusable_setting(const char *key, const char *why);

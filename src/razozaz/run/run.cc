@@ -5,10 +5,10 @@
 #include "decompress.h"
 #include "file.h"
 #include "nlnames.h"
+#include "options.h"
 #include "pack.h"
 #include "settings.h"
 #include "stages.h"
-#include "text.h"
 #include "usage.h"
 
 // Exit code of a run that found no starting list or no day number in it.
@@ -21,17 +21,16 @@ static void remove_stale_work_files() {
   if (flag_on(CI.MoveNNL)) plat_remove_stale_temps(CI.MoveTo);
 }
 
-// Performs one run: banner and usage, settings, unpacking, the starting
+// Performs one run: banner, command line, settings, unpacking, the starting
 // list, the chain, packing and moving, in this fixed order.
 int run_razozaz(int argc, char **argv) {
   print_banner();
-  if (argc > 1 && equal_nocase(argv[1], "?")) {
-    help();
-    return kExitOk;
-  }
+  const char *argument = nullptr;
+  int handled = handle_command_line(argc, argv, &argument);
+  if (handled != kRunOn) return handled;
   int16_t config = GetConfig();
   if (config != kSettingsRead) {
-    if (config == kSettingsNoIni) plat_print("■ INI file not found!.\n");
+    if (config == kSettingsNoIni) print_ini_not_found();
     return kExitNoIni;
   }
   remove_stale_work_files();
@@ -42,7 +41,7 @@ int run_razozaz(int argc, char **argv) {
   char nodelist[kTextSize];
   int16_t day = 0;
   int16_t year = 0;
-  if (!choose_start_list(argc > 1 ? argv[1] : nullptr, nodelist, day, year))
+  if (!choose_start_list(argument, nodelist, day, year))
     return kExitNoStartList;
   AddDay(year, day, 7);
   ChainResult chain = run_chain(nodelist, day, year);
