@@ -144,10 +144,7 @@ TEST_P(RunFailedStart, PrintsWhyAndAppliesMovesAndPacksNothing) {
   write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
   RunResult r = s.run(c.args);
   EXPECT_EQ(c.exit_code, r.exit_code);
-  std::string expected = c.expected_output;
-  size_t at = expected.find('@');
-  if (at != std::string::npos) expected.replace(at, 1, s.dir.path());
-  EXPECT_EQ(banner_text() + expected, r.output);
+  EXPECT_EQ(banner_text() + in_dir(c.expected_output, s.dir.path()), r.output);
   EXPECT_TRUE(file_exists(s.temp("NODEDIFF.126")));
   EXPECT_FALSE(file_exists(s.temp("NODELIST.126")));
 }

@@ -16,16 +16,28 @@ const char kArchivers[] = "Archivers";
 const char *const kTemplates[] = {"Uncompress", "Compress", "Comment"};
 const char *const kMarks[] = {kSourceMark, kDestinationMark};
 
+// Tells whether text is a decimal number and nothing else: a word such as
+// "four" reads as 0 (its F), which would match a byte 0 in silence.
+bool decimal_text(const char *text) {
+  const char *p = text + ((text[0] == '-' || text[0] == '+') ? 1 : 0);
+  if (*p == '\0') return false;
+  for (; *p != '\0'; ++p)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
 // Reports a signature key AS1 to AS4 that is missing or no byte value.
 void check_signature(const char *archiver, CheckReport *report) {
   for (int k = 1; k <= 4; ++k) {
     char key[8];
     if (!format_text(key, sizeof key, "AS%d", k)) return;
+    char text[kKrvNumberSize];
+    int16_t status = GetConfigString(archiver, key, text, sizeof text);
     int32_t value = 0;
-    int16_t status = GetConfigLong(archiver, key, &value);
+    if (status == kKrvOk) status = GetConfigLong(archiver, key, &value);
     if (status == kKrvNoKey || status == kKrvNoValue)
       check_problem(report, "Setting %s of archiver %s is missing.", key, archiver);
-    else if (status != kKrvOk || value < -1 || value > 255)
+    else if (status != kKrvOk || !decimal_text(text) || value < -1 || value > 255)
       check_problem(report, "Setting %s of archiver %s is not a number from -1 to 255.", key,
                     archiver);
   }
