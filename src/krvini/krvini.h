@@ -66,6 +66,12 @@ int16_t CloseConfigFile();
 int16_t GetConfigString(const char *group, const char *key, char *buffer,
                         uint16_t size);
 
+// Copies the key of the item at position index (0 for the first) of
+// section group into buffer of size bytes, so that a caller can list the
+// keys of a section. 1, or -5, -4 when the section has no item there, -7
+// when the key does not fit; on failure buffer is untouched.
+int16_t GetConfigKeyName(const char *group, uint16_t index, char *buffer, uint16_t size);
+
 // Reads the value of key in section group as a decimal number, or as a
 // flag word (first letter T or t: 1, F or f: 0). 1, or -5, -4, -6 with
 // result untouched; -8 with result untouched for a value of 50 or more

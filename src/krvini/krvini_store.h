@@ -52,6 +52,13 @@ ConfigGroup *KRVConfigFindGroup(const char *group);
 // The first item of section in whose key is key, case-blind, or null.
 ConfigItem *KRVConfigFindItem(ConfigGroup *in, const char *key);
 
+// The UTF-8 byte order mark that some editors write at the start of a file.
+constexpr char kKrvByteOrderMark[] = "\xEF\xBB\xBF";
+
+// The first line of a file without a UTF-8 byte order mark at its start,
+// so that the mark does not hide the file's first header or key.
+const char *KRVConfigSkipByteOrderMark(const char *first_line);
+
 // How the loader reads one line.
 enum KrvLineKind {
   kKrvHeaderLine,  // first character "["

@@ -11,6 +11,12 @@ static void copy_span(char *dst, const char *src, size_t len) {
   dst[len] = '\0';
 }
 
+// Steps over a byte order mark at the start of the file's first line.
+const char *KRVConfigSkipByteOrderMark(const char *first_line) {
+  size_t mark = strlen(kKrvByteOrderMark);
+  return strncmp(first_line, kKrvByteOrderMark, mark) == 0 ? first_line + mark : first_line;
+}
+
 // Tells how the loader reads line, by its first character.
 KrvLineKind KRVConfigLineKind(const char *line) {
   if (line[0] == '[') return kKrvHeaderLine;

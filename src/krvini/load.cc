@@ -74,8 +74,12 @@ int16_t OpenConfigFile(const char *name) {
   if (new_root(name)) {
     LoadTail tail = {&hiddenKRVMCI->first_group, nullptr, nullptr};
     char line[kKrvLineSize];
-    while (status == kKrvOk && plat_gets(file, line, kKrvLineSize))
-      if (!add_line(&tail, line)) status = kKrvNoMemory;
+    bool first = true;
+    while (status == kKrvOk && plat_gets(file, line, kKrvLineSize)) {
+      const char *text = first ? KRVConfigSkipByteOrderMark(line) : line;
+      first = false;
+      if (!add_line(&tail, text)) status = kKrvNoMemory;
+    }
     if (status == kKrvOk && plat_error(file)) status = kKrvCannotOpen;
   } else {
     status = kKrvNoMemory;

@@ -19,6 +19,18 @@ int16_t GetConfigString(const char *group, const char *key, char *buffer,
   return kKrvOk;
 }
 
+// Copies the key of the index-th item of section group into buffer.
+int16_t GetConfigKeyName(const char *group, uint16_t index, char *buffer, uint16_t size) {
+  ConfigGroup *in = KRVConfigFindGroup(group);
+  if (!in) return kKrvNoGroup;
+  ConfigItem *item = in->first_item;
+  for (uint16_t i = 0; item && i < index; ++i) item = item->next;
+  if (!item) return kKrvNoKey;
+  if (strlen(item->key) >= size) return kKrvTooLong;
+  memcpy(buffer, item->key, strlen(item->key) + 1);
+  return kKrvOk;
+}
+
 // Tells whether c is white space as the C library's decimal reading sees it.
 static bool is_white(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

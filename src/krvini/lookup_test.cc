@@ -48,6 +48,10 @@ const StringCase kStringCases[] = {
      "[O]\na=" + kLong + "b=" + std::string(87, 'y') + "\n", "O", "a", 510, kKrvOk, kLong},
     {"a 600-character line: the other 89 as a line of their own",
      "[O]\na=" + kLong + "b=" + std::string(87, 'y') + "\n", "O", "b", 255, kKrvOk, std::string(87, 'y')},
+    {"a byte order mark before the first header is skipped", "\xEF\xBB\xBF[Options]\r\nk=v\r\n",
+     "Options", "k", 255, kKrvOk, "v"},
+    {"a mark past the start of the file is part of the key", "[O]\n\xEF\xBB\xBFk=v\n", "O", "k",
+     255, kKrvNoKey, ""},
     {"a piece that starts with [ is a header",
      "[O]\na=" + kLong + "[P]\nk=v\n", "P", "k", 255, kKrvOk, "v"},
 };
@@ -155,6 +159,20 @@ TEST_F(IniTest, KeyWithoutValueGivesMinus6) {
   EXPECT_EQ(kKrvNoValue, GetConfigLong("O", "k", &number));
   EXPECT_STREQ("keep", buffer);
   EXPECT_EQ(77, number);
+}
+
+TEST_F(IniTest, KeyNamesOfTheFirstSectionInFileOrder) {
+  ASSERT_EQ(kKrvOk, load("[O]\nFirst=1\n;Remark=2\nsecond = 3\nFirst=4\n[O]\nlater=5\n"));
+  std::string seen;
+  char key[8];
+  uint16_t i = 0;
+  for (; GetConfigKeyName("o", i, key, sizeof key) == kKrvOk; ++i) seen += std::string(key) + ",";
+  EXPECT_EQ("First,second,First,", seen) << "as written, duplicates kept, one section only";
+  EXPECT_EQ(kKrvNoKey, GetConfigKeyName("O", i, key, sizeof key));
+  strcpy(key, "keep");
+  EXPECT_EQ(kKrvTooLong, GetConfigKeyName("O", 1, key, 6)) << "second and its zero need 7";
+  EXPECT_STREQ("keep", key);
+  EXPECT_EQ(kKrvNoGroup, GetConfigKeyName("P", 0, key, sizeof key));
 }
 
 TEST_F(IniTest, OpenFailures) {

@@ -91,7 +91,15 @@ static int16_t write_copy(const char *temp, const char *group, const char *key,
   }
   CopyState s = {out, group, key, value, true, false, false, true};
   char line[kKrvLineSize];
-  while (plat_gets(in, line, kKrvLineSize)) copy_line(&s, line);
+  bool first = true;
+  while (plat_gets(in, line, kKrvLineSize)) {
+    // A byte order mark stays in the copy, and the line after it is judged
+    // as the loader judges it.
+    const char *text = first ? KRVConfigSkipByteOrderMark(line) : line;
+    if (text != line) put(&s, kKrvByteOrderMark);
+    first = false;
+    copy_line(&s, text);
+  }
   bool read_ok = !plat_error(in);
   plat_close(in);
   if (read_ok) finish_copy(&s);

@@ -53,6 +53,8 @@ const SaveCase kSaveCases[] = {
     {"names are matched case-blind, written as passed", "[options]\nKEY=1\n", "Options", "Key", "2",
      "[options]\nKey=2\n"},
     {"CR LF files keep CR LF", "[O]\r\nk=1\r\n", "O", "k", "2", "[O]\nk=2\n"},
+    {"a byte order mark stays and its header is found", "\xEF\xBB\xBF[O]\nk=1\n", "O", "k", "2",
+     "\xEF\xBB\xBF[O]\nk=2\n"},
     {"a header without ] is matched by the rest of its line", "[O\nk=1\n", "O", "k", "2",
      "[O\nk=2\n"},
 };

@@ -28,3 +28,9 @@ bool plat_dir_part(const char *path, char *out, size_t size);
 
 // Tells whether two paths name one file (same device and inode).
 bool plat_same_file(const char *a, const char *b);
+
+// Writes into out the absolute form of path: path itself when it starts
+// with a separator, else the current directory, a separator and path.
+// False when the current directory cannot be read or the result does not
+// fit out.
+bool plat_absolute_path(const char *path, char *out, size_t size);

@@ -46,6 +46,21 @@ TEST(PathTest, NativePathAndParts) {
   EXPECT_TRUE(plat_file_part("dir/abc", small, sizeof small));
 }
 
+TEST(PathTest, AbsolutePathPutsTheCurrentDirectoryBeforeARelativeOne) {
+  ScratchDir dir;
+  dir.enter();
+  char cwd[512];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  char out[512];
+  ASSERT_TRUE(plat_absolute_path("conf/razozaz.ini", out, sizeof out));
+  EXPECT_EQ(std::string(cwd) + "/conf/razozaz.ini", out);
+  ASSERT_TRUE(plat_absolute_path("/etc/razozaz.ini", out, sizeof out));
+  EXPECT_STREQ("/etc/razozaz.ini", out);
+  char small[8];
+  EXPECT_FALSE(plat_absolute_path("razozaz.ini", small, sizeof small));
+  EXPECT_STREQ("", small);
+}
+
 class ResolveTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -143,7 +143,7 @@ TEST(RunChain, AThreeDigitStartingListIsTakenUnderItsOwnName) {
 struct FailedStartCase {
   const char *name;
   std::vector<std::string> args;
-  std::string expected_output;  // after the banner
+  std::string expected_output;  // after the banner; "@" stands for the scratch directory
   int exit_code;
 };
 
@@ -161,7 +161,7 @@ TEST_P(RunFailedStart, PrintsWhyAndAppliesMovesAndPacksNothing) {
   write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
   RunResult r = s.run(c.args);
   EXPECT_EQ(c.exit_code, r.exit_code);
-  EXPECT_EQ(banner_text() + c.expected_output, r.output);
+  EXPECT_EQ(banner_text() + in_dir(c.expected_output, s.dir.path()), r.output);
   EXPECT_TRUE(file_exists(s.temp("NODEDIFF.126")));
   EXPECT_FALSE(file_exists(s.temp("NODELIST.126")));
 }
@@ -169,7 +169,7 @@ TEST_P(RunFailedStart, PrintsWhyAndAppliesMovesAndPacksNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, RunFailedStart,
     testing::Values(
-        FailedStartCase{"no_ini", {}, "■ INI file not found!.\n", 7},
+        FailedStartCase{"no_ini", {}, "■ INI file not found!.\n    Looked for @/razozaz.ini\n", 7},
         FailedStartCase{"no_list", {}, "\n■ No Nodelist found!\n", 1},
         FailedStartCase{"missing_argument",
                         {"in/NODELIST.119"},

@@ -82,6 +82,13 @@ class RunSetup {
   ScratchDir dir;
 };
 
+// text with its first "@" replaced by the directory dir.
+inline std::string in_dir(std::string text, const std::string &dir) {
+  size_t at = text.find('@');
+  if (at != std::string::npos) text.replace(at, 1, dir);
+  return text;
+}
+
 // What nodediff prints for one successful application, off a terminal.
 inline std::string applied(const std::string &diff, const std::string &list) {
   return "■ Appling " + diff + " to " + list +

@@ -8,7 +8,8 @@
 // A run can lose the race for an input: the other run may delete the list
 // or diff it has just applied (DeleteOldNodeList, DeleteNodeDiffs) before
 // this one opens it, and it then ends with that application's result
-// (1: no list, 2: no diff, 8: nothing to do) or finds nothing to move.
+// (1: no list, 2: no diff, 8: nothing to do), or finds the new list
+// moved away by the other run and ends with 9.
 // The move stage copies under a temporary name beside the destination and
 // renames it into place, so the destination too always holds a complete
 // list; but as each run moves the newest list it finds, a run that looks
@@ -57,7 +58,7 @@ TEST(TwoRunsAtOnce, NeitherLeavesADamagedListUnderARealName) {
     SpawnEnd b = wait_spawned(second);
     for (const SpawnEnd *end : {&a, &b}) {
       EXPECT_EQ(0, end->signal) << end->output;
-      EXPECT_TRUE(end->exit_code >= 0 && end->exit_code <= 8) << end->output;
+      EXPECT_TRUE(end->exit_code >= 0 && end->exit_code <= 9) << end->output;
     }
     EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("temp"), "NODELIST", false));
     EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("dest"), "NODELIST", true));

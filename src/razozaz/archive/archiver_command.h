@@ -3,9 +3,6 @@
 
 #include "template.h"
 
-// The settings file that holds the archiver definitions.
-constexpr const char kSettingsFile[] = "razozaz.ini";
-
 // Reads the template key ("Uncompress", "Compress" or "Comment") of the
 // definition archiver and builds its command line into line (255 bytes)
 // as build_command does; kCommandNoTemplate when the template cannot be

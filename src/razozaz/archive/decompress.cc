@@ -6,6 +6,7 @@
 #include "dirsearch.h"
 #include "identify.h"
 #include "krvini.h"
+#include "settings_file.h"
 #include "shared_open.h"
 #include "shell.h"
 #include "text.h"
@@ -64,7 +65,7 @@ void bring_in_all(const char *directory, const char *base) {
 // Unpacks or copies the incoming lists, then the incoming nodediffs. When
 // the settings file cannot be loaded no file is identified, so all are copied.
 void Decompress() {
-  OpenConfigFile(kSettingsFile);
+  OpenConfigFile(settings_file());
   bring_in_all(CI.PathToLists, CI.NLName);
   bring_in_all(CI.PathToDiffs, CI.NDName);
   CloseConfigFile();

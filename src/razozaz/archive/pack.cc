@@ -6,6 +6,7 @@
 #include "dirsearch.h"
 #include "fs.h"
 #include "krvini.h"
+#include "settings_file.h"
 #include "shell.h"
 #include "text.h"
 
@@ -62,7 +63,7 @@ bool ArchiveNewNodeList(const char *list) {
   }
   if (list[0] == '\0') plat_print("\n■ No Nodelist found!\n");
   if (list[0] == '\0' || !plat_file_exists(list)) return false;
-  OpenConfigFile(kSettingsFile);
+  OpenConfigFile(settings_file());
   char key[4];
   char Archiver[kArchiverNameSize];
   bool packed = false;

@@ -1,4 +1,4 @@
-// The settings record of one run, filled once from razozaz.ini.
+// The settings record of one run, filled once from the settings file.
 #pragma once
 
 #include <cstdint>

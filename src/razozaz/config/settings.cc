@@ -1,115 +1,53 @@
 #include "settings.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "config_info.h"
 #include "console.h"
 #include "krvini.h"
 #include "path.h"
+#include "settings_file.h"
+#include "settings_keys.h"
 #include "text.h"
 
-// The settings file, looked for in the current directory.
-static const char kIniName[] = "razozaz.ini";
-static const char kSection[] = "Options";
-
-// How a key's value goes into its member.
-enum SettingKind {
-  kLow16,      // number, low 16 bits into a signed 16-bit member
-  kLow8,       // number, low 8 bits into an 8-bit member
-  kText,       // text into a 255-byte member
-  kDirectory,  // text, then made to end with the separator
-};
-
-struct Setting {
-  const char *key;
-  SettingKind kind;
-  size_t member;  // offset of the member in ConfigInfo
-};
-
-// The twenty keys of Options, in the order they are read.
-static const Setting kSettings[] = {
-    {"SharedFileTimeOut", kLow16, offsetof(ConfigInfo, FileTimeOut)},
-    {"TempDirectory", kDirectory, offsetof(ConfigInfo, TempDir)},
-    {"DecompressNodeListsAndDiffs", kLow8, offsetof(ConfigInfo, DecompressNStar)},
-    {"PathToDiffs", kDirectory, offsetof(ConfigInfo, PathToDiffs)},
-    {"PathToLists", kDirectory, offsetof(ConfigInfo, PathToLists)},
-    {"DeleteNodeDiffs", kLow8, offsetof(ConfigInfo, DeleteND)},
-    {"DeleteOldNodeList", kLow8, offsetof(ConfigInfo, DeleteNL)},
-    {"ArchiveNewNodeList", kLow8, offsetof(ConfigInfo, ArchiveNNL)},
-    {"NewNodeListArchiveName", kText, offsetof(ConfigInfo, ArchiveName)},
-    {"DeleteNNLArchiveIfExists", kLow8, offsetof(ConfigInfo, DeleteNNLArchiveIfExists)},
-    {"NNLCommentFile", kText, offsetof(ConfigInfo, NNLComment)},
-    {"NNLArchiver", kLow8, offsetof(ConfigInfo, Archiver)},
-    {"MoveNNL", kLow8, offsetof(ConfigInfo, MoveNNL)},
-    {"MoveTo", kDirectory, offsetof(ConfigInfo, MoveTo)},
-    {"OverwriteExisting", kLow8, offsetof(ConfigInfo, Overwrite)},
-    {"RenameWithMove", kLow8, offsetof(ConfigInfo, Rename)},
-    {"NewName", kText, offsetof(ConfigInfo, NewName)},
-    {"NodeListName", kText, offsetof(ConfigInfo, NLName)},
-    {"NodeDiffName", kText, offsetof(ConfigInfo, NDName)},
-    {"NewNodeListName", kText, offsetof(ConfigInfo, NNLName)},
-};
-
 // Says which key cannot be used; false, for the caller to pass on.
-static bool too_long(const char *key) {
-  plat_print("■ Setting %s in %s is too long.\n", key, kIniName);
+static bool unusable(const char *key, const char *why) {
+  print_unusable_setting(key, why);
   return false;
 }
 
-// Reads a text key into its member; a missing key gives the empty text.
-// False when the value or, for a directory, its separator does not fit.
-static bool read_text(const Setting &s, char *member) {
-  char value[kTextSize] = "";
-  if (GetConfigString(kSection, s.key, value, kTextSize) == kKrvTooLong)
-    return too_long(s.key);
-  copy_text(member, kTextSize, value);
-  if (s.kind == kDirectory && !FixPath(member, kTextSize)) return too_long(s.key);
-  return true;
-}
-
-// Reads a number key into its member; a missing key or a text that is no
-// number or flag word gives 0. False when the value is too long to read.
-static bool read_number(const Setting &s, void *member) {
-  char text[kKrvNumberSize];
-  if (GetConfigString(kSection, s.key, text, kKrvNumberSize) == kKrvTooLong)
-    return too_long(s.key);
-  int32_t number = 0;
-  GetConfigLong(kSection, s.key, &number);
-  uint32_t bits = static_cast<uint32_t>(number);
-  if (s.kind == kLow16) {
-    int16_t low = static_cast<int16_t>(static_cast<uint16_t>(bits & 0xFFFFu));
-    memcpy(member, &low, sizeof low);
-  } else {
-    uint8_t low = static_cast<uint8_t>(bits & 0xFFu);
-    memcpy(member, &low, sizeof low);
-  }
-  return true;
-}
-
 // Fills the record from the loaded store; false at the first key that
-// cannot be used.
+// cannot be used: a value too long for its member, or a base name that is
+// not set, from which lists would get hidden names such as ".126".
 static bool read_settings(ConfigInfo *info) {
-  char *base = reinterpret_cast<char *>(info);
-  for (const Setting &s : kSettings) {
-    char *member = base + s.member;
-    bool ok = (s.kind == kText || s.kind == kDirectory) ? read_text(s, member)
-                                                         : read_number(s, member);
-    if (!ok) return false;
+  for (size_t i = 0; i < kSettingCount; ++i) {
+    const Setting &s = kSettings[i];
+    SettingRead read = read_setting(s, info);
+    if (read == kSettingTooLong) return unusable(s.key, "too long");
+    if (read == kSettingDefault && s.kind == kBaseName) return unusable(s.key, "missing");
   }
   return true;
 }
 
-// Loads razozaz.ini and fills CI from its section Options. CI changes only
-// when every setting could be used.
+// Loads the settings file and fills CI from its section Options. CI
+// changes only when every setting could be used.
 int16_t GetConfig() {
-  if (OpenConfigFile(kIniName) != kKrvOk) return kSettingsNoIni;
+  if (OpenConfigFile(settings_file()) != kKrvOk) return kSettingsNoIni;
   ConfigInfo info = {};
   bool ok = read_settings(&info);
   CloseConfigFile();
   if (!ok) return kSettingsUnusable;
   CI = info;
   return kSettingsRead;
+}
+
+// Says that the settings file cannot be loaded, and which file that is.
+void print_ini_not_found() {
+  plat_print("■ INI file not found!.\n");
+  char path[kTextSize];
+  if (!plat_absolute_path(settings_file(), path, sizeof path))
+    copy_text(path, sizeof path, settings_file());
+  plat_print("    Looked for %s\n", path);
 }
 
 // Appends the platform's separator to a directory that lacks one.

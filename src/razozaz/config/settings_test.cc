@@ -1,6 +1,7 @@
 #include "settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include "config_info.h"
 #include "krvini.h"
 #include "scratch.h"
+#include "settings_file.h"
+#include "settings_keys.h"
 
 namespace {
 
@@ -35,7 +38,10 @@ class Settings : public ::testing::Test {
                        CI.MoveTo, CI.NewName, CI.NLName, CI.NDName, CI.NNLName})
       strcpy(text, "leftover");
   }
-  void TearDown() override { CloseConfigFile(); }
+  void TearDown() override {
+    CloseConfigFile();
+    set_settings_file("razozaz.ini");
+  }
 
   // Writes razozaz.ini and runs GetConfig; what it printed goes to printed_.
   int16_t get_config(const std::string &ini) {
@@ -102,6 +108,7 @@ TEST_F(Settings, ReadsAllTwentyKeys) {
 
 TEST_F(Settings, NumbersKeepTheirLowBits) {
   ASSERT_EQ(kSettingsRead, get_config("[options]\n"
+                                      "NodeListName=NL\nNodeDiffName=ND\nNewNodeListName=NL\n"
                                       "sharedfiletimeout=65535\n"
                                       "MoveNNL=257\n"
                                       "RenameWithMove=Yes\n"
@@ -121,21 +128,67 @@ TEST_F(Settings, MissingKeysGiveEmptyTextAndZero) {
                                       "SharedFileTimeOut=9\n"
                                       "TempDirectory=tmp\n"
                                       "PathToLists=\n"
-                                      "NodeListName=NODELIST\n"));
+                                      "NodeListName=NODELIST\n"
+                                      "NodeDiffName=NODEDIFF\n"
+                                      "NewNodeListName=NODELIST\n"));
   EXPECT_EQ(9, CI.FileTimeOut);
   EXPECT_EQ(0, CI.DecompressNStar);
   EXPECT_STREQ("tmp/", CI.TempDir);
   EXPECT_STREQ("", CI.PathToDiffs);
   EXPECT_STREQ("", CI.PathToLists) << "an empty directory stays empty";
   EXPECT_STREQ("NODELIST", CI.NLName);
-  EXPECT_STREQ("", CI.NDName);
-  EXPECT_STREQ("", CI.NNLName);
+  EXPECT_STREQ("", CI.MoveTo);
+  EXPECT_STREQ("", CI.NewName);
   EXPECT_EQ(0, CI.Archiver);
 }
 
-TEST_F(Settings, NoOptionsSectionGivesAnEmptyRecord) {
-  ASSERT_EQ(kSettingsRead, get_config("[Archivers]\nTempDirectory=x\n"));
-  EXPECT_EQ(dump(ConfigInfo{}), dump(CI));
+const char kBaseNames[] = "NodeListName=NL\nNodeDiffName=ND\nNewNodeListName=NL\n";
+
+TEST_F(Settings, TimeOutNotSetWaitsTheDefaultButZeroOrLessWaitsWithoutLimit) {
+  const struct {
+    const char *line;
+    int16_t time_out;
+  } cases[] = {
+      {"", kDefaultFileTimeOut},
+      {"SharedFileTimeOut=\n", kDefaultFileTimeOut},
+      {"SharedFileTimeOut=soon\n", kDefaultFileTimeOut},
+      {"SharedFileTimeOut=0\n", 0},
+      {"SharedFileTimeOut=-5\n", -5},
+      {"SharedFileTimeOut=300\n", 300},
+  };
+  EXPECT_EQ(60, kDefaultFileTimeOut) << "the man page, README and example name 60 seconds";
+  for (const auto &c : cases) {
+    ASSERT_EQ(kSettingsRead, get_config(std::string("[Options]\n") + kBaseNames + c.line));
+    EXPECT_EQ(c.time_out, CI.FileTimeOut) << c.line;
+  }
+}
+
+TEST_F(Settings, AByteOrderMarkBeforeTheSectionIsSkipped) {
+  ASSERT_EQ(kSettingsRead,
+            get_config(std::string("\xEF\xBB\xBF[Options]\r\nMoveNNL=1\r\n") + kBaseNames));
+  EXPECT_EQ(1, CI.MoveNNL);
+  EXPECT_STREQ("NL", CI.NLName);
+}
+
+TEST_F(Settings, NoOptionsSectionLacksTheBaseNames) {
+  EXPECT_EQ(kSettingsUnusable, get_config("[Archivers]\nNodeListName=x\n"));
+  EXPECT_EQ("■ Setting NodeListName in razozaz.ini is missing.\n", printed_);
+}
+
+TEST_F(Settings, TheFileNamedInsteadIsReadAndNamedInItsMessages) {
+  mkdir(dir_.at("conf").c_str(), 0755);
+  write_file(dir_.at("conf/other.ini"), std::string("[Options]\nMoveNNL=1\n") + kBaseNames);
+  write_file(dir_.at("razozaz.ini"), std::string("[Options]\nMoveNNL=0\n") + kBaseNames);
+  ASSERT_TRUE(set_settings_file("conf/other.ini"));
+  EXPECT_EQ(kSettingsRead, GetConfig());
+  EXPECT_EQ(1, CI.MoveNNL);
+  write_file(dir_.at("conf/other.ini"), "[Options]\nNodeListName=NL\n");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(kSettingsUnusable, GetConfig());
+  EXPECT_EQ("■ Setting NodeDiffName in conf/other.ini is missing.\n",
+            ::testing::internal::GetCapturedStdout());
+  EXPECT_FALSE(set_settings_file(std::string(255, 'p').c_str()));
+  EXPECT_STREQ("conf/other.ini", settings_file()) << "a path too long changes nothing";
 }
 
 TEST_F(Settings, MissingIniGivesOneAndLeavesCI) {
@@ -149,17 +202,27 @@ TEST_F(Settings, MissingIniGivesOneAndLeavesCI) {
 
 struct UnusableCase {
   const char *what;
-  std::string line;
+  std::string lines;
   const char *key;
+  const char *why;
 };
 
 const UnusableCase kUnusable[] = {
-    {"a text of 255 characters", "NodeListName=" + std::string(255, 'n'), "NodeListName"},
-    {"a directory of 255 characters", "PathToDiffs=" + std::string(255, 'd'), "PathToDiffs"},
+    {"a text of 255 characters", "NodeListName=" + std::string(255, 'n'), "NodeListName", "too long"},
+    {"a directory of 255 characters", "PathToDiffs=" + std::string(255, 'd'), "PathToDiffs",
+     "too long"},
     {"a directory of 254 characters has no room for its separator",
-     "TempDirectory=" + std::string(254, 't'), "TempDirectory"},
-    {"a number of 50 characters", "SharedFileTimeOut=" + std::string(50, '1'), "SharedFileTimeOut"},
-    {"spaces before the line end count", "MoveNNL=" + std::string(48, '0') + "1  ", "MoveNNL"},
+     "TempDirectory=" + std::string(254, 't'), "TempDirectory", "too long"},
+    {"a number of 50 characters", "SharedFileTimeOut=" + std::string(50, '1'), "SharedFileTimeOut",
+     "too long"},
+    {"spaces before the line end count", "MoveNNL=" + std::string(48, '0') + "1  ", "MoveNNL",
+     "too long"},
+    // Without a base name lists and diffs would get hidden names such as ".126".
+    {"a missing list base name", "NodeDiffName=ND\nNewNodeListName=NL", "NodeListName", "missing"},
+    {"an empty diff base name", "NodeListName=NL\nNodeDiffName=\nNewNodeListName=NL",
+     "NodeDiffName", "missing"},
+    {"a new list base name of blanks", "NodeListName=NL\nNodeDiffName=ND\nNewNodeListName=   ",
+     "NewNodeListName", "missing"},
 };
 
 class Unusable : public Settings, public ::testing::WithParamInterface<UnusableCase> {};
@@ -167,8 +230,8 @@ class Unusable : public Settings, public ::testing::WithParamInterface<UnusableC
 TEST_P(Unusable, EndsWithALineNamingTheKey) {
   const UnusableCase &c = GetParam();
   std::string before = dump(CI);
-  EXPECT_EQ(kSettingsUnusable, get_config("[Options]\nNodeDiffName=ND\n" + c.line + "\n"));
-  EXPECT_EQ(std::string("■ Setting ") + c.key + " in razozaz.ini is too long.\n", printed_);
+  EXPECT_EQ(kSettingsUnusable, get_config("[Options]\n" + c.lines + "\n"));
+  EXPECT_EQ(std::string("■ Setting ") + c.key + " in razozaz.ini is " + c.why + ".\n", printed_);
   EXPECT_EQ(before, dump(CI)) << "no part of the settings is used";
 }
 
@@ -178,7 +241,8 @@ TEST_F(Settings, LongestUsableValuesFit) {
   std::string dir253(253, 'd');
   std::string dir254 = std::string(253, 'e') + "/";
   std::string name254(254, 'n');
-  ASSERT_EQ(kSettingsRead, get_config("[Options]\nTempDirectory=" + dir253 + "\nMoveTo=" + dir254 +
+  ASSERT_EQ(kSettingsRead, get_config("[Options]\n" + std::string(kBaseNames) + "TempDirectory=" +
+                                      dir253 + "\nMoveTo=" + dir254 +
                                       "\nNewName=" + name254 + "\nNNLArchiver=" +
                                       std::string(48, '0') + "7\n"));
   EXPECT_EQ(dir253 + "/", CI.TempDir);

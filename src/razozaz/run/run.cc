@@ -4,9 +4,9 @@
 #include "console.h"
 #include "decompress.h"
 #include "file.h"
+#include "options.h"
 #include "settings.h"
 #include "stages.h"
-#include "text.h"
 #include "usage.h"
 
 // Exit code of a run that found no starting list or no day number in it.
@@ -24,13 +24,12 @@ static void remove_stale_work_files() {
 // clearing what is out of date, in this fixed order.
 int run_razozaz(int argc, char **argv) {
   print_banner();
-  if (argc > 1 && equal_nocase(argv[1], "?")) {
-    help();
-    return kExitOk;
-  }
+  const char *argument = nullptr;
+  int handled = handle_command_line(argc, argv, &argument);
+  if (handled != kRunOn) return handled;
   int16_t config = GetConfig();
   if (config != kSettingsRead) {
-    if (config == kSettingsNoIni) plat_print("■ INI file not found!.\n");
+    if (config == kSettingsNoIni) print_ini_not_found();
     return kExitNoIni;
   }
   remove_stale_work_files();
@@ -42,7 +41,7 @@ int run_razozaz(int argc, char **argv) {
     Decompress();
   }
   StartList start;
-  if (!choose_start_list(argc > 1 ? argv[1] : nullptr,
+  if (!choose_start_list(argument,
                          have_installed ? &installed : nullptr, &start))
     return kExitNoStartList;
   ChainResult chain = run_chain(start);

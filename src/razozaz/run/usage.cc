@@ -25,3 +25,13 @@ void help() {
   plat_print("         8 - Nothing to do.\n");
   plat_print("         9 - new list not packed or moved\n");
 }
+
+// Prints the options, one line each, after an empty line.
+void help_options() {
+  plat_print("\n");
+  plat_print("Options: -h, --help          this text\n");
+  plat_print("         --version           the version of razozaz\n");
+  plat_print("         -c, --config FILE   read the settings from FILE, not razozaz.ini\n");
+  plat_print("         --check             report the settings and their mistakes, change nothing\n");
+  plat_print("         --verify FILE...    report each list's day, year and CRC verdict\n");
+}

@@ -44,10 +44,15 @@ NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc
   return kHeaderRead;
 }
 
+// The byte that ends a list's text.
+constexpr int kTextEndMark = 0x1A;
+
 // Large blocks keep the pass over a list of megabytes quick.
 constexpr size_t kCrcBlock = size_t{1} << 18;
 
-// Skips the bytes up to the first LF, then feeds every later byte to the CRC.
+// Skips the bytes up to the first LF, then feeds every later byte to the
+// CRC up to a 0x1A, where the list's text ends. A list made here never
+// holds one; a list as a network issues it may end with one.
 bool crc_after_header(const char *path, uint16_t *crc) {
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kCrcBlock]);
   if (!block) return false;
@@ -67,7 +72,10 @@ bool crc_after_header(const char *path, uint16_t *crc) {
       start += skipped;
       n -= skipped;
     }
+    const void *end_mark = memchr(start, kTextEndMark, n);
+    if (end_mark != nullptr) n = static_cast<size_t>(static_cast<const unsigned char *>(end_mark) - start);
     value = crc16_update(value, start, n);
+    if (end_mark != nullptr) break;
   }
   bool failed = plat_error(f);
   plat_close(f);

@@ -21,8 +21,8 @@ enum NewHeader {
 NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc);
 
 // Computes into *crc the CRC of every byte of the file at path after its
-// first LF, as stored (nothing when it has no LF); false when the file
-// cannot be opened or read.
+// first LF, as stored, up to a 0x1A byte that ends the text (nothing when
+// it has no LF); false when the file cannot be opened or read.
 bool crc_after_header(const char *path, uint16_t *crc);
 
 // Outcomes of check_list.

@@ -32,6 +32,15 @@ static int percent_read(PlatFile *nl, long long list_size) {
   return static_cast<int>(share * 100);
 }
 
+// Tells whether the old list has been read to the end of its text. What
+// may follow that end (a 0x1A and whatever stands after it) is no part of
+// the list, so its bytes must not keep the display below 100%. Reads one
+// byte at most; the list is not read again after the script.
+static bool list_consumed(PlatFile *nl) {
+  char next;
+  return plat_read(nl, &next, 1) == 0;
+}
+
 // Moves count lines of the file a command reads. A count larger than the
 // lines left ends with that file: the missing lines would write nothing.
 static ScriptEnd run_command(char letter, int32_t count, PlatFile *nl, PlatFile *nd,
@@ -48,7 +57,10 @@ ScriptEnd apply_script(PlatFile *nl, PlatFile *nd, PlatFile *nnl, long long list
   char line[kTextSize];
   for (;;) {
     plat_progress_show(progress, percent_read(nl, list_size));
-    if (plat_gets(nd, line, sizeof line) == nullptr) return kScriptDone;
+    if (plat_gets(nd, line, sizeof line) == nullptr) {
+      if (list_consumed(nl)) plat_progress_show(progress, 100);
+      return kScriptDone;
+    }
     bool whole = piece_ends_line(line, strlen(line));
     char letter = line[0];
     if (letter != 'A' && letter != 'C' && letter != 'D') {

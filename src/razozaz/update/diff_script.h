@@ -20,7 +20,8 @@ enum ScriptEnd {
 
 // Runs the commands of nd, from its current line on, over nl from its
 // current line on, writing to nnl. Before every read of a command line it
-// shows in progress the share of nl read so far, of list_size bytes. A
-// line that is no command is reported and ends the script.
+// shows in progress the share of nl read so far, of list_size bytes, and
+// 100 at the end of the diff when nl has been read to the end of its text.
+// A line that is no command is reported and ends the script.
 ScriptEnd apply_script(PlatFile *nl, PlatFile *nd, PlatFile *nnl, long long list_size,
                        PlatProgress *progress);

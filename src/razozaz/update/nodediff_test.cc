@@ -20,6 +20,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const std::vector<std::string> kBody = {
     "Zone,1,North_America,Somewhere_City,Zone_Coordinator,1-555-555-0100,9600,CM,XA",
@@ -224,6 +225,22 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"LongDataLine", "A1\r\n" + std::string(700, 'q') + "\r\nC1\r\n",
                    std::string(700, 'q') + "\r\n" + body_of({0})}),
     [](const ::testing::TestParamInfo<ScriptCase> &info) { return info.param.name; });
+
+// Bytes past the end of the list's text (a 0x1A and what follows it) are
+// never read, so they must not keep a complete application below 100%.
+TEST_F(NodediffTest, CompleteApplicationShows100WhateverFollowsTheLastLine) {
+  std::string new_list_bytes = make_nodelist(12, 1996, kBody);
+  std::string diff = make_nodediff(old_list_, new_list_bytes);
+  for (const std::string &tail : {std::string("\x1A"), std::string("\x1A" "junk after it\r\n")}) {
+    Outcome o = apply(old_list_ + tail, diff);
+    EXPECT_EQ(o.result, kDiffApplied) << o.out;
+    EXPECT_EQ(o.out, checking(100) + "    Complete!\n") << tail.size() << " bytes after the text";
+  }
+  // A diff that ends before the list does shows how far it got.
+  Outcome early = apply(old_list_, script_diff(old_list_, body_of({2}), "D2\r\nC1\r\n"));
+  EXPECT_EQ(early.result, kDiffApplied) << early.out;
+  EXPECT_THAT(early.out, Not(HasSubstr("100%"))) << early.out;
+}
 
 TEST_F(NodediffTest, LineThatIsNoCommandEndsTheEdit) {
   struct Case {

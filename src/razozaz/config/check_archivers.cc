@@ -1,0 +1,113 @@
+#include <cstdint>
+#include <cstring>
+
+#include "check_report.h"
+#include "config_info.h"
+#include "console.h"
+#include "krvini.h"
+#include "template.h"
+#include "text.h"
+
+namespace {
+
+const char kArchivers[] = "Archivers";
+
+// The templates of a definition, and the placeholders each must hold.
+const char *const kTemplates[] = {"Uncompress", "Compress", "Comment"};
+const char *const kMarks[] = {kSourceMark, kDestinationMark};
+
+// Tells whether text is a decimal number and nothing else: a word such as
+// "four" reads as 0 (its F), which would match a byte 0 in silence.
+bool decimal_text(const char *text) {
+  const char *p = text + ((text[0] == '-' || text[0] == '+') ? 1 : 0);
+  if (*p == '\0') return false;
+  for (; *p != '\0'; ++p)
+    if (*p < '0' || *p > '9') return false;
+  return true;
+}
+
+// Reports a signature key AS1 to AS4 that is missing or no byte value.
+void check_signature(const char *archiver, CheckReport *report) {
+  for (int k = 1; k <= 4; ++k) {
+    char key[8];
+    if (!format_text(key, sizeof key, "AS%d", k)) return;
+    char text[kKrvNumberSize];
+    int16_t status = GetConfigString(archiver, key, text, sizeof text);
+    int32_t value = 0;
+    if (status == kKrvOk) status = GetConfigLong(archiver, key, &value);
+    if (status == kKrvNoKey || status == kKrvNoValue)
+      check_problem(report, "Setting %s of archiver %s is missing.", key, archiver);
+    else if (status != kKrvOk || !decimal_text(text) || value < -1 || value > 255)
+      check_problem(report, "Setting %s of archiver %s is not a number from -1 to 255.", key,
+                    archiver);
+  }
+}
+
+// Reports a template of the definition that lacks one of its placeholders.
+void check_templates(const char *archiver, CheckReport *report) {
+  for (const char *key : kTemplates) {
+    char command[kTextSize];
+    int16_t status = GetConfigString(archiver, key, command, sizeof command);
+    if (status == kKrvTooLong)
+      check_problem(report, "Setting %s of archiver %s is too long.", key, archiver);
+    if (status != kKrvOk) continue;
+    for (const char *mark : kMarks)
+      if (strstr(command, mark) == nullptr)
+        check_problem(report, "Setting %s of archiver %s lacks \"%s\".", key, archiver, mark);
+  }
+}
+
+// Checks the definition that entry number of section Archivers names.
+void check_definition(int number, const char *archiver, CheckReport *report) {
+  plat_print("    Archiver %d=%s\n", number, archiver);
+  char probe[2];
+  if (GetConfigString(archiver, "AS1", probe, sizeof probe) == kKrvNoGroup) {
+    check_problem(report, "Setting %d of section %s names the section %s, which is missing.",
+                  number, kArchivers, archiver);
+    return;
+  }
+  check_signature(archiver, report);
+  check_templates(archiver, report);
+}
+
+// Tells whether the definition holds the template key.
+bool has_template(const char *archiver, const char *key) {
+  char command[kTextSize];
+  return GetConfigString(archiver, key, command, sizeof command) == kKrvOk;
+}
+
+// Checks that NNLArchiver names a definition that can pack, and add the
+// comment when one is set.
+void check_packing_archiver(CheckReport *report) {
+  char key[4];
+  char archiver[kTextSize];
+  if (!format_text(key, sizeof key, "%d", static_cast<int>(CI.Archiver)) ||
+      GetConfigString(kArchivers, key, archiver, sizeof archiver) != kKrvOk) {
+    check_problem(report, "Setting NNLArchiver is %d, which names no archiver in section %s.",
+                  static_cast<int>(CI.Archiver), kArchivers);
+    return;
+  }
+  if (!has_template(archiver, "Compress"))
+    check_problem(report, "Setting NNLArchiver names archiver %s, which has no Compress.",
+                  archiver);
+  if (CI.NNLComment[0] != '\0' && !has_template(archiver, "Comment"))
+    check_problem(report,
+                  "Setting NNLArchiver names archiver %s, which has no Comment for "
+                  "NNLCommentFile.",
+                  archiver);
+}
+
+}  // namespace
+
+// Checks each listed definition, then the packing archiver.
+void check_archivers(CheckReport *report) {
+  for (int number = 1;; ++number) {
+    char key[12];
+    char archiver[kTextSize];
+    if (!format_text(key, sizeof key, "%d", number) ||
+        GetConfigString(kArchivers, key, archiver, sizeof archiver) != kKrvOk)
+      break;
+    check_definition(number, archiver, report);
+  }
+  if (flag_on(CI.ArchiveNNL)) check_packing_archiver(report);
+}

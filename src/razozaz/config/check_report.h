@@ -1,0 +1,17 @@
+// The tally of --check: each problem is one status line, counted.
+#pragma once
+
+struct CheckReport {
+  int problems;
+};
+
+// Prints one problem as a status line ("■ " and the formatted text, then a
+// line end) and counts it.
+void check_problem(CheckReport *report, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+
+// Checks the archiver definitions that section Archivers lists (1, 2, ...
+// up to the first missing number) and, when packing is on, the one that
+// NNLArchiver names. The INI store must hold the settings file and CI the
+// settings as read.
+void check_archivers(CheckReport *report);

@@ -1,0 +1,170 @@
+#include "check_settings.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "check_report.h"
+#include "config_info.h"
+#include "console.h"
+#include "fs.h"
+#include "krvini.h"
+#include "path.h"
+#include "settings.h"
+#include "settings_file.h"
+#include "settings_keys.h"
+#include "text.h"
+
+namespace {
+
+// The lowest and highest value a number setting holds as written, for the
+// run to use it as written.
+struct NumberRange {
+  int32_t low;
+  int32_t high;
+  const char *words;  // the range in the words of its problem line
+};
+
+// The range of a number setting of kind.
+NumberRange range_of(SettingKind kind) {
+  if (kind == kFlag) return {0, 1, "0 or 1"};
+  if (kind == kNumber8) return {0, 255, "a number from 0 to 255"};
+  return {INT16_MIN, INT16_MAX, "a number from -32768 to 32767"};
+}
+
+// The value of a number member as the run uses it.
+int member_number(const Setting &s, const ConfigInfo &info) {
+  const char *member = reinterpret_cast<const char *>(&info) + s.member;
+  if (s.kind == kTimeOut) {
+    int16_t value;
+    memcpy(&value, member, sizeof value);
+    return value;
+  }
+  uint8_t value;
+  memcpy(&value, member, sizeof value);
+  return value;
+}
+
+// Reports a number written as no number, or outside its range.
+void check_number(const Setting &s, const ConfigInfo &info, CheckReport *report) {
+  int32_t number = 0;
+  bool is_number = GetConfigLong(kOptionsSection, s.key, &number) == kKrvOk;
+  NumberRange range = range_of(s.kind);
+  if (is_number && number >= range.low && number <= range.high) return;
+  check_problem(report, "Setting %s is not %s; the run uses %d.", s.key, range.words,
+                member_number(s, info));
+}
+
+// Says how long the run waits for a file that another program holds,
+// when that is not what is written, and reports a value that is no number.
+void check_time_out(const Setting &s, bool written, const ConfigInfo &info,
+                    CheckReport *report) {
+  if (written) check_number(s, info, report);
+  if (info.FileTimeOut <= 0)
+    plat_print("    (the run waits without limit)\n");
+  else if (!written)
+    plat_print("    (the run waits %d seconds)\n", info.FileTimeOut);
+}
+
+// Prints one setting as read and reports what is wrong with its value.
+void check_one(const Setting &s, ConfigInfo *info, CheckReport *report) {
+  char text[kTextSize];
+  bool present = GetConfigString(kOptionsSection, s.key, text, sizeof text) == kKrvOk;
+  SettingRead read = read_setting(s, info);
+  if (read == kSettingTooLong) {
+    print_unusable_setting(s.key, "too long");
+    report->problems++;
+    return;
+  }
+  if (present)
+    plat_print("    %s=%s\n", s.key, text);
+  else
+    plat_print("    %s is not set\n", s.key);
+  if (s.kind == kBaseName && read == kSettingDefault) {
+    print_unusable_setting(s.key, "missing");
+    report->problems++;
+  } else if (s.kind == kTimeOut) {
+    check_time_out(s, present && text[0] != '\0', *info, report);
+  } else if (is_number_kind(s.kind) && present) {
+    check_number(s, *info, report);
+  }
+}
+
+// Tells whether key is one of the twenty keys of Options.
+bool known_key(const char *key) {
+  for (size_t i = 0; i < kSettingCount; ++i)
+    if (equal_nocase(key, kSettings[i].key)) return true;
+  return false;
+}
+
+// Reports every key of Options that the run does not read, and a missing
+// section Options.
+void check_unknown_keys(CheckReport *report) {
+  char key[kTextSize];
+  uint16_t i = 0;
+  for (int16_t found; (found = GetConfigKeyName(kOptionsSection, i, key, sizeof key)) != kKrvNoKey;
+       ++i) {
+    if (found == kKrvNoGroup) {
+      check_problem(report, "Section %s is missing in %s.", kOptionsSection, settings_file());
+      return;
+    }
+    if (found != kKrvOk || !known_key(key))
+      check_problem(report, "Unknown key %s in section %s.", found == kKrvOk ? key : "(too long)",
+                    kOptionsSection);
+  }
+}
+
+// Reports a directory setting whose directory is missing or refuses what
+// the run does in it (write, or for an incoming directory read).
+void check_directory(const char *key, const char *dir, int mode, CheckReport *report) {
+  const char *path = dir[0] == '\0' ? "." : dir;
+  PlatAccess access = plat_access(path, mode);
+  if (access == kAccessOk) return;
+  if (access == kAccessMissing)
+    check_problem(report, "Setting %s names the directory %s, which does not exist.", key, path);
+  else
+    check_problem(report, "Setting %s names the directory %s, which cannot be %s.", key, path,
+                  mode == kAccessWrite ? "written" : "read");
+}
+
+// Checks the directories of the stages that the settings turn on.
+void check_directories(const ConfigInfo &info, CheckReport *report) {
+  check_directory("TempDirectory", info.TempDir, kAccessWrite, report);
+  if (flag_on(info.DecompressNStar)) {
+    check_directory("PathToLists", info.PathToLists, kAccessRead, report);
+    check_directory("PathToDiffs", info.PathToDiffs, kAccessRead, report);
+  }
+  if (flag_on(info.MoveNNL)) check_directory("MoveTo", info.MoveTo, kAccessWrite, report);
+  char archive_dir[kTextSize];
+  if (flag_on(info.ArchiveNNL) && plat_dir_part(info.ArchiveName, archive_dir, sizeof archive_dir))
+    check_directory("NewNodeListArchiveName", archive_dir, kAccessWrite, report);
+}
+
+// Reads and checks every setting of the loaded store into info.
+void check_options(ConfigInfo *info, CheckReport *report) {
+  for (size_t i = 0; i < kSettingCount; ++i) check_one(kSettings[i], info, report);
+  check_unknown_keys(report);
+  check_directories(*info, report);
+}
+
+}  // namespace
+
+// Checks the settings file and the archivers it defines; changes no file.
+bool check_settings() {
+  if (OpenConfigFile(settings_file()) != kKrvOk) {
+    print_ini_not_found();
+    return true;
+  }
+  plat_print("■ Settings in %s:\n", settings_file());
+  CheckReport report = {0};
+  ConfigInfo info = {};
+  check_options(&info, &report);
+  CI = info;
+  check_archivers(&report);
+  CloseConfigFile();
+  if (report.problems == 0)
+    plat_print("■ No problems found in the settings.\n");
+  else
+    plat_print("■ %d problem%s found in the settings.\n", report.problems,
+               report.problems == 1 ? "" : "s");
+  return report.problems != 0;
+}

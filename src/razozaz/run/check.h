@@ -1,0 +1,6 @@
+// --check: what a run would use and do, reported without changing anything.
+#pragma once
+
+// Reports the settings and every problem in them; no file is unpacked,
+// written, moved or deleted. 0 when nothing is wrong, 7 otherwise.
+int check_mode();

@@ -1,0 +1,120 @@
+#include "options.h"
+
+#include <cstring>
+#include <vector>
+
+#include "check.h"
+#include "config_info.h"
+#include "console.h"
+#include "run.h"
+#include "settings_file.h"
+#include "settings_keys.h"
+#include "text.h"
+#include "usage.h"
+#include "verify.h"
+
+namespace {
+
+// What the command line asks for.
+enum Mode { kModeRun, kModeHelp, kModeVersion, kModeCheck, kModeVerify };
+
+struct CommandLine {
+  Mode mode = kModeRun;
+  const char *mode_option = nullptr;   // the option that chose the mode
+  const char *settings = nullptr;      // the file of -c, or null
+  std::vector<const char *> words;     // the words that are no options, in order
+};
+
+// The mode each option without a value chooses.
+struct ModeOption {
+  const char *name;
+  Mode mode;
+};
+const ModeOption kModeOptions[] = {
+    {"-h", kModeHelp},        {"--help", kModeHelp},     {"--version", kModeVersion},
+    {"--check", kModeCheck},  {"--verify", kModeVerify},
+};
+
+// Prints why the command line cannot be read; the exit code that says so.
+int bad_command_line(const char *what, const char *option) {
+  plat_print("■ %s %s; razozaz --help lists the options.\n", what, option);
+  return kExitBadCommandLine;
+}
+
+// Takes the option argv[*i] into line, and its value when it has one;
+// kRunOn, or the exit code after a status line.
+int take_option(int argc, char **argv, int *i, CommandLine *line) {
+  const char *option = argv[*i];
+  if (strcmp(option, "-c") == 0 || strcmp(option, "--config") == 0) {
+    if (*i + 1 >= argc) return bad_command_line("No settings file after", option);
+    line->settings = argv[++*i];
+    return kRunOn;
+  }
+  for (const ModeOption &m : kModeOptions) {
+    if (strcmp(option, m.name) != 0) continue;
+    if (line->mode != kModeRun && line->mode != m.mode) {
+      plat_print("■ Options %s and %s cannot be used together.\n", line->mode_option, option);
+      return kExitBadCommandLine;
+    }
+    line->mode = m.mode;
+    line->mode_option = option;
+    return kRunOn;
+  }
+  return bad_command_line("Unknown option", option);
+}
+
+// Reads the whole command line into line; kRunOn, or the exit code after
+// a status line.
+int read_command_line(int argc, char **argv, CommandLine *line) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '-') {
+      line->words.push_back(argv[i]);
+      continue;
+    }
+    int taken = take_option(argc, argv, &i, line);
+    if (taken != kRunOn) return taken;
+  }
+  if (line->settings != nullptr && !set_settings_file(line->settings)) {
+    plat_print("■ Name too long for a path (over 254 characters): %s\n", line->settings);
+    return kExitBadCommandLine;
+  }
+  return kRunOn;
+}
+
+// Verifies the lists named; the wait for a list that another program
+// holds is the one a run has when no time-out is set.
+int verify_mode(const CommandLine &line) {
+  if (line.words.empty()) return bad_command_line("No node list after", "--verify");
+  CI.FileTimeOut = kDefaultFileTimeOut;
+  return verify_lists(line.words.data(), static_cast<int>(line.words.size()));
+}
+
+}  // namespace
+
+// Reads the command line and ends the run here unless its stages follow.
+int handle_command_line(int argc, char **argv, const char **argument) {
+  CommandLine line;
+  int read = read_command_line(argc, argv, &line);
+  if (read != kRunOn) return read;
+  switch (line.mode) {
+    case kModeHelp:
+      help();
+      help_options();
+      return kExitOk;
+    case kModeVersion:
+      plat_print("razozaz %s\n", RAZOZAZ_VERSION);
+      return kExitOk;
+    case kModeCheck:
+      return check_mode();
+    case kModeVerify:
+      return verify_mode(line);
+    case kModeRun:
+      break;
+  }
+  *argument = line.words.empty() ? nullptr : line.words[0];
+  if (*argument != nullptr && equal_nocase(*argument, "?")) {
+    help();
+    return kExitOk;
+  }
+  return kRunOn;
+}

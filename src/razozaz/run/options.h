@@ -1,0 +1,18 @@
+// The command line: the one argument (a list to start from, or "?") and
+// the options, words that begin with "-", which no node list name does.
+#pragma once
+
+// What handle_command_line returns when the run goes on with its stages.
+constexpr int kRunOn = -1;
+
+// Exit code of a command line that cannot be read: an unknown option, an
+// option without its file, or two that exclude each other.
+constexpr int kExitBadCommandLine = 1;
+
+// Reads the options and does what they ask: -h/--help, --version, --check
+// and --verify end the run here with their exit code, as does "?" as the
+// first argument that is no option, and a command line that cannot be
+// read (with a status line). -c/--config names the settings file. Returns
+// kRunOn with *argument set to the list to start from (null for none)
+// when the stages of a run are to follow.
+int handle_command_line(int argc, char **argv, const char **argument);

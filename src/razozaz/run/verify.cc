@@ -1,0 +1,53 @@
+#include "verify.h"
+
+#include <cstdint>
+
+#include "console.h"
+#include "diff_check.h"
+#include "nlnames.h"
+
+// Exit codes of --verify, in the words of the usage text.
+enum VerifyResult {
+  kVerifyMatches = 0,     // "Everything OK"
+  kVerifyUnreadable = 1,  // "No Node List file found."
+  kVerifyBadCrc = 6,      // "Bad CRC in new Node List."
+};
+
+// Verifies one list; its exit code as verify_lists counts it.
+static int verify_list(const char *path) {
+  int16_t day = 0;
+  int16_t year = 0;
+  uint16_t embedded_crc = 0;
+  NewHeader header = read_new_header(path, &day, &embedded_crc);
+  if (header == kHeaderNoFile) {
+    plat_print("■ Could not access the nodelist %s!\n", path);
+    return kVerifyUnreadable;
+  }
+  if (header == kHeaderMissing || GetNLDay(path, day, year) != 0) {
+    plat_print("■ No day number, year and CRC in the first line of %s!\n", path);
+    return kVerifyUnreadable;
+  }
+  uint16_t calculated = 0;
+  if (!crc_after_header(path, &calculated)) {
+    plat_print("■ Could not access the nodelist %s!\n", path);
+    return kVerifyUnreadable;
+  }
+  if (calculated != embedded_crc) {
+    plat_print("■ %s: day %d of %d, CRC %u does not match, calculated %u!\n", path, day, year,
+               static_cast<unsigned>(embedded_crc), static_cast<unsigned>(calculated));
+    return kVerifyBadCrc;
+  }
+  plat_print("■ %s: day %d of %d, CRC %u matches.\n", path, day, year,
+             static_cast<unsigned>(embedded_crc));
+  return kVerifyMatches;
+}
+
+// Verifies every list; an unreadable one outweighs a bad CRC.
+int verify_lists(const char *const *paths, int count) {
+  int result = kVerifyMatches;
+  for (int i = 0; i < count; ++i) {
+    int one = verify_list(paths[i]);
+    if (one == kVerifyUnreadable || (one == kVerifyBadCrc && result == kVerifyMatches)) result = one;
+  }
+  return result;
+}

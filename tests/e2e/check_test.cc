@@ -1,0 +1,167 @@
+// --check: each setting as read and each mistake, one status line naming
+// the key, with nothing unpacked, written, moved or cleared away.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "../../src/razozaz/archive/archive_test_support.h"
+#include "run_fixture.h"
+
+namespace {
+
+// Every path under dir, with the size of each file, as one text.
+std::string tree(const std::string &dir) {
+  std::string out;
+  std::set<std::string> lines;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(dir)) {
+    std::string line = e.path().string().substr(dir.size());
+    if (e.is_regular_file()) line += " " + std::to_string(e.file_size());
+    if (line != "/.razozaz-output 0" && line.find("/.razozaz-output") != 0) lines.insert(line);
+  }
+  for (const auto &l : lines) out += l + "\n";
+  return out;
+}
+
+// The lines of the example's settings, as --check prints them.
+const char kExampleSettings[] =
+    "■ Settings in razozaz.ini:\n"
+    "    SharedFileTimeOut=30\n"
+    "    TempDirectory=temp/\n"
+    "    DecompressNodeListsAndDiffs=1\n"
+    "    PathToDiffs=incoming/\n"
+    "    PathToLists=incoming/\n"
+    "    DeleteNodeDiffs=1\n"
+    "    DeleteOldNodeList=1\n"
+    "    ArchiveNewNodeList=1\n"
+    "    NewNodeListArchiveName=nodelist/NODELIST.ZIP\n"
+    "    DeleteNNLArchiveIfExists=1\n"
+    "    NNLCommentFile=\n"
+    "    NNLArchiver=1\n"
+    "    MoveNNL=1\n"
+    "    MoveTo=nodelist/\n"
+    "    OverwriteExisting=1\n"
+    "    RenameWithMove=0\n"
+    "    NewName=NODELIST.TXT\n"
+    "    NodeListName=NODELIST\n"
+    "    NodeDiffName=NODEDIFF\n"
+    "    NewNodeListName=NODELIST\n"
+    "    Archiver 1=ZIP\n"
+    "    Archiver 2=ARC\n"
+    "    Archiver 3=ARJ\n";
+
+// The example setup is clean; checking it unpacks, applies, moves and
+// clears away nothing, not even a file a killed run left.
+TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
+  RunSetup s;
+  std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
+  write_file(s.dir.at("razozaz.ini"), read_file(examples + "razozaz.ini"));
+  mkdir(s.dir.at("incoming").c_str(), 0755);
+  mkdir(s.dir.at("nodelist").c_str(), 0755);
+  write_file(s.temp("NODELIST.362"), read_file(examples + "weekly/NODELIST.362"));
+  write_file(s.dir.at("incoming/NODEDIFF.004"), read_file(examples + "weekly/NODEDIFF.004"));
+  write_file(s.temp(".razozaz-2147483646-1"), "left by a killed run");
+  std::string before = tree(s.dir.path());
+  RunResult r = s.run({"--check"});
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_EQ(banner_text() + kExampleSettings + "■ No problems found in the settings.\n", r.output);
+  EXPECT_EQ(before, tree(s.dir.path()));
+}
+
+struct MistakeCase {
+  const char *name;
+  std::map<std::string, std::string> settings;  // changes to RunSetup's razozaz.ini
+  std::string more;                              // text added to the file
+  std::string problem;                           // the one line that must be printed
+};
+
+class CheckMistake : public testing::TestWithParam<MistakeCase> {};
+
+// Each setup has one mistake: its line, one problem counted, exit 7.
+TEST_P(CheckMistake, IsReportedAsOneLineNamingTheKey) {
+  const MistakeCase &c = GetParam();
+  RunSetup s;
+  s.write_ini(c.settings);
+  write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + c.more);
+  mkdir(s.dir.at("read_only").c_str(), 0555);
+  RunResult r = s.run({"--check"});
+  EXPECT_EQ(7, r.exit_code) << r.output;
+  EXPECT_NE(std::string::npos, r.output.find("\n" + c.problem + "\n")) << r.output;
+  EXPECT_NE(std::string::npos, r.output.find("\n■ 1 problem found in the settings.\n"))
+      << r.output;
+}
+
+// Definitions that lack one thing each, for the archiver rows.
+const std::string kZipSignature = "AS1=80\nAS2=75\nAS3=3\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CheckMistake,
+    testing::Values(
+        MistakeCase{"unknown_key", {}, "MoveNN=1\n", "■ Unknown key MoveNN in section Options."},
+        MistakeCase{"flag_word",
+                    {{"ArchiveNewNodeList", "Yes"}},
+                    "",
+                    "■ Setting ArchiveNewNodeList is not 0 or 1; the run uses 0."},
+        MistakeCase{"flag_of_other_low_bits",
+                    {{"MoveNNL", "257"}},
+                    "",
+                    "■ Setting MoveNNL is not 0 or 1; the run uses 1."},
+        MistakeCase{"time_out_no_number",
+                    {{"SharedFileTimeOut", "soon"}},
+                    "",
+                    "■ Setting SharedFileTimeOut is not a number from -32768 to 32767; the run "
+                    "uses 60."},
+        MistakeCase{"missing_directory",
+                    {{"TempDirectory", "nowhere"}},
+                    "",
+                    "■ Setting TempDirectory names the directory nowhere/, which does not exist."},
+        MistakeCase{"read_only_directory",
+                    {{"MoveNNL", "1"}, {"MoveTo", "read_only"}},
+                    "",
+                    "■ Setting MoveTo names the directory read_only/, which cannot be written."},
+        MistakeCase{"missing_base_name",
+                    {{"NewNodeListName", ""}},
+                    "",
+                    "■ Setting NewNodeListName in razozaz.ini is missing."},
+        MistakeCase{"archiver_section_missing",
+                    {},
+                    "[Archivers]\n1=ZIP\n",
+                    "■ Setting 1 of section Archivers names the section ZIP, which is missing."},
+        MistakeCase{"signature_key_missing",
+                    {},
+                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature,
+                    "■ Setting AS4 of archiver ZIP is missing."},
+        MistakeCase{"signature_key_no_number",
+                    {},
+                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature + "AS4=four\n",
+                    "■ Setting AS4 of archiver ZIP is not a number from -1 to 255."},
+        MistakeCase{"template_without_its_destination",
+                    {},
+                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature + "AS4=4\nCompress=zip -j ^s\n",
+                    "■ Setting Compress of archiver ZIP lacks \"^d\"."},
+        MistakeCase{"packing_archiver_without_definition",
+                    {{"ArchiveNewNodeList", "1"}, {"NNLArchiver", "4"}},
+                    "",
+                    "■ Setting NNLArchiver is 4, which names no archiver in section Archivers."}),
+    [](const testing::TestParamInfo<MistakeCase> &info) { return info.param.name; });
+
+// A file of several mistakes reports each, and a missing time-out says
+// what the run waits instead.
+TEST(Check, CountsEveryMistakeAndSaysWhatAMissingTimeOutWaits) {
+  RunSetup s;
+  s.write_ini({{"DeleteNodeDiffs", "on"}, {"NodeListName", ""}});
+  std::string ini = read_file(s.dir.at("razozaz.ini"));
+  ini.erase(ini.find("SharedFileTimeOut=2\n"), strlen("SharedFileTimeOut=2\n"));
+  write_file(s.dir.at("razozaz.ini"), ini + example_archivers());
+  RunResult r = s.run({"--check"});
+  EXPECT_EQ(7, r.exit_code);
+  EXPECT_NE(std::string::npos,
+            r.output.find("    SharedFileTimeOut is not set\n    (the run waits 60 seconds)\n"))
+      << r.output;
+  EXPECT_NE(std::string::npos, r.output.find("\n■ 2 problems found in the settings.\n")) << r.output;
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// --verify: each list's day, year and CRC verdict, one line each, and an
+// exit code that says whether all of them can be trusted.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+
+namespace {
+
+struct VerifyFile {
+  const char *name;
+  std::string bytes;
+};
+
+struct VerifyCase {
+  const char *name;
+  std::vector<VerifyFile> files;     // written into the scratch directory
+  std::vector<std::string> args;     // after --verify
+  std::string output;                // after the banner
+  int exit_code;
+};
+
+// A list whose node line was changed after its CRC was computed.
+std::string damaged_list() {
+  std::string list = list_of(119, 1996);
+  list.replace(list.find("Beacon_Hill"), 11, "Beacon_Hall");
+  return list;
+}
+
+std::string crc_text(const std::string &list) { return std::to_string(crc_after_first_line(list)); }
+
+const std::string kGood = list_of(119, 1996);
+const std::string kGoodLine = "■ NODELIST.119: day 119 of 1996, CRC " + crc_text(kGood) + " matches.\n";
+
+class Verify : public testing::TestWithParam<VerifyCase> {};
+
+TEST_P(Verify, PrintsOneLineAListAndTheWorstCode) {
+  const VerifyCase &c = GetParam();
+  ScratchDir dir;
+  for (const VerifyFile &f : c.files) write_file(dir.at(f.name), f.bytes);
+  std::vector<std::string> args = {"--verify"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  RunResult r = run_razozaz(dir.path(), args);
+  EXPECT_EQ(c.exit_code, r.exit_code);
+  EXPECT_EQ(banner_text() + c.output, r.output);
+  for (const VerifyFile &f : c.files) EXPECT_EQ(f.bytes, read_file(dir.at(f.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Verify,
+    testing::Values(
+        VerifyCase{"good", {{"NODELIST.119", kGood}}, {"NODELIST.119"}, kGoodLine, 0},
+        // As a network issues it: the text ends at a 0x1A, which the CRC leaves out.
+        VerifyCase{"good_with_end_mark",
+                   {{"NODELIST.119", kGood + "\x1A"}},
+                   {"NODELIST.119"},
+                   kGoodLine,
+                   0},
+        VerifyCase{"damaged",
+                   {{"NODELIST.119", damaged_list()}},
+                   {"NODELIST.119"},
+                   "■ NODELIST.119: day 119 of 1996, CRC " + crc_text(kGood) +
+                       " does not match, calculated " + crc_text(damaged_list()) + "!\n",
+                   6},
+        VerifyCase{"no_header",
+                   {{"notes.txt", "Just some text\r\nand more\r\n"}},
+                   {"notes.txt"},
+                   "■ No day number, year and CRC in the first line of notes.txt!\n",
+                   1},
+        VerifyCase{"missing", {}, {"NODELIST.126"},
+                   "■ Could not access the nodelist NODELIST.126!\n", 1},
+        VerifyCase{"one_line_each_and_an_unreadable_one_outweighs_a_bad_crc",
+                   {{"NODELIST.119", kGood}, {"NODELIST.126", damaged_list()}},
+                   {"NODELIST.119", "NODELIST.126", "NODELIST.133"},
+                   kGoodLine + "■ NODELIST.126: day 119 of 1996, CRC " + crc_text(kGood) +
+                       " does not match, calculated " + crc_text(damaged_list()) +
+                       "!\n■ Could not access the nodelist NODELIST.133!\n",
+                   1}),
+    [](const testing::TestParamInfo<VerifyCase> &info) { return info.param.name; });
+
+}  // namespace
