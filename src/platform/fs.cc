@@ -53,3 +53,12 @@ bool plat_file_exists(const char *path) {
   struct stat st;
   return stat(resolved, &st) == 0 && S_ISREG(st.st_mode);
 }
+
+// Reads the change time from the file's status.
+long long plat_file_mtime(const char *path) {
+  char resolved[kPlatPathSize];
+  if (!plat_resolve(path, resolved, sizeof resolved)) return -1;
+  struct stat st;
+  if (stat(resolved, &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}

@@ -27,3 +27,7 @@ int plat_rename(const char *from, const char *to);
 
 // Tells whether a regular file of that name (found case-blind) exists.
 bool plat_file_exists(const char *path);
+
+// The time of the last change of the file's content (found case-blind), in
+// nanoseconds since the epoch; -1 when it cannot be read.
+long long plat_file_mtime(const char *path);

@@ -1,9 +1,14 @@
 #include "decompress.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "archiver_command.h"
 #include "config_info.h"
 #include "console.h"
 #include "dirsearch.h"
+#include "fs.h"
 #include "identify.h"
 #include "krvini.h"
 #include "settings_file.h"
@@ -49,15 +54,30 @@ void bring_in(const char *directory, const char *found_name) {
   if (join_path(copy, CI.TempDir, found_name, "")) CopyFile(path, copy);
 }
 
-// Brings in every file of directory named base with any extension, in the
-// order in which the search delivers them.
+// A file found in an incoming directory, with the time it last changed.
+struct Arrived {
+  long long mtime;
+  std::string name;
+};
+
+// Brings in every file of directory named base with any extension, the
+// oldest first: where an old archive and a newer file give the temp
+// directory one name, what arrived last is what stays.
 void bring_in_all(const char *directory, const char *base) {
   char pattern[kTextSize];
   if (!join_path(pattern, directory, base, ".*")) return;
+  std::vector<Arrived> arrived;
   PlatFind found;
   for (int more = plat_find_first(pattern, &found); more == 0;
-       more = plat_find_next(&found))
-    bring_in(directory, found.name);
+       more = plat_find_next(&found)) {
+    char path[kTextSize];
+    if (join_path(path, directory, found.name, ""))
+      arrived.push_back({plat_file_mtime(path), found.name});
+  }
+  std::sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
+    return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
+  });
+  for (const Arrived &a : arrived) bring_in(directory, a.name.c_str());
 }
 
 }  // namespace

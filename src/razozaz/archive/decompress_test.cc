@@ -1,9 +1,11 @@
 #include "decompress.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "archive_fixture.h"
@@ -47,6 +49,33 @@ TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
   EXPECT_EQ(list, read_file("incoming/NODELIST.005"));
   EXPECT_EQ(diff, read_file("diffs/NODEDIFF.012"));
   EXPECT_FALSE(file_exists("temp/OTHER.012"));
+}
+
+// An old archive left in the incoming directory holds a file of the name
+// that a newer plain file has: in whichever order they arrived, the one
+// that arrived last is what the temp directory holds.
+TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
+  const std::string newer = ";A Testnet nodediff, sent again\r\nC1\r\n";
+  for (bool archive_first : {true, false}) {
+    SCOPED_TRACE(archive_first ? "archive first" : "plain file first");
+    remove("incoming/NODEDIFF.Z12");
+    remove("incoming/NODEDIFF.012");
+    remove("temp/NODEDIFF.012");
+    mkdir("work", 0755);
+    if (archive_first) arrive_packed(kRealArchivers[0], "incoming/NODEDIFF.Z12");
+    write_file("incoming/NODEDIFF.012", archive_first ? newer : diff);
+    // A second later on any file system's clock.
+    struct timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) + 1, 0}};
+    utimensat(AT_FDCWD, "incoming/NODEDIFF.012", times, 0);
+    if (!archive_first) {
+      write_file("work/NODEDIFF.012", newer);
+      pack_file(kRealArchivers[0], "incoming/NODEDIFF.Z12", "work/NODEDIFF.012");
+      times[1].tv_sec += 1;
+      utimensat(AT_FDCWD, "incoming/NODEDIFF.Z12", times, 0);
+    }
+    Decompress();
+    EXPECT_EQ(newer, read_file("temp/NODEDIFF.012"));
+  }
 }
 
 // Each real archiver unpacks into temp/ and, with an empty temp directory

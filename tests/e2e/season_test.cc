@@ -1,0 +1,307 @@
+// A season of weekly runs: about sixty weeks of a network's files arriving
+// in one scratch setup laid out as the example razozaz.ini lays it out,
+// razozaz run after each week with the same razozaz.ini, and after every
+// run the exit code, the installed list byte for byte, its archive and
+// what is left in the temp directory checked.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+
+namespace {
+
+// How a network names its files; each format takes the day of the year.
+struct Naming {
+  const char *what;
+  const char *list_base, *diff_base;
+  const char *list, *diff, *packed_list, *packed_diff;
+};
+
+void PrintTo(const Naming &n, std::ostream *os) { *os << n.what; }
+
+// The name that format gives the day: a format with "%02d" takes the
+// day's last two digits, any other the whole day.
+std::string named(const char *format, int day) {
+  char name[64];
+  bool two_digits = std::string(format).find("%02d") != std::string::npos;
+  std::snprintf(name, sizeof name, format, two_digits ? day % 100 : day);
+  return name;
+}
+
+// What arrives in a week, as the network sends it.
+enum Week {
+  kDiff,         // this week's list as a nodediff
+  kPackedDiff,   // the same, packed with zip
+  kNothing,      // the network issues nothing (a skipped week)
+  kLate,         // the network issues a list, but its diff arrives next week
+  kDaily,        // seven daily lists, each as a nodediff
+  kFull,         // this week's list as a full list, no nodediff
+  kPackedFull,   // the same, packed with zip
+  kReissue,      // the installed day's list issued again, and a nodediff made for it
+  kReissueOnly,  // the installed day's list issued again, nothing else
+  kCorrupt,      // this week's nodediff, damaged in transit
+  kResend,       // last week's nodediff sent again intact, and this week's
+};
+
+// The weeks of the season, from day 340 of 2027, across the end of 2027
+// and of the leap year 2028.
+std::vector<Week> season() {
+  std::vector<Week> weeks(60, kDiff);
+  const std::map<int, Week> events = {
+      {0, kFull},     {2, kPackedDiff}, {6, kNothing},      {10, kDaily},
+      {14, kFull},    {18, kReissue},   {20, kReissueOnly}, {24, kCorrupt},
+      {25, kResend},  {28, kLate},      {32, kPackedFull},  {33, kNothing},
+      {34, kNothing}, {35, kNothing},   {36, kNothing},     {40, kDaily},
+      {45, kPackedDiff}, {50, kFull},   {58, kPackedDiff}};
+  for (const auto &e : events) weeks[e.first] = e.second;
+  return weeks;
+}
+
+// A day counted from the first of January 2027, as year and day of year.
+struct Date {
+  int year, day;
+};
+
+Date date_of(int count) {
+  int year = 2027;
+  for (;;) {
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    int length = leap ? 366 : 365;
+    if (count < length) return {year, count + 1};
+    count -= length;
+    ++year;
+  }
+}
+
+// A list the network issued.
+struct Issued {
+  Date date;
+  std::string bytes;
+};
+
+// The network: it issues lists whose content changes from issue to issue.
+class Network {
+ public:
+  // Issues the list of the day count.
+  Issued issue(int count) {
+    Date d = date_of(count);
+    std::vector<std::string> lines = {
+        ";S Testnet: made up for a season of tests",
+        "Zone,9,Testnet_Zone,Marrowick_TW,Ada_Quill,-Unpublished-,300,CM,XA",
+        "Host,901,Marrowick_Net,Marrowick_TW,Dessa_Holl,99-41-555-0101,9600,CM",
+        ",1,Lamplighter,Marrowick_TW,Fenna_Dall,99-41-555-0111,9600,CM,XA",
+        ",2,Gull_Point,Gull_Point_TW,Garvin_Oak,99-41-555-" + std::to_string(1000 + issues_) +
+            ",9600,XA",
+    };
+    if (issues_ % 2 == 0) lines.push_back(",4,Copper_Kettle,Saltmere_TW,Iver_Pen,-,9600,CM");
+    lines.push_back(",5,Beacon_Hill,Marrowick_TW,Nolan_Ash,-Unpublished-,300,CM,XA");
+    ++issues_;
+    return {d, make_nodelist(d.day, d.year, lines)};
+  }
+
+ private:
+  int issues_ = 0;
+};
+
+// The year and day that a list's or diff's first line carries.
+Date header_date(const std::string &bytes) {
+  std::string first = bytes.substr(0, bytes.find('\n'));
+  size_t marker = first.find("Day number");
+  size_t comma = first.find(',');
+  size_t second = comma == std::string::npos ? comma : first.find(',', comma + 1);
+  if (marker == std::string::npos || second == std::string::npos) return {0, 0};
+  return {std::atoi(first.c_str() + second + 1), std::atoi(first.c_str() + marker + 10)};
+}
+
+bool older(Date a, Date b) { return a.year < b.year || (a.year == b.year && a.day < b.day); }
+
+// A nodediff with one data line changed, as a damaged transfer leaves it.
+std::string damaged(std::string diff) {
+  size_t at = diff.find("99-41-555-1", diff.find('\n'));
+  EXPECT_NE(std::string::npos, at) << "no data line to damage";
+  if (at != std::string::npos) diff[at + 1] = '8';
+  return diff;
+}
+
+class Season : public testing::TestWithParam<Naming> {
+ protected:
+  // Lays out the example setup, its razozaz.ini with the network's names.
+  void SetUp() override {
+    std::string ini = read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/examples/razozaz.ini");
+    const Naming &n = GetParam();
+    set_key(&ini, "NodeListName", n.list_base);
+    set_key(&ini, "NodeDiffName", n.diff_base);
+    set_key(&ini, "NewNodeListName", n.list_base);
+    archive_ = std::string("nodelist/") + n.list_base + ".ZIP";
+    set_key(&ini, "NewNodeListArchiveName", archive_);
+    write_file(s_.dir.at("razozaz.ini"), ini);
+    for (const char *dir : {"incoming", "nodelist", "packing"})
+      mkdir(s_.dir.at(dir).c_str(), 0755);
+  }
+
+  // Replaces the value of key in the settings text.
+  static void set_key(std::string *ini, const std::string &key, const std::string &value) {
+    size_t at = ini->find("\n" + key + "=");
+    ASSERT_NE(std::string::npos, at) << key;
+    size_t end = ini->find('\n', at + 1);
+    ini->replace(at + 1, end - at - 1, key + "=" + value);
+  }
+
+  // Puts a file into incoming/, plain or packed with zip under packed_name.
+  void arrive(const std::string &name, const std::string &bytes,
+              const std::string &packed_name = "") {
+    if (packed_name.empty()) {
+      write_file(s_.dir.at("incoming/" + name), bytes);
+      incoming_[name] = bytes;
+      return;
+    }
+    write_file(s_.dir.at("packing/" + name), bytes);
+    std::string zip = "zip -j -q -X " + s_.dir.at("incoming/" + packed_name) + " " +
+                      s_.dir.at("packing/" + name);
+    ASSERT_EQ(0, system(zip.c_str()));
+    incoming_[packed_name] = read_file(s_.dir.at("incoming/" + packed_name));
+  }
+
+  // Sends the nodediff from one list to the next, plain or packed.
+  void send_diff(const Issued &from, const Issued &to, bool packed = false) {
+    const Naming &n = GetParam();
+    std::string diff = make_nodediff(from.bytes, to.bytes);
+    arrive(named(n.diff, to.date.day), diff, packed ? named(n.packed_diff, to.date.day) : "");
+  }
+
+  // Checks what one run left: the installed list and its archive, the
+  // temp directory, and the incoming directory as it was sent.
+  void check_after_run(const Issued &installed) {
+    std::vector<std::string> at_destination = names_in(s_.dir.at("nodelist"));
+    ASSERT_EQ(2u, at_destination.size()) << testing::PrintToString(at_destination);
+    std::string archive_name = archive_.substr(strlen("nodelist/"));
+    std::string list_name = at_destination[0] == archive_name ? at_destination[1]
+                                                               : at_destination[0];
+    EXPECT_TRUE(installed.bytes == read_file(s_.dir.at("nodelist/" + list_name)))
+        << "nodelist/" << list_name << " is not the list of day " << installed.date.day
+        << " of " << installed.date.year;
+    std::string member = s_.dir.at("member");
+    std::string listing = "unzip -Z1 " + s_.dir.at(archive_) + " > " + member;
+    ASSERT_EQ(0, system(listing.c_str()));
+    EXPECT_EQ(list_name + "\n", read_file(member));
+    std::string unpack = "unzip -p " + s_.dir.at(archive_) + " > " + member;
+    ASSERT_EQ(0, system(unpack.c_str()));
+    EXPECT_TRUE(installed.bytes == read_file(member)) << "the archive holds another list";
+    for (const std::string &name : names_in(s_.dir.at("temp"))) {
+      EXPECT_NE('.', name[0]) << "left in temp/: " << name;
+      Date d = header_date(read_file(s_.dir.at("temp/" + name)));
+      EXPECT_FALSE(older(d, installed.date))
+          << "temp/" << name << " (day " << d.day << " of " << d.year << ") is out of date";
+    }
+    for (const auto &sent : incoming_)
+      EXPECT_TRUE(sent.second == read_file(s_.dir.at("incoming/" + sent.first)))
+          << "incoming/" << sent.first << " was changed";
+  }
+
+  RunSetup s_;
+  std::string archive_;
+  std::map<std::string, std::string> incoming_;
+};
+
+TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
+  const Naming &n = GetParam();
+  Network net;
+  const int first_day = 339;  // day 340 of 2027
+  Issued network_list = net.issue(first_day);
+  Issued installed = network_list;
+  Issued pending_from{};  // the list a late diff is made from
+  bool late = false;
+  std::vector<Week> weeks = season();
+  for (size_t w = 0; w < weeks.size(); ++w) {
+    int today = first_day + 7 * static_cast<int>(w);
+    int expected_exit = 0;
+    switch (weeks[w]) {
+      case kFull:
+      case kPackedFull:
+        if (w > 0) network_list = net.issue(today);
+        arrive(named(n.list, network_list.date.day), network_list.bytes,
+               weeks[w] == kPackedFull ? named(n.packed_list, network_list.date.day) : "");
+        break;
+      case kNothing:
+        expected_exit = 8;
+        break;
+      case kLate:
+        pending_from = network_list;
+        network_list = net.issue(today);
+        late = true;
+        expected_exit = 8;
+        break;
+      case kDaily:
+        for (int d = today - 6; d <= today; ++d) {
+          Issued next = net.issue(d);
+          send_diff(network_list, next);
+          network_list = next;
+        }
+        break;
+      case kReissue: {
+        Issued again{network_list.date,
+                      make_nodelist(network_list.date.day, network_list.date.year,
+                                    {";S issued again", ",7,Reissued,X,Y,-,300,CM"})};
+        arrive(named(n.list, again.date.day), again.bytes);
+        Issued next = net.issue(today);
+        send_diff(again, next);
+        network_list = next;
+        break;
+      }
+      case kReissueOnly: {
+        Issued again{network_list.date,
+                     make_nodelist(network_list.date.day, network_list.date.year,
+                                   {";S issued again, alone", ",8,Alone,X,Y,-,300,CM"})};
+        arrive(named(n.list, again.date.day), again.bytes);
+        network_list = again;
+        expected_exit = 8;
+        break;
+      }
+      case kCorrupt: {
+        pending_from = network_list;
+        Issued next = net.issue(today);
+        arrive(named(n.diff, next.date.day), damaged(make_nodediff(network_list.bytes, next.bytes)));
+        network_list = next;
+        late = true;
+        expected_exit = 6;
+        break;
+      }
+      case kDiff:
+      case kPackedDiff:
+      case kResend: {
+        if (late) send_diff(pending_from, network_list);
+        late = false;
+        Issued next = net.issue(today);
+        send_diff(network_list, next, weeks[w] == kPackedDiff);
+        network_list = next;
+        break;
+      }
+    }
+    if (expected_exit == 0) installed = network_list;
+    SCOPED_TRACE("week " + std::to_string(w) + ", day " + std::to_string(date_of(today).day) +
+                 " of " + std::to_string(date_of(today).year));
+    RunResult r = s_.run();
+    ASSERT_EQ(expected_exit, r.exit_code) << r.output;
+    check_after_run(installed);
+    if (HasFatalFailure() || HasFailure()) return;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, Season,
+    testing::Values(
+        Naming{"day_numbered", "NODELIST", "NODEDIFF", "NODELIST.%03d", "NODEDIFF.%03d",
+               "NODELIST.Z%02d", "NODEDIFF.Z%02d"},
+        Naming{"letter_and_two_digits", "NET", "NET", "NET.%03d", "NET.d%02d", "NET.l%02d",
+               "NET.z%02d"}),
+    [](const testing::TestParamInfo<Naming> &info) { return info.param.what; });
+
+}  // namespace
