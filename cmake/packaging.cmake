@@ -51,7 +51,7 @@ include(CPack)
 # do not run at the same time as each other.
 file(GLOB install_test_sources CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/tests/install/*.cc)
-if(install_test_sources)
+if(install_test_sources AND BUILD_TESTING)
   add_executable(install_test ${install_test_sources})
   target_link_libraries(install_test PRIVATE test_support GTest::gtest_main)
   target_compile_definitions(install_test PRIVATE

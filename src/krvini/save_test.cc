@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "case_name.h"
 #include "krvini_test_util.h"
 
 namespace {
@@ -57,6 +58,8 @@ const SaveCase kSaveCases[] = {
      "[O\nk=2\n"},
 };
 
+void PrintTo(const SaveCase &c, std::ostream *os) { *os << c.what; }
+
 class Save : public IniTest, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(Save, RewritesTheFileAndTheStore) {
@@ -71,7 +74,7 @@ TEST_P(Save, RewritesTheFileAndTheStore) {
   EXPECT_EQ(c.value, value(c.group, c.key));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Save, ::testing::ValuesIn(kSaveCases));
+INSTANTIATE_TEST_SUITE_P(Cases, Save, ::testing::ValuesIn(kSaveCases), PrintedCaseName());
 
 TEST_F(IniTest, SavedSectionsAndKeysAreAppendedToTheStore) {
   ASSERT_EQ(kKrvOk, load("[O]\na=1\n"));

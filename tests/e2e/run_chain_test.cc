@@ -1,6 +1,7 @@
 // Whole runs: the starting list, the weekly chain and the exit codes.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "run_fixture.h"
 
 namespace {
@@ -79,6 +80,11 @@ struct YearEndCase {
   const char *diff_name;
 };
 
+// "362_of_1995_to_NODEDIFF.4": the starting list and the diff it must find.
+void PrintTo(const YearEndCase &c, std::ostream *os) {
+  *os << c.day << "_of_" << c.year << "_to_" << c.diff_name;
+}
+
 class RunYearEnd : public testing::TestWithParam<YearEndCase> {};
 
 TEST_P(RunYearEnd, FindsTheDiffOfTheNextWeek) {
@@ -107,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     YearEndCase{1, 1996, 8, 1996, "NODEDIFF.8"},
                     // Real networks name the weekly files with three digits.
                     YearEndCase{362, 1996, 3, 1997, "NODEDIFF.003"},
-                    YearEndCase{8, 1996, 15, 1996, "NODEDIFF.015"}));
+                    YearEndCase{8, 1996, 15, 1996, "NODEDIFF.015"}),
+    PrintedCaseName());
 
 TEST(RunChain, AThreeDigitStartingListIsTakenUnderItsOwnName) {
   RunSetup s;
@@ -129,6 +136,8 @@ struct FailedStartCase {
   std::string expected_output;  // after the banner
   int exit_code;
 };
+
+void PrintTo(const FailedStartCase &c, std::ostream *os) { *os << c.name; }
 
 class RunFailedStart : public testing::TestWithParam<FailedStartCase> {};
 
@@ -163,6 +172,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "■ No day number and year in the first line of "
                         "temp/NODELIST.119!\n",
                         1}),
-    [](const testing::TestParamInfo<FailedStartCase> &info) { return info.param.name; });
+    PrintedCaseName());
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "archive_test_support.h"
+#include "case_name.h"
 #include "run_fixture.h"
 
 namespace {
@@ -20,6 +22,8 @@ struct MoveCase {
   bool stays;              // the new list is still in temp/
   const char *failure;     // the start of the line that tells why nothing moved, or ""
 };
+
+void PrintTo(const MoveCase &c, std::ostream *os) { *os << c.name; }
 
 class RunMove : public testing::TestWithParam<MoveCase> {};
 
@@ -91,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"destination_is_the_list",
                  {{"MoveTo", "temp/"}, {"OverwriteExisting", "1"}}, "", false,
                  "temp/NODELIST.133", true, ""}),
-    [](const testing::TestParamInfo<MoveCase> &info) { return info.param.name; });
+    PrintedCaseName());
 
 TEST(RunMove, AThreeDigitListKeepsItsOwnNameWhenMoved) {
   RunSetup s;
@@ -123,6 +127,7 @@ TEST(RunMove, NoListLeftPrintsItsLineAndMovesNothing) {
 }
 
 TEST(RunMove, DemoSetupUnpacksAppliesPacksAndMovesAcrossTheYearEnd) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   RunSetup s;
   std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
   write_file(s.dir.at("razozaz.ini"), read_file(examples + "razozaz.ini"));

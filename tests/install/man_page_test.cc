@@ -31,7 +31,7 @@ TEST(ManPage, RendersWithoutWarnings) {
     EXPECT_EQ("", r.out);
     ++checked;
   }
-  if (checked == 0) GTEST_SKIP() << "neither groff nor mandoc is installed";
+  if (checked == 0) GTEST_SKIP() << "neither groff nor mandoc installed: apt-get install groff-base (or mandoc)";
 }
 
 // Each exit code under EXIT STATUS carries the words that the usage text

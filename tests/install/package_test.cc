@@ -34,8 +34,8 @@ static std::string control_field(const std::string &dir, const std::string &deb,
 // razozaz package should, and unpacked into a scratch root holds a
 // razozaz that runs and prints the same usage text as the built one.
 TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
-  for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps", "dpkg"})
-    if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed (dpkg-dev)";
+  SKIP_IF_MISSING(missing_programs(
+      {{"dpkg-deb", "dpkg"}, {"dpkg", "dpkg"}, {"dpkg-shlibdeps", "dpkg-dev"}}));
 
   ScratchDir scratch;
   CommandResult packed =

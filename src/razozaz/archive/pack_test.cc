@@ -30,7 +30,7 @@ class PackTest : public ArchiveTest {
   // Puts an older archive, holding only OLD.TXT, at the archive's path.
   static std::string put_old_archive() {
     write_file("OLD.TXT", "last week\n");
-    pack_file(kRealArchivers[0], "out/NODELIST.ZIP", "OLD.TXT");
+    pack_file(kZip, "out/NODELIST.ZIP", "OLD.TXT");
     return read_file("out/NODELIST.ZIP");
   }
 
@@ -41,9 +41,11 @@ class PackTest : public ArchiveTest {
 // Each real archiver packs the newest list, and adds the comment where it
 // has a "Comment" command: the archive really holds both.
 TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   write_file("comment.txt", "Testnet weekly list\n");
   set_setting(CI.NNLComment, "comment.txt");
   for (const RealArchiver &a : kRealArchivers) {
+    if (!installed(a)) continue;
     SCOPED_TRACE(a.name);
     std::string archive = std::string("out/NODELIST.") + a.name;
     set_setting(CI.ArchiveName, archive);
@@ -60,9 +62,11 @@ TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
   EXPECT_EQ("Testnet weekly list\n",
             shell_output("unzip -z out/NODELIST.ZIP").substr(
                 strlen("Archive:  out/NODELIST.ZIP\n")));
+  SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
 }
 
 TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string old_archive = put_old_archive();
   CI.DeleteNNLArchiveIfExists = 2;
   ArchiveNewNodeList();
@@ -75,6 +79,7 @@ TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
 }
 
 TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string old_archive = put_old_archive();
   ASSERT_EQ(0, remove("temp/NODELIST.005"));
   ASSERT_EQ(0, remove("temp/NODELIST.012"));
@@ -87,6 +92,7 @@ TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
 // A definition that cannot make the archive runs nothing and keeps the
 // archive that is there.
 TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   struct Case {
     const char *what;
     const char *sections;
@@ -113,6 +119,7 @@ TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
 // With entries 1, 2 and 4, number 4 still packs, though identification
 // never reaches it.
 TEST_F(PackTest, EntryBehindAGapStillPacks) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ARC\n2=ARJ\n4=ZIP\n");
   CI.Archiver = 4;
   ArchiveNewNodeList();
@@ -120,6 +127,7 @@ TEST_F(PackTest, EntryBehindAGapStillPacks) {
 }
 
 TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ZIPNOTE\n[ZIPNOTE]\nCompress=zip -j -q ^d ^s\n"
             "Comment=touch commented.flag ^d ^s\n");
   ArchiveNewNodeList();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "case_name.h"
 #include "config_info.h"
 #include "krvini.h"
 #include "scratch.h"
@@ -162,6 +163,8 @@ const UnusableCase kUnusable[] = {
     {"spaces before the line end count", "MoveNNL=" + std::string(48, '0') + "1  ", "MoveNNL"},
 };
 
+void PrintTo(const UnusableCase &c, std::ostream *os) { *os << c.what; }
+
 class Unusable : public Settings, public ::testing::WithParamInterface<UnusableCase> {};
 
 TEST_P(Unusable, EndsWithALineNamingTheKey) {
@@ -172,7 +175,7 @@ TEST_P(Unusable, EndsWithALineNamingTheKey) {
   EXPECT_EQ(before, dump(CI)) << "no part of the settings is used";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Unusable, ::testing::ValuesIn(kUnusable));
+INSTANTIATE_TEST_SUITE_P(Cases, Unusable, ::testing::ValuesIn(kUnusable), PrintedCaseName());
 
 TEST_F(Settings, LongestUsableValuesFit) {
   std::string dir253(253, 'd');

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "config_info.h"
 #include "scratch.h"
 #include "text.h"
@@ -36,10 +37,13 @@ std::string find_newest(std::string *printed) {
 }
 
 struct NewestCase {
+  const char *name;
   std::vector<std::string> files;
   const char *nl_name;
   const char *expected;  // the name after the temp directory
 };
+
+void PrintTo(const NewestCase &c, std::ostream *os) { *os << c.name; }
 
 class FindNewestNLCases : public testing::TestWithParam<NewestCase> {};
 
@@ -56,20 +60,21 @@ TEST_P(FindNewestNLCases, ReturnsTheHighestNumberUnderTheFilesOwnForm) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FindNewestNLCases,
     testing::Values(
-        NewestCase{{"NODELIST.119", "NODELIST.126", "NODELIST.Z26", "NODELIST.TMP"},
+        NewestCase{"highest_number", {"NODELIST.119", "NODELIST.126", "NODELIST.Z26", "NODELIST.TMP"},
                    "NODELIST", "NODELIST.126"},
         // The higher number wins, though the other list is the later one.
-        NewestCase{{"NODELIST.362", "NODELIST.3"}, "NODELIST", "NODELIST.362"},
+        NewestCase{"higher_number_though_earlier_list", {"NODELIST.362", "NODELIST.3"}, "NODELIST", "NODELIST.362"},
         // Real networks pad the day: the file keeps its own name.
-        NewestCase{{"NODELIST.008"}, "NODELIST", "NODELIST.008"},
-        NewestCase{{"NODELIST.008", "NODELIST.8"}, "NODELIST", "NODELIST.8"},
-        NewestCase{{"NODELIST.ZIP"}, "NODELIST", "NODELIST.0"},
-        NewestCase{{"NODELIST"}, "NODELIST", "NODELIST.0"},
+        NewestCase{"three_digit_name_kept", {"NODELIST.008"}, "NODELIST", "NODELIST.008"},
+        NewestCase{"plain_name_over_three_digits", {"NODELIST.008", "NODELIST.8"}, "NODELIST", "NODELIST.8"},
+        NewestCase{"no_day_number_is_day_0", {"NODELIST.ZIP"}, "NODELIST", "NODELIST.0"},
+        NewestCase{"no_extension_is_day_0", {"NODELIST"}, "NODELIST", "NODELIST.0"},
         // The name is spelled as the setting spells it.
-        NewestCase{{"NODELIST.126"}, "nodelist", "nodelist.126"},
+        NewestCase{"spelled_as_the_setting", {"NODELIST.126"}, "nodelist", "nodelist.126"},
         // Other base names are not lists of this one.
-        NewestCase{{"NODEDIFF.200", "NODELISTX.300", "NODELIST.5"}, "NODELIST",
-                   "NODELIST.5"}));
+        NewestCase{"other_base_names_ignored", {"NODEDIFF.200", "NODELISTX.300", "NODELIST.5"}, "NODELIST",
+                   "NODELIST.5"}),
+    PrintedCaseName());
 
 TEST(FindNewestNL, EmptyTempDirSearchesTheCurrentDirectory) {
   ScratchDir dir;
@@ -97,9 +102,12 @@ TEST(FindNewestNL, APatternTooLongForAPathIsNotSearched) {
 }
 
 struct DayCase {
+  const char *name;
   const char *first_line;
   int16_t status, day, year;  // -1 for a value left untouched
 };
+
+void PrintTo(const DayCase &c, std::ostream *os) { *os << c.name; }
 
 class GetNLDayCases : public testing::TestWithParam<DayCase> {};
 
@@ -117,18 +125,19 @@ TEST_P(GetNLDayCases, ReadsDayAfterTheMarkerAndYearAfterTheSecondComma) {
 INSTANTIATE_TEST_SUITE_P(
     Table, GetNLDayCases,
     testing::Values(
-        DayCase{";A Nodelist for Friday, January 5, 1996 -- Day number 005 : 12345",
+        DayCase{"day_and_year", ";A Nodelist for Friday, January 5, 1996 -- Day number 005 : 12345",
                 0, 5, 1996},
         // The second comma is the one after "Zone 1"; no number follows it.
-        DayCase{";A Nodelist, Zone 1, for Friday, January 5, 1996 -- Day number 005 : 1",
+        DayCase{"no_number_after_the_second_comma", ";A Nodelist, Zone 1, for Friday, January 5, 1996 -- Day number 005 : 1",
                 0, 5, 0},
-        DayCase{";A Nodelist for Friday January 5, 1996 -- Day number 126 : 12345",
+        DayCase{"no_second_comma", ";A Nodelist for Friday January 5, 1996 -- Day number 126 : 12345",
                 1, 126, -1},
         // The marker is compared as written.
-        DayCase{";A Nodelist for Friday, January 5, 1996 -- day number 005 : 12345",
+        DayCase{"marker_compared_as_written", ";A Nodelist for Friday, January 5, 1996 -- day number 005 : 12345",
                 1, -1, -1},
-        DayCase{";A Nodelist for Thursday, December 31, 2026 -- Day number   365 : 7",
-                0, 365, 2026}));
+        DayCase{"blanks_before_the_day", ";A Nodelist for Thursday, December 31, 2026 -- Day number   365 : 7",
+                0, 365, 2026}),
+    PrintedCaseName());
 
 TEST(GetNLDay, MissingOrEmptyListGivesOneAndTouchesNothing) {
   ScratchDir dir;
@@ -163,11 +172,14 @@ TEST(AddDay, MovesOnAcrossOneYearEndOfTheGregorianCalendar) {
 }
 
 struct DayFileCase {
+  const char *name;
   std::vector<std::string> files;
   int day;
   DayFileResult result;
   const char *expected;  // the name after the directory
 };
+
+void PrintTo(const DayFileCase &c, std::ostream *os) { *os << c.name; }
 
 class FindDayFileCases : public testing::TestWithParam<DayFileCase> {};
 
@@ -185,17 +197,18 @@ TEST_P(FindDayFileCases, TakesThePlainNameElseTheThreeDigitOne) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FindDayFileCases,
     testing::Values(
-        DayFileCase{{"NODEDIFF.3"}, 3, kDayFileFound, "NODEDIFF.3"},
-        DayFileCase{{"NODEDIFF.003"}, 3, kDayFileFound, "NODEDIFF.003"},
-        DayFileCase{{"NODEDIFF.003", "NODEDIFF.3"}, 3, kDayFileFound, "NODEDIFF.3"},
-        DayFileCase{{"NODEDIFF.045"}, 45, kDayFileFound, "NODEDIFF.045"},
-        DayFileCase{{"NODEDIFF.126"}, 126, kDayFileFound, "NODEDIFF.126"},
+        DayFileCase{"plain", {"NODEDIFF.3"}, 3, kDayFileFound, "NODEDIFF.3"},
+        DayFileCase{"three_digits", {"NODEDIFF.003"}, 3, kDayFileFound, "NODEDIFF.003"},
+        DayFileCase{"plain_before_three_digits", {"NODEDIFF.003", "NODEDIFF.3"}, 3, kDayFileFound, "NODEDIFF.3"},
+        DayFileCase{"two_digits_padded", {"NODEDIFF.045"}, 45, kDayFileFound, "NODEDIFF.045"},
+        DayFileCase{"three_digits_of_day_126", {"NODEDIFF.126"}, 126, kDayFileFound, "NODEDIFF.126"},
         // Names are matched without regard to case, as on DOS.
-        DayFileCase{{"nodediff.003"}, 3, kDayFileFound, "NODEDIFF.003"},
+        DayFileCase{"case_blind", {"nodediff.003"}, 3, kDayFileFound, "NODEDIFF.003"},
         // Only the same day counts, and only as a file, not a directory.
-        DayFileCase{{"NODEDIFF.030", "NODEDIFF.0003"}, 3, kDayFileMissing,
+        DayFileCase{"other_days_are_missing", {"NODEDIFF.030", "NODEDIFF.0003"}, 3, kDayFileMissing,
                     "NODEDIFF.3"},
-        DayFileCase{{}, 8, kDayFileMissing, "NODEDIFF.8"}));
+        DayFileCase{"none", {}, 8, kDayFileMissing, "NODEDIFF.8"}),
+    PrintedCaseName());
 
 TEST(FindDayFile, ADirectoryOfThatNameIsNoFile) {
   ScratchDir dir;
