@@ -69,9 +69,11 @@ TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
   std::string root = scratch.at("root");
   CommandResult unpacked = run_command(scratch.path(), {"dpkg", "-x", deb, root});
   ASSERT_EQ(0, unpacked.exit_code) << unpacked.err;
-  for (const char *file : {"/usr/share/man/man1/razozaz.1", "/usr/share/doc/razozaz/razozaz.ini",
-                           "/usr/share/doc/razozaz/README.md"})
+  for (const char *file : {"/usr/share/man/man1/razozaz.1.gz", "/usr/share/doc/razozaz/razozaz.ini",
+                           "/usr/share/doc/razozaz/README.md", "/usr/share/doc/razozaz/copyright",
+                           "/usr/share/doc/razozaz/changelog.gz"})
     EXPECT_TRUE(file_exists(root + file)) << file;
+  EXPECT_FALSE(file_exists(root + "/usr/share/man/man1/razozaz.1"));
 
   CommandResult usage = run_command(scratch.path(), {root + "/usr/bin/razozaz", "?"});
   EXPECT_EQ(0, usage.exit_code);
