@@ -12,6 +12,7 @@
 #include "disk.h"
 #include "file.h"
 #include "scratch.h"
+#include "scratch_test.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ std::string read_all(const std::string &path, const char *mode) {
   return all;
 }
 
-class FileTest : public ::testing::Test {
- protected:
-  void TearDown() override { plat_disk_reset(); }
-  std::string path(const std::string &name) const { return dir_.at(name); }
-  ScratchDir dir_;
-};
+class FileTest : public ScratchTest {};
 
 TEST_F(FileTest, TextReadingDropsCrAndEndsAtCtrlZBinaryPassesAll) {
   struct Case {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive_fixture.h"
+#include "captured_stdout.h"
 #include "config_info.h"
 #include "nodelist_fixture.h"
 #include "scratch.h"
@@ -135,9 +136,9 @@ TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
   mkdir(deep.c_str(), 0755);
   set_setting(CI.PathToDiffs, deep + "/");
   arrive_packed(kZip, deep + "/NODEDIFF.Z12");
-  testing::internal::CaptureStdout();
+  CapturedStdout out;
   Decompress();
-  std::string output = testing::internal::GetCapturedStdout();
+  std::string output = out.text();
   EXPECT_NE(std::string::npos,
             output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
                         "characters; it is not run.\n"))

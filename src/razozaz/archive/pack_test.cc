@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive_fixture.h"
+#include "captured_stdout.h"
 #include "config_info.h"
 #include "nodelist_fixture.h"
 #include "scratch.h"
@@ -83,9 +84,9 @@ TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
   std::string old_archive = put_old_archive();
   ASSERT_EQ(0, remove("temp/NODELIST.005"));
   ASSERT_EQ(0, remove("temp/NODELIST.012"));
-  testing::internal::CaptureStdout();
+  CapturedStdout out;
   ArchiveNewNodeList();
-  EXPECT_EQ("\n■ No Nodelist found!\n", testing::internal::GetCapturedStdout());
+  EXPECT_EQ("\n■ No Nodelist found!\n", out.text());
   EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
 }
 

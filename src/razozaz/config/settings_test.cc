@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "captured_stdout.h"
 #include "case_name.h"
 #include "config_info.h"
 #include "krvini.h"
@@ -41,10 +42,9 @@ class Settings : public ::testing::Test {
   // Writes razozaz.ini and runs GetConfig; what it printed goes to printed_.
   int16_t get_config(const std::string &ini) {
     write_file(dir_.at("razozaz.ini"), ini);
-    ::testing::internal::CaptureStdout();
+    CapturedStdout out;
     int16_t result = GetConfig();
-    fflush(stdout);
-    printed_ = ::testing::internal::GetCapturedStdout();
+    printed_ = out.text();
     EXPECT_EQ(nullptr, hiddenKRVMCI) << "the store is empty again";
     return result;
   }
@@ -141,9 +141,9 @@ TEST_F(Settings, NoOptionsSectionGivesAnEmptyRecord) {
 
 TEST_F(Settings, MissingIniGivesOneAndLeavesCI) {
   std::string before = dump(CI);
-  ::testing::internal::CaptureStdout();
+  CapturedStdout out;
   EXPECT_EQ(kSettingsNoIni, GetConfig());
-  EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+  EXPECT_EQ("", out.text());
   EXPECT_EQ(nullptr, hiddenKRVMCI);
   EXPECT_EQ(before, dump(CI));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_stdout.h"
 #include "case_name.h"
 #include "config_info.h"
 #include "scratch.h"
@@ -30,9 +31,9 @@ void make_files(const ScratchDir &dir, const std::vector<std::string> &names) {
 std::string find_newest(std::string *printed) {
   char name[kTextSize];
   memset(name, 'z', sizeof name);
-  testing::internal::CaptureStdout();
+  CapturedStdout out;
   FindNewestNL(name);
-  *printed = testing::internal::GetCapturedStdout();
+  *printed = out.text();
   return name;
 }
 
@@ -223,14 +224,14 @@ TEST(FindDayFile, ANameTooLongForAPathIsRefusedWithALine) {
   // The plain name fits in 254 characters with day 9, not with day 10.
   std::string dir = "/" + std::string(242, 'd') + "/";
   char name[kTextSize];
-  testing::internal::CaptureStdout();
+  CapturedStdout out;
   EXPECT_EQ(kDayFileMissing,
             find_day_file(name, sizeof name, dir.c_str(), "NODEDIFF", 9));
   EXPECT_EQ(254u, strlen(name));
   EXPECT_EQ(kDayFileTooLong,
             find_day_file(name, sizeof name, dir.c_str(), "NODEDIFF", 10));
   EXPECT_STREQ("", name);
-  std::string printed = testing::internal::GetCapturedStdout();
+  std::string printed = out.text();
   EXPECT_EQ("■ Name too long for a path (over 254 characters): " + dir +
                 "NODEDIFF.10\n",
             printed);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_stdout.h"
 #include "config_info.h"
 #include "disk.h"
 #include "fs.h"
@@ -83,9 +84,9 @@ class NodediffTest : public ::testing::Test {
 
   // Runs nodediff on the two paths and captures what it prints.
   Outcome run() {
-    testing::internal::CaptureStdout();
+    CapturedStdout out;
     int result = nodediff(list_path_.c_str(), diff_path_.c_str());
-    return {result, testing::internal::GetCapturedStdout()};
+    return {result, out.text()};
   }
   // Writes list and diff, then runs nodediff on them.
   Outcome apply(const std::string &list, const std::string &diff) {
