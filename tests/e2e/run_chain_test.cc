@@ -44,6 +44,8 @@ TEST(RunChain, BadCrcInTheSecondDiffEndsWithSixAndMovesTheLastGoodList) {
   write_file(s.temp("NODELIST.119"), list_of(119, 1996));
   write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
   write_file(s.temp("NODEDIFF.133"), make_nodediff(list_of(126, 1996), damaged));
+  // A further week's diff is there, but the chain ends at the failure.
+  write_file(s.temp("NODEDIFF.140"), diff_of(133, 1996, 140, 1996));
   RunResult r = s.run();
   EXPECT_EQ(6, r.exit_code);
   EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119") +
@@ -61,6 +63,8 @@ TEST(RunChain, BadCrcInTheSecondDiffEndsWithSixAndMovesTheLastGoodList) {
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
   EXPECT_FALSE(file_exists(s.temp("NODELIST.133")));
   EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.133")));
+  EXPECT_FALSE(file_exists(s.temp("NODELIST.140")));
+  EXPECT_EQ(diff_of(133, 1996, 140, 1996), read_file(s.temp("NODEDIFF.140")));
 }
 
 TEST(RunChain, WrongDiffEndsTheChainAtOnceWithThree) {

@@ -94,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A destination that is the list itself: nothing to copy, nothing to delete.
         MoveCase{"destination_is_the_list",
                  {{"MoveTo", "temp/"}, {"OverwriteExisting", "1"}}, "", false,
+                 "temp/NODELIST.133", true, ""},
+        // The same directory by another path: the same file all the same.
+        MoveCase{"destination_is_the_list_by_another_path",
+                 {{"MoveTo", "./temp/"}, {"OverwriteExisting", "1"}}, "", false,
                  "temp/NODELIST.133", true, ""}),
     PrintedCaseName());
 
