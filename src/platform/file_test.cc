@@ -11,6 +11,7 @@
 
 #include "disk.h"
 #include "file.h"
+#include "same_bytes.h"
 #include "scratch.h"
 #include "scratch_test.h"
 
@@ -77,7 +78,7 @@ TEST_F(FileTest, TextRulesHoldAcrossBufferBoundaries) {
     SCOPED_TRACE(block);
     PlatFile *f = plat_open(path("big").c_str(), "rt");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(read_rest(f, block), text);
+    EXPECT_SAME_BYTES(read_rest(f, block), text);
     EXPECT_EQ(plat_tell(f), static_cast<long long>(disk.find('\x1A')));
     EXPECT_EQ(plat_size(f), static_cast<long long>(disk.size()));
     EXPECT_EQ(plat_close(f), 0);
@@ -156,8 +157,8 @@ TEST_F(FileTest, TextWritingExpandsLfBinaryDoesNot) {
     EXPECT_EQ(plat_size(t), static_cast<long long>(disk.size()));
     EXPECT_EQ(plat_close(t), 0);
     EXPECT_EQ(plat_close(b), 0);
-    EXPECT_EQ(read_file(path("t")), disk);
-    EXPECT_EQ(read_file(path("b")), text);
+    EXPECT_SAME_BYTES(read_file(path("t")), disk);
+    EXPECT_SAME_BYTES(read_file(path("b")), text);
     EXPECT_EQ(read_all(path("t"), "rt"), text);
   }
 }
