@@ -1,7 +1,7 @@
 # razozaz_module(NAME DIRS dir... DEPS lib...)
 # One static library from the .cc files of DIRS (not *_test.cc, not
-# main.cc), and one test program NAME_test from their *_test.cc files,
-# registered with CTest. Tests sit beside the code they test.
+# main.cc), and, with BUILD_TESTING, one test program NAME_test from their
+# *_test.cc files, registered with CTest. Tests sit beside the code they test.
 function(razozaz_module name)
   cmake_parse_arguments(M "" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
   set(sources)
@@ -28,9 +28,11 @@ function(razozaz_module name)
   else()
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
-  if(tests)
+  if(tests AND BUILD_TESTING)
     add_executable(${name}_test ${tests})
     target_link_libraries(${name}_test PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest_main)
-    gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 30)
+    # Each case of a value-parameterised test is named by its generator;
+    # CTest takes that name, not the printed value, as the test's name.
+    gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
   endif()
 endfunction()

@@ -4,25 +4,28 @@
 #   cpack --config <build>/CPackConfig.cmake -G DEB
 #
 # The binary's own install rule (bin/) sits beside its target; this file
-# adds the man page and the documentation, the package description, and
-# the tests of both.
+# adds the man page and the documentation (made by docs.cmake), the
+# package description, and the tests of both.
 include(GNUInstallDirs)
 # Installing and packing take the build as it stands and never start one:
 # the package test packs this build tree while other tests run from it.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
-install(FILES ${CMAKE_SOURCE_DIR}/man/razozaz.1
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/examples/razozaz.ini
-              ${CMAKE_SOURCE_DIR}/README.md
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
 set(RAZOZAZ_MAINTAINER "razozaz developers <razozaz@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
+include(${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
+
+install(FILES ${docs}/razozaz.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/examples/razozaz.ini
+              ${CMAKE_SOURCE_DIR}/README.md
+              ${docs}/copyright
+              ${docs}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME razozaz)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CONTACT ${RAZOZAZ_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "keeps an FTN node list up to date with its weekly nodediffs")
@@ -51,7 +54,7 @@ include(CPack)
 # do not run at the same time as each other.
 file(GLOB install_test_sources CONFIGURE_DEPENDS
      ${CMAKE_SOURCE_DIR}/tests/install/*.cc)
-if(install_test_sources)
+if(install_test_sources AND BUILD_TESTING)
   add_executable(install_test ${install_test_sources})
   target_link_libraries(install_test PRIVATE test_support GTest::gtest_main)
   target_compile_definitions(install_test PRIVATE
@@ -59,9 +62,10 @@ if(install_test_sources)
     RAZOZAZ_CMAKE="${CMAKE_COMMAND}"
     RAZOZAZ_CPACK="${CMAKE_CPACK_COMMAND}"
     RAZOZAZ_VERSION="${PROJECT_VERSION}"
-    RAZOZAZ_MAN_PAGE="${CMAKE_SOURCE_DIR}/man/razozaz.1"
+    RAZOZAZ_MAN_PAGE="${RAZOZAZ_MAN_PAGE}"
+    RAZOZAZ_LICENSE="${CMAKE_SOURCE_DIR}/LICENSE"
     RAZOZAZ_EXAMPLE_INI="${CMAKE_SOURCE_DIR}/examples/razozaz.ini")
-  add_dependencies(install_test razozaz)
+  add_dependencies(install_test razozaz razozaz_docs)
   gtest_discover_tests(install_test DISCOVERY_TIMEOUT 30
     PROPERTIES RESOURCE_LOCK razozaz_install_tree TIMEOUT 300)
 endif()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nodelist_fixture.h"
+#include "same_bytes.h"
 #include "scratch.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST(WriteWeek, DiffTurnsTheOldListIntoTheNewOneWithCorrectHeaders) {
   EXPECT_EQ(split_lines(m.new_list)[0],
             nodelist_header(1, 2027, crc_after_first_line(m.new_list)));
   EXPECT_EQ(split_lines(m.diff)[0], old_lines[0]);
-  EXPECT_EQ(apply_diff(m.old_list, m.diff), m.new_list);
+  EXPECT_SAME_BYTES(apply_diff(m.old_list, m.diff), m.new_list);
 
   // Every line fits one read of the utility and ends in CR LF.
   for (const std::string *text : {&m.old_list, &m.diff, &m.new_list}) {
@@ -84,9 +85,9 @@ TEST(WriteWeek, SameSeedSameFilesOtherSeedOtherList) {
   Made a = make_week(one, 64 * 1024, 5);
   Made b = make_week(two, 64 * 1024, 5);
   Made c = make_week(three, 64 * 1024, 6);
-  EXPECT_EQ(a.old_list, b.old_list);
-  EXPECT_EQ(a.diff, b.diff);
-  EXPECT_EQ(a.new_list, b.new_list);
+  EXPECT_SAME_BYTES(a.old_list, b.old_list);
+  EXPECT_SAME_BYTES(a.diff, b.diff);
+  EXPECT_SAME_BYTES(a.new_list, b.new_list);
   EXPECT_NE(a.old_list, c.old_list);
 }
 
@@ -96,7 +97,7 @@ TEST(WriteWeek, ListAloneIsTheListOfTheWeek) {
   WeekStats stats{};
   WeekPlan plan{64 * 1024, 9, 359, 2026, 3};
   ASSERT_TRUE(write_week(plan, dir.at("alone").c_str(), nullptr, nullptr, &stats));
-  EXPECT_EQ(read_file(dir.at("alone")), m.old_list);
+  EXPECT_SAME_BYTES(read_file(dir.at("alone")), m.old_list);
 }
 
 TEST(WriteWeek, NoWeekIntoADirectoryThatIsMissing) {

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "case_name.h"
 #include "krvini_test_util.h"
 
 namespace {
@@ -56,6 +57,8 @@ const StringCase kStringCases[] = {
      "[O]\na=" + kLong + "[P]\nk=v\n", "P", "k", 255, kKrvOk, "v"},
 };
 
+void PrintTo(const StringCase &c, std::ostream *os) { *os << c.what; }
+
 class StringLookup : public IniTest, public ::testing::WithParamInterface<StringCase> {};
 
 TEST_P(StringLookup, GivesStatusAndText) {
@@ -75,7 +78,8 @@ TEST_P(StringLookup, GivesStatusAndText) {
   EXPECT_EQ('X', buffer[c.size]) << "nothing is written past size";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StringLookup, ::testing::ValuesIn(kStringCases));
+INSTANTIATE_TEST_SUITE_P(Cases, StringLookup, ::testing::ValuesIn(kStringCases),
+                         PrintedCaseName());
 
 struct TrimCase {
   const char *text;
@@ -112,6 +116,11 @@ const LongCase kLongCases[] = {
     {"no", kKrvNotNumber, 0},  {"", kKrvNotNumber, 0},     {"1 ; a remark", kKrvOk, 1},
 };
 
+// The value as written, signs spelled out so that "+0" and "0" stay apart.
+void PrintTo(const LongCase &c, std::ostream *os) {
+  for (const char *v = c.value; *v; ++v) *os << (*v == '+' ? "plus" : *v == '-' ? "minus" : std::string(1, *v));
+}
+
 class LongLookup : public IniTest, public ::testing::WithParamInterface<LongCase> {};
 
 TEST_P(LongLookup, GivesStatusAndNumber) {
@@ -122,7 +131,7 @@ TEST_P(LongLookup, GivesStatusAndNumber) {
   EXPECT_EQ(c.number, number);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LongLookup, ::testing::ValuesIn(kLongCases));
+INSTANTIATE_TEST_SUITE_P(Cases, LongLookup, ::testing::ValuesIn(kLongCases), PrintedCaseName());
 
 TEST_F(IniTest, NumberOf49CharactersIsReadAnd50AreTooLong) {
   std::string ini = "[O]\nfits=" + std::string(48, '0') + "9\nlong=" + std::string(50, '1') +

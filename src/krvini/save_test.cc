@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "case_name.h"
 #include "krvini_test_util.h"
 
 namespace {
@@ -59,6 +60,8 @@ const SaveCase kSaveCases[] = {
      "[O\nk=2\n"},
 };
 
+void PrintTo(const SaveCase &c, std::ostream *os) { *os << c.what; }
+
 class Save : public IniTest, public ::testing::WithParamInterface<SaveCase> {};
 
 TEST_P(Save, RewritesTheFileAndTheStore) {
@@ -73,7 +76,7 @@ TEST_P(Save, RewritesTheFileAndTheStore) {
   EXPECT_EQ(c.value, value(c.group, c.key));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Save, ::testing::ValuesIn(kSaveCases));
+INSTANTIATE_TEST_SUITE_P(Cases, Save, ::testing::ValuesIn(kSaveCases), PrintedCaseName());
 
 TEST_F(IniTest, SavedSectionsAndKeysAreAppendedToTheStore) {
   ASSERT_EQ(kKrvOk, load("[O]\na=1\n"));
@@ -120,16 +123,26 @@ int record_rename(const char *from, const char *to) {
   return rename(from, to);
 }
 
+// The first free name is used, up to the last one, TEMP9998.
 TEST_F(IniTest, TakenTempNamesAreSkippedCaseBlind) {
   write_file(dir_.at("TEMP0"), "someone else's");
   write_file(dir_.at("temp1"), "another one's");
   ASSERT_EQ(kKrvOk, load("[O]\nk=1\n"));
   plat_disk.rename = record_rename;
-  ASSERT_EQ(kKrvOk, SaveConfigString("O", "k", "2"));
-  EXPECT_EQ("TEMP2", g_renamed_from);
-  EXPECT_EQ("someone else's", read_file(dir_.at("TEMP0")));
-  EXPECT_EQ("another one's", read_file(dir_.at("temp1")));
-  EXPECT_EQ(crlf("[O]\nk=2\n"), read_file(dir_.at("t.ini")));
+  const struct {
+    int taken;  // TEMP0 to TEMP<taken - 1> are there
+    const char *used;
+  } cases[] = {{2, "TEMP2"}, {9998, "TEMP9998"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.used);
+    for (int n = 2; n < c.taken; ++n) write_file(dir_.at("TEMP" + std::to_string(n)), "");
+    ASSERT_EQ(kKrvOk, SaveConfigString("O", "k", c.used));
+    EXPECT_EQ(c.used, g_renamed_from);
+    EXPECT_EQ("someone else's", read_file(dir_.at("TEMP0")));
+    EXPECT_EQ("another one's", read_file(dir_.at("temp1")));
+    EXPECT_EQ(crlf(std::string("[O]\nk=") + c.used + "\n"), read_file(dir_.at("t.ini")));
+    EXPECT_EQ(static_cast<size_t>(c.taken + 1), entries(dir_.path()).size());
+  }
 }
 
 TEST_F(IniTest, IniInAnotherDirectoryIsReplacedThere) {

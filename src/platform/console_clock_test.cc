@@ -1,46 +1,17 @@
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <ctime>
 #include <string>
 
+#include "captured_stdout.h"
 #include "clock.h"
 #include "console.h"
-#include "scratch.h"
 
 namespace {
 
-// Sends standard output into a file while it lives.
-class CapturedStdout {
- public:
-  CapturedStdout() : path_(dir_.at("stdout")) {
-    fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    FILE *f = fopen(path_.c_str(), "w");
-    dup2(fileno(f), STDOUT_FILENO);
-    fclose(f);
-  }
-  ~CapturedStdout() { restore(); }
-  // Puts standard output back and returns what was written to it.
-  std::string text() {
-    restore();
-    return read_file(path_);
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-    saved_ = -1;
-  }
-  ScratchDir dir_;
-  std::string path_;
-  int saved_ = -1;
-};
+// The status glyph U+25A0 in UTF-8, as the console writes it.
+const std::string kGlyph = "\xE2\x96\xA0";
 
 TEST(ConsoleTest, ProgressIsRedrawnOnATerminalAndWrittenOnceOffIt) {
   struct Case {
@@ -61,8 +32,8 @@ TEST(ConsoleTest, ProgressIsRedrawnOnATerminalAndWrittenOnceOffIt) {
     p.on_terminal = c.on_terminal;  // as begin finds it on a terminal
     for (int percent : {0, 0, 9, 10, 10, 100}) plat_progress_show(&p, percent);
     plat_progress_end(&p);
-    plat_print("%s %i\n", "â  done", 7);
-    EXPECT_EQ(out.text(), c.expected + "â  done 7\n");
+    plat_print("%s %i\n", (kGlyph + " done").c_str(), 7);
+    EXPECT_EQ(out.text(), c.expected + kGlyph + " done 7\n");
     EXPECT_EQ(p.redraws, c.redraws);
   }
 }

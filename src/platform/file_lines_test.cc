@@ -8,15 +8,11 @@
 #include "file.h"
 #include "file_stream.h"
 #include "scratch.h"
+#include "scratch_test.h"
 
 namespace {
 
-class FileLinesTest : public ::testing::Test {
- protected:
-  void TearDown() override { plat_disk_reset(); }
-  std::string path(const std::string &name) const { return dir_.at(name); }
-  ScratchDir dir_;
-};
+class FileLinesTest : public ScratchTest {};
 
 ssize_t write_failing(int, const void *, size_t) {
   errno = ENOSPC;

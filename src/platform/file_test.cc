@@ -11,7 +11,9 @@
 
 #include "disk.h"
 #include "file.h"
+#include "same_bytes.h"
 #include "scratch.h"
+#include "scratch_test.h"
 
 namespace {
 
@@ -35,12 +37,7 @@ std::string read_all(const std::string &path, const char *mode) {
   return all;
 }
 
-class FileTest : public ::testing::Test {
- protected:
-  void TearDown() override { plat_disk_reset(); }
-  std::string path(const std::string &name) const { return dir_.at(name); }
-  ScratchDir dir_;
-};
+class FileTest : public ScratchTest {};
 
 TEST_F(FileTest, TextReadingDropsCrAndEndsAtCtrlZBinaryPassesAll) {
   struct Case {
@@ -81,7 +78,7 @@ TEST_F(FileTest, TextRulesHoldAcrossBufferBoundaries) {
     SCOPED_TRACE(block);
     PlatFile *f = plat_open(path("big").c_str(), "rt");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(read_rest(f, block), text);
+    EXPECT_SAME_BYTES(read_rest(f, block), text);
     EXPECT_EQ(plat_tell(f), static_cast<long long>(disk.find('\x1A')));
     EXPECT_EQ(plat_size(f), static_cast<long long>(disk.size()));
     EXPECT_EQ(plat_close(f), 0);
@@ -160,8 +157,8 @@ TEST_F(FileTest, TextWritingExpandsLfBinaryDoesNot) {
     EXPECT_EQ(plat_size(t), static_cast<long long>(disk.size()));
     EXPECT_EQ(plat_close(t), 0);
     EXPECT_EQ(plat_close(b), 0);
-    EXPECT_EQ(read_file(path("t")), disk);
-    EXPECT_EQ(read_file(path("b")), text);
+    EXPECT_SAME_BYTES(read_file(path("t")), disk);
+    EXPECT_SAME_BYTES(read_file(path("b")), text);
     EXPECT_EQ(read_all(path("t"), "rt"), text);
   }
 }

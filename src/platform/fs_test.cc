@@ -10,38 +10,34 @@
 #include "disk.h"
 #include "fs.h"
 #include "scratch.h"
+#include "scratch_test.h"
 
 namespace {
 
-class FsTest : public ::testing::Test {
- protected:
-  void TearDown() override { plat_disk_reset(); }
-  std::string at(const std::string &name) const { return dir_.at(name); }
-  ScratchDir dir_;
-};
+class FsTest : public ScratchTest {};
 
 TEST_F(FsTest, AccessTellsMissingFromDeniedEvenForRoot) {
-  write_file(at("rw"), "x");
-  write_file(at("ro"), "x");
-  ASSERT_EQ(chmod(at("ro").c_str(), 0444), 0);
-  write_file(at("plain"), "x");
+  write_file(path("rw"), "x");
+  write_file(path("ro"), "x");
+  ASSERT_EQ(chmod(path("ro").c_str(), 0444), 0);
+  write_file(path("plain"), "x");
   struct Case {
     std::string path;
     int mode;
     PlatAccess expected;
   };
   const std::vector<Case> cases = {
-      {at("rw"), kAccessExists, kAccessOk},
-      {at("rw"), kAccessReadWrite, kAccessOk},
-      {at("RW"), kAccessWrite, kAccessOk},
-      {at("ro"), kAccessExists, kAccessOk},
-      {at("ro"), kAccessRead, kAccessOk},
-      {at("ro"), kAccessWrite, kAccessDenied},
-      {at("RO"), kAccessReadWrite, kAccessDenied},
-      {at("missing"), kAccessExists, kAccessMissing},
-      {at("missing"), kAccessWrite, kAccessMissing},
-      {at("no_dir/file"), kAccessRead, kAccessMissing},
-      {at("plain/file"), kAccessExists, kAccessMissing},  // a file where a directory should be
+      {path("rw"), kAccessExists, kAccessOk},
+      {path("rw"), kAccessReadWrite, kAccessOk},
+      {path("RW"), kAccessWrite, kAccessOk},
+      {path("ro"), kAccessExists, kAccessOk},
+      {path("ro"), kAccessRead, kAccessOk},
+      {path("ro"), kAccessWrite, kAccessDenied},
+      {path("RO"), kAccessReadWrite, kAccessDenied},
+      {path("missing"), kAccessExists, kAccessMissing},
+      {path("missing"), kAccessWrite, kAccessMissing},
+      {path("no_dir/file"), kAccessRead, kAccessMissing},
+      {path("plain/file"), kAccessExists, kAccessMissing},  // a file where a directory should be
   };
   for (const Case &c : cases) {
     EXPECT_EQ(plat_access(c.path.c_str(), c.mode), c.expected) << c.path << " mode " << c.mode;
@@ -49,30 +45,30 @@ TEST_F(FsTest, AccessTellsMissingFromDeniedEvenForRoot) {
 }
 
 TEST_F(FsTest, RemoveAndExistsFindNamesCaseBlind) {
-  ASSERT_EQ(mkdir(at("Dir").c_str(), 0777), 0);
-  write_file(at("Dir/NodeList.5"), "x");
-  EXPECT_TRUE(plat_file_exists(at("dir/NODELIST.5").c_str()));
-  EXPECT_TRUE(plat_file_exists(at("DIR\\nodelist.5").c_str()));
-  EXPECT_FALSE(plat_file_exists(at("Dir").c_str()));  // a directory is no file
-  EXPECT_FALSE(plat_file_exists(at("Dir/NodeList.6").c_str()));
+  ASSERT_EQ(mkdir(path("Dir").c_str(), 0777), 0);
+  write_file(path("Dir/NodeList.5"), "x");
+  EXPECT_TRUE(plat_file_exists(path("dir/NODELIST.5").c_str()));
+  EXPECT_TRUE(plat_file_exists(path("DIR\\nodelist.5").c_str()));
+  EXPECT_FALSE(plat_file_exists(path("Dir").c_str()));  // a directory is no file
+  EXPECT_FALSE(plat_file_exists(path("Dir/NodeList.6").c_str()));
 
-  EXPECT_EQ(plat_remove(at("DIR/NODELIST.5").c_str()), 0);
-  EXPECT_FALSE(file_exists(at("Dir/NodeList.5")));
-  EXPECT_EQ(plat_remove(at("Dir/NodeList.5").c_str()), -1);
+  EXPECT_EQ(plat_remove(path("DIR/NODELIST.5").c_str()), 0);
+  EXPECT_FALSE(file_exists(path("Dir/NodeList.5")));
+  EXPECT_EQ(plat_remove(path("Dir/NodeList.5").c_str()), -1);
 }
 
 TEST_F(FsTest, RenameFindsTheSourceAndReplacesTheTargetCaseBlind) {
-  write_file(at("Temp.Tmp"), "new");
-  write_file(at("NodeList.12"), "old");
-  EXPECT_EQ(plat_rename(at("TEMP.TMP").c_str(), at("NODELIST.12").c_str()), 0);
-  EXPECT_FALSE(file_exists(at("Temp.Tmp")));
-  EXPECT_FALSE(file_exists(at("NODELIST.12")));
-  EXPECT_EQ(read_file(at("NodeList.12")), "new");
+  write_file(path("Temp.Tmp"), "new");
+  write_file(path("NodeList.12"), "old");
+  EXPECT_EQ(plat_rename(path("TEMP.TMP").c_str(), path("NODELIST.12").c_str()), 0);
+  EXPECT_FALSE(file_exists(path("Temp.Tmp")));
+  EXPECT_FALSE(file_exists(path("NODELIST.12")));
+  EXPECT_EQ(read_file(path("NodeList.12")), "new");
 
   // A target that does not exist yet gets the name as given.
-  EXPECT_EQ(plat_rename(at("nodelist.12").c_str(), at("Fresh.Name").c_str()), 0);
-  EXPECT_EQ(read_file(at("Fresh.Name")), "new");
-  EXPECT_EQ(plat_rename(at("missing").c_str(), at("other").c_str()), -1);
+  EXPECT_EQ(plat_rename(path("nodelist.12").c_str(), path("Fresh.Name").c_str()), 0);
+  EXPECT_EQ(read_file(path("Fresh.Name")), "new");
+  EXPECT_EQ(plat_rename(path("missing").c_str(), path("other").c_str()), -1);
 }
 
 int failing_rename(const char *, const char *) {
@@ -85,14 +81,14 @@ int failing_unlink(const char *) {
 }
 
 TEST_F(FsTest, FailingDiskCallsAreReported) {
-  write_file(at("a"), "x");
+  write_file(path("a"), "x");
   plat_disk.rename = failing_rename;
   plat_disk.unlink = failing_unlink;
-  EXPECT_EQ(plat_rename(at("a").c_str(), at("b").c_str()), -1);
-  EXPECT_EQ(plat_remove(at("a").c_str()), -1);
+  EXPECT_EQ(plat_rename(path("a").c_str(), path("b").c_str()), -1);
+  EXPECT_EQ(plat_remove(path("a").c_str()), -1);
   plat_disk_reset();
-  EXPECT_EQ(read_file(at("a")), "x");
-  EXPECT_FALSE(file_exists(at("b")));
+  EXPECT_EQ(read_file(path("a")), "x");
+  EXPECT_FALSE(file_exists(path("b")));
 }
 
 }  // namespace

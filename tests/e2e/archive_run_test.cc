@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../../src/razozaz/archive/archive_test_support.h"
+#include "archive_test_support.h"
 #include "run_fixture.h"
 
 namespace {
@@ -32,6 +32,7 @@ struct ArchiveRun : RunSetup {
 
 TEST(ArchiveRun, PackedDiffOfEachKindIsUnpackedAndApplied) {
   for (const RealArchiver &a : kRealArchivers) {
+    if (!installed(a)) continue;
     SCOPED_TRACE(a.name);
     ArchiveRun s;
     s.write_ini({{"DecompressNodeListsAndDiffs", "1"}});
@@ -44,19 +45,21 @@ TEST(ArchiveRun, PackedDiffOfEachKindIsUnpackedAndApplied) {
     EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
     EXPECT_TRUE(file_exists(s.dir.at("in/NODEDIFF.A26")));
   }
+  SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
 }
 
 // The whole way: a packed list and a packed diff arrive, the new list is
 // made, packed with its comment into dest/NODELIST.ZIP, and moved.
 TEST(ArchiveRun, UnpackApplyPackAndMove) {
+  SKIP_IF_MISSING(missing_archivers({kZip, kArj}));
   ArchiveRun s;
   s.write_ini({{"DecompressNodeListsAndDiffs", "1"},
                {"ArchiveNewNodeList", "1"},
                {"NNLCommentFile", "comment.txt"},
                {"MoveNNL", "1"}});
   write_file(s.dir.at("comment.txt"), "Testnet list of the week\n");
-  s.arrive_packed(kRealArchivers[0], "NODELIST.119", list_of(119, 1996), "NODELIST.Z19");
-  s.arrive_packed(kRealArchivers[2], "NODEDIFF.126", diff_of(119, 1996, 126, 1996),
+  s.arrive_packed(kZip, "NODELIST.119", list_of(119, 1996), "NODELIST.Z19");
+  s.arrive_packed(kArj, "NODEDIFF.126", diff_of(119, 1996, 126, 1996),
                   "NODEDIFF.J26");
   RunResult r = s.run();
   EXPECT_EQ(0, r.exit_code) << r.output;

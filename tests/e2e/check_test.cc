@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "../../src/razozaz/archive/archive_test_support.h"
+#include "archive_test_support.h"
 #include "run_fixture.h"
 
 namespace {

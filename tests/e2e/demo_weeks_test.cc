@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_test_support.h"
 #include "run_fixture.h"
 
 namespace {
@@ -25,6 +26,7 @@ struct DemoWeek {
 // arrive, razozaz runs, and the installed list, its archive and what is
 // left in temp/ are checked.
 TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string weekly = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/";
   const DemoWeek weeks[] = {
       {"first full list", {"NODELIST.362"}, "", "", 0, "NODELIST.362",

@@ -1,6 +1,7 @@
 // Whole runs: the starting list, the weekly chain and the exit codes.
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "run_fixture.h"
 
 namespace {
@@ -45,6 +46,8 @@ TEST(RunChain, BadCrcInTheSecondDiffEndsWithSixAndMovesTheLastGoodList) {
   write_file(s.temp("NODELIST.119"), list_of(119, 1996));
   write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
   write_file(s.temp("NODEDIFF.133"), make_nodediff(list_of(126, 1996), damaged));
+  // A further week's diff is there, but the chain ends at the failure.
+  write_file(s.temp("NODEDIFF.140"), diff_of(133, 1996, 140, 1996));
   RunResult r = s.run();
   EXPECT_EQ(6, r.exit_code);
   EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119") +
@@ -62,6 +65,8 @@ TEST(RunChain, BadCrcInTheSecondDiffEndsWithSixAndMovesTheLastGoodList) {
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
   EXPECT_FALSE(file_exists(s.temp("NODELIST.133")));
   EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.133")));
+  EXPECT_FALSE(file_exists(s.temp("NODELIST.140")));
+  EXPECT_EQ(diff_of(133, 1996, 140, 1996), read_file(s.temp("NODEDIFF.140")));
 }
 
 // The week's diff made for another list of the same day (one issued again)
@@ -96,6 +101,11 @@ struct YearEndCase {
   const char *diff_name;
 };
 
+// "362_of_1995_to_NODEDIFF.4": the starting list and the diff it must find.
+void PrintTo(const YearEndCase &c, std::ostream *os) {
+  *os << c.day << "_of_" << c.year << "_to_" << c.diff_name;
+}
+
 class RunYearEnd : public testing::TestWithParam<YearEndCase> {};
 
 TEST_P(RunYearEnd, FindsTheDiffOfTheNextWeek) {
@@ -124,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                     YearEndCase{1, 1996, 8, 1996, "NODEDIFF.8"},
                     // Real networks name the weekly files with three digits.
                     YearEndCase{362, 1996, 3, 1997, "NODEDIFF.003"},
-                    YearEndCase{8, 1996, 15, 1996, "NODEDIFF.015"}));
+                    YearEndCase{8, 1996, 15, 1996, "NODEDIFF.015"}),
+    PrintedCaseName());
 
 TEST(RunChain, AThreeDigitStartingListIsTakenUnderItsOwnName) {
   RunSetup s;
@@ -146,6 +157,8 @@ struct FailedStartCase {
   std::string expected_output;  // after the banner; "@" stands for the scratch directory
   int exit_code;
 };
+
+void PrintTo(const FailedStartCase &c, std::ostream *os) { *os << c.name; }
 
 class RunFailedStart : public testing::TestWithParam<FailedStartCase> {};
 
@@ -180,6 +193,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "■ No day number and year in the first line of "
                         "temp/NODELIST.119!\n",
                         1}),
-    [](const testing::TestParamInfo<FailedStartCase> &info) { return info.param.name; });
+    PrintedCaseName());
 
 }  // namespace

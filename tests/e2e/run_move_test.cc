@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "archive_test_support.h"
+#include "case_name.h"
 #include "run_fixture.h"
 
 namespace {
@@ -19,6 +21,8 @@ struct MoveCase {
   bool stays;              // the new list is still in temp/
   const char *failure;     // the start of the line that tells why nothing moved, or ""
 };
+
+void PrintTo(const MoveCase &c, std::ostream *os) { *os << c.name; }
 
 class RunMove : public testing::TestWithParam<MoveCase> {};
 
@@ -91,8 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A destination that is the list itself: nothing to copy, nothing to delete.
         MoveCase{"destination_is_the_list",
                  {{"MoveTo", "temp/"}, {"OverwriteExisting", "1"}}, "", false,
+                 "temp/NODELIST.133", true, ""},
+        // The same directory by another path: the same file all the same.
+        MoveCase{"destination_is_the_list_by_another_path",
+                 {{"MoveTo", "./temp/"}, {"OverwriteExisting", "1"}}, "", false,
                  "temp/NODELIST.133", true, ""}),
-    [](const testing::TestParamInfo<MoveCase> &info) { return info.param.name; });
+    PrintedCaseName());
 
 TEST(RunMove, AThreeDigitListKeepsItsOwnNameWhenMoved) {
   RunSetup s;

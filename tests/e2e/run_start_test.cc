@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "case_name.h"
 #include "run_fixture.h"
 
 namespace {
@@ -25,16 +26,25 @@ TEST_P(RunArgumentElsewhere, IsCopiedAndLeftAsItWas) {
   EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
 }
 
+// The names of the three argument lists below, in their order.
+std::string ElsewhereName(const testing::TestParamInfo<std::vector<std::string>> &info) {
+  const char *names[] = {"slash", "backslash", "question_mark_second"};
+  return names[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, RunArgumentElsewhere,
                          testing::Values(std::vector<std::string>{"in/NODELIST.119"},
                                          std::vector<std::string>{"in\\NODELIST.119"},
-                                         std::vector<std::string>{"in/NODELIST.119", "?"}));
+                                         std::vector<std::string>{"in/NODELIST.119", "?"}),
+                         ElsewhereName);
 
 struct SelfCase {
   const char *name;
   std::string temp_dir;  // TempDirectory; "@" stands for the scratch directory
   std::string argument;  // the same
 };
+
+void PrintTo(const SelfCase &c, std::ostream *os) { *os << c.name; }
 
 class RunArgumentIsItsCopy : public testing::TestWithParam<SelfCase> {};
 
@@ -68,6 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SelfCase{"other_case", "temp/", "TEMP/nodelist.119"},
                     SelfCase{"through_a_link", "temp/", "tlink/NODELIST.119"},
                     SelfCase{"absolute_temp_dir", "@/temp/", "temp/NODELIST.119"}),
-    [](const testing::TestParamInfo<SelfCase> &info) { return info.param.name; });
+    PrintedCaseName());
 
 }  // namespace

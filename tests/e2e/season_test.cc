@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_test_support.h"
 #include "run_fixture.h"
 
 namespace {
@@ -212,6 +213,7 @@ class Season : public testing::TestWithParam<Naming> {
 };
 
 TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   const Naming &n = GetParam();
   Network net;
   const int first_day = 339;  // day 340 of 2027

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "../../src/razozaz/archive/archive_test_support.h"
+#include "archive_test_support.h"
 #include "run_fixture.h"
 
 TEST(Settings, WithoutIniFileTheRunEndsWith7) {
@@ -67,6 +67,7 @@ TEST(Settings, AListThatEndsWithItsEndMarkShows100Percent) {
 // stage reads its archivers from it too, and its directories still mean
 // directories of the current one.
 TEST(Settings, ConfigFromAnotherDirectoryServesEveryStage) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   RunSetup s;
   s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"}});
   mkdir(s.dir.at("conf").c_str(), 0755);

@@ -5,9 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <sstream>
-
 #include "scratch.h"
 
 // Forks, sends the two outputs to files of dir, execs and waits.
@@ -39,16 +36,4 @@ CommandResult run_command(const std::string &dir, const std::vector<std::string>
   unlink(out_path.c_str());
   unlink(err_path.c_str());
   return result;
-}
-
-// Looks for an executable file of that name in every directory of PATH.
-bool have_program(const std::string &name) {
-  const char *path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-  }
-  return false;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "programs.h"
+
 struct CommandResult {
   int exit_code;    // the exit status; -1 when it did not exit normally
   std::string out;  // what it wrote to standard output
@@ -15,6 +17,3 @@ struct CommandResult {
 // dir, standard input from /dev/null, and collects its two outputs. A
 // program that cannot be started exits with 127.
 CommandResult run_command(const std::string &dir, const std::vector<std::string> &argv);
-
-// Tells whether a program of that name is on PATH.
-bool have_program(const std::string &name);

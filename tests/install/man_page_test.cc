@@ -31,7 +31,16 @@ TEST(ManPage, RendersWithoutWarnings) {
     EXPECT_EQ("", r.out);
     ++checked;
   }
-  if (checked == 0) GTEST_SKIP() << "neither groff nor mandoc is installed";
+  if (checked == 0) GTEST_SKIP() << "neither groff nor mandoc installed: apt-get install groff-base";
+}
+
+// The page names the version of the project, and nothing is left of the
+// placeholder it was made from.
+TEST(ManPage, NamesTheProjectVersion) {
+  std::string page = read_file(RAZOZAZ_MAN_PAGE);
+  EXPECT_NE(std::string::npos, page.find("\n.TH RAZOZAZ 1 ")) << page.substr(0, 200);
+  EXPECT_NE(std::string::npos, page.find(" \"razozaz " RAZOZAZ_VERSION "\" ")) << page.substr(0, 200);
+  EXPECT_EQ(std::string::npos, page.find("@PROJECT_VERSION@"));
 }
 
 // Each exit code under EXIT STATUS carries the words that the usage text

@@ -34,8 +34,8 @@ static std::string control_field(const std::string &dir, const std::string &deb,
 // razozaz package should, and unpacked into a scratch root holds a
 // razozaz that runs and prints the same usage text as the built one.
 TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
-  for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps", "dpkg"})
-    if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed (dpkg-dev)";
+  SKIP_IF_MISSING(missing_programs(
+      {{"dpkg-deb", "dpkg"}, {"dpkg", "dpkg"}, {"dpkg-shlibdeps", "dpkg-dev"}}));
 
   ScratchDir scratch;
   CommandResult packed =
@@ -69,9 +69,11 @@ TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
   std::string root = scratch.at("root");
   CommandResult unpacked = run_command(scratch.path(), {"dpkg", "-x", deb, root});
   ASSERT_EQ(0, unpacked.exit_code) << unpacked.err;
-  for (const char *file : {"/usr/share/man/man1/razozaz.1", "/usr/share/doc/razozaz/razozaz.ini",
-                           "/usr/share/doc/razozaz/README.md"})
+  for (const char *file : {"/usr/share/man/man1/razozaz.1.gz", "/usr/share/doc/razozaz/razozaz.ini",
+                           "/usr/share/doc/razozaz/README.md", "/usr/share/doc/razozaz/copyright",
+                           "/usr/share/doc/razozaz/changelog.gz"})
     EXPECT_TRUE(file_exists(root + file)) << file;
+  EXPECT_FALSE(file_exists(root + "/usr/share/man/man1/razozaz.1"));
 
   CommandResult usage = run_command(scratch.path(), {root + "/usr/bin/razozaz", "?"});
   EXPECT_EQ(0, usage.exit_code);

@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 
+#include "clock.h"
 #include "config_info.h"
 #include "file.h"
 #include "scratch.h"
@@ -89,21 +92,55 @@ TEST(GOpen, ReadModesOpenAReadOnlyFile) {
   }
 }
 
+// Makes a read-only file writable after a while unless stopped first, so
+// that a wait that would never end ends, and its test fails, in time.
+class Releaser {
+ public:
+  Releaser(const std::string &path, std::chrono::seconds after)
+      : thread_([this, path, after] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!stop_.wait_for(lock, after, [this] { return stopped_; }))
+            chmod(path.c_str(), 0644);
+        }) {}
+  ~Releaser() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopped_ = true;
+    }
+    stop_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable stop_;
+  bool stopped_ = false;
+  std::thread thread_;
+};
+
 // A read-only file under a test that includes writing is waited for, and
-// the wait ends in the first pass more than the time-out after the start;
-// it sleeps between passes rather than spinning.
+// the wait ends in the first pass more than the time-out after the start,
+// as the utility's clock of whole seconds counts; it sleeps between passes
+// rather than spinning. The time after the time-out allows for a busy
+// machine; a wait that does not end is cut short and fails.
 TEST(GOpen, ReadOnlyFileUnderWriteTestWaitsForTheTimeOut) {
   ScratchDir dir;
   const std::string path = dir.at("list.126");
-  make_read_only(path);
+  const int32_t time_out = 1;
+  const double slack = 3.0;
   for (const char *mode : {"wt", "wb", "r+"}) {
+    make_read_only(path);
+    Releaser releaser(path, std::chrono::seconds(10));
     const double cpu_before = cpu_seconds();
+    const long long clock_before = plat_clock_seconds();
     const auto start = Clock::now();
-    EXPECT_FALSE(opens(path, mode, 1)) << mode;
+    EXPECT_FALSE(opens(path, mode, time_out)) << mode;
     const double elapsed = seconds_since(start);
+    const long long clock_seconds = plat_clock_seconds() - clock_before;
     const double cpu = cpu_seconds() - cpu_before;
-    EXPECT_GE(elapsed, 1.0) << mode;
-    EXPECT_LE(elapsed, 2.5) << mode;
+    EXPECT_GE(clock_seconds, time_out + 1) << mode;
+    EXPECT_GE(elapsed, time_out) << mode;
+    EXPECT_LE(elapsed, time_out + 1 + slack) << mode;
     EXPECT_LT(cpu, 0.25 * elapsed) << mode;
     EXPECT_EQ("busy\n", read_file(path)) << mode;
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "archive_fixture.h"
+#include "captured_stdout.h"
 #include "config_info.h"
 #include "nodelist_fixture.h"
 #include "scratch.h"
@@ -55,6 +56,7 @@ TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
 // that a newer plain file has: in whichever order they arrived, the one
 // that arrived last is what the temp directory holds.
 TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string newer = ";A Testnet nodediff, sent again\r\nC1\r\n";
   for (bool archive_first : {true, false}) {
     SCOPED_TRACE(archive_first ? "archive first" : "plain file first");
@@ -82,6 +84,7 @@ TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
 // setting, into the current directory; the archive itself is not copied.
 TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
   for (const RealArchiver &a : kRealArchivers) {
+    if (!installed(a)) continue;
     for (std::string temp_dir : {"temp/", ""}) {
       SCOPED_TRACE(std::string(a.name) + " into '" + temp_dir + "'");
       set_setting(CI.TempDir, temp_dir);
@@ -93,14 +96,16 @@ TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
       shell_output("rm -f incoming/* temp/* NODEDIFF.012");
     }
   }
+  SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
 }
 
 TEST_F(DecompressTest, ArchiveInTheTempDirectoryIsUnpackedInPlace) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   set_setting(CI.PathToLists, "temp/");
   set_setting(CI.PathToDiffs, "temp/");
   mkdir("work", 0755);
   write_file("work/NODELIST.005", list);
-  pack_file(kRealArchivers[0], "temp/NODELIST.Z05", "work/NODELIST.005");
+  pack_file(kZip, "temp/NODELIST.Z05", "work/NODELIST.005");
   write_file("temp/NODEDIFF.012", diff);
   Decompress();
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
@@ -126,8 +131,9 @@ TEST_F(DecompressTest, TemplateWithoutAPlaceholderRunsAndCopiesNothing) {
 }
 
 TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n");
-  arrive_packed(kRealArchivers[0], "incoming/NODEDIFF.Z12");
+  arrive_packed(kZip, "incoming/NODEDIFF.Z12");
   Decompress();
   EXPECT_EQ(read_file("incoming/NODEDIFF.Z12"), read_file("temp/NODEDIFF.Z12"));
   EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
@@ -136,12 +142,13 @@ TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
 // A found name that the shell would read as commands reaches the archiver
 // as one argument: the archive is unpacked and nothing else runs.
 TEST_F(DecompressTest, FoundNameCannotRunACommand) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   const char *names[] = {"NODEDIFF.a12;touch HACKED", "NODEDIFF.$(touch HACKED)",
                          "NODEDIFF.`touch HACKED`", "NODEDIFF.a12'; touch 'HACKED"};
   for (const char *name : names) {
     SCOPED_TRACE(name);
     std::string path = std::string("incoming/") + name;
-    arrive_packed(kRealArchivers[0], "packed.zip");
+    arrive_packed(kZip, "packed.zip");
     ASSERT_EQ(0, rename("packed.zip", path.c_str()));
     Decompress();
     EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
@@ -154,13 +161,14 @@ TEST_F(DecompressTest, FoundNameCannotRunACommand) {
 }
 
 TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string deep(230, 'd');
   mkdir(deep.c_str(), 0755);
   set_setting(CI.PathToDiffs, deep + "/");
-  arrive_packed(kRealArchivers[0], deep + "/NODEDIFF.Z12");
-  testing::internal::CaptureStdout();
+  arrive_packed(kZip, deep + "/NODEDIFF.Z12");
+  CapturedStdout out;
   Decompress();
-  std::string output = testing::internal::GetCapturedStdout();
+  std::string output = out.text();
   EXPECT_NE(std::string::npos,
             output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
                         "characters; it is not run.\n"))
@@ -170,7 +178,8 @@ TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
 }
 
 TEST_F(DecompressTest, WithoutTheSettingsFileEveryFileIsCopied) {
-  arrive_packed(kRealArchivers[0], "incoming/NODEDIFF.Z12");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  arrive_packed(kZip, "incoming/NODEDIFF.Z12");
   ASSERT_EQ(0, remove("razozaz.ini"));
   Decompress();
   EXPECT_EQ(read_file("incoming/NODEDIFF.Z12"), read_file("temp/NODEDIFF.Z12"));

@@ -21,7 +21,8 @@ const char kDefinitions[] =
     "[MINUS2]\nAS1=-2\nAS2=-1\nAS3=-1\nAS4=-1\n"
     "[PK]\nAS1=80\nAS2=75\nAS3=-1\nAS4=-1\n"
     "[NOAS4]\nAS1=80\nAS2=75\nAS3=3\n"
-    "[TRUE]\nAS1=True\nAS2=-1\nAS3=-1\nAS4=-1\n";
+    "[TRUE]\nAS1=True\nAS2=-1\nAS3=-1\nAS4=-1\n"
+    "[WORD]\nAS1=Zip\nAS2=-1\nAS3=-1\nAS4=-1\n";
 
 const std::string kZip("PK\x03\x04\x14\x00", 6);
 const std::string kArc("\x1a\x08NODEDIFF", 10);
@@ -51,6 +52,7 @@ const IdentifyCase kCases[] = {
     {"255 does not match 127", "1=BYTE255\n", std::string("\x7f\x01", 2), ""},
     {"-2 acts like 254", "1=MINUS2\n", std::string("\xfe\x01", 2), "MINUS2"},
     {"a flag word compares as its value", "1=TRUE\n", std::string("\x01\x02", 2), "TRUE"},
+    {"a word that is no number compares as 0", "1=WORD\n", std::string("\x00\x5a", 2), "WORD"},
     {"a name that names no section matches nothing", "1=NOSUCH\n2=ZIP\n", kZip, "ZIP"},
     {"an empty entry matches nothing", "1=\n2=ANY\n", kList, "ANY"},
     {"a missing AS key matches nothing, never an earlier value", "1=NOAS4\n",

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive_fixture.h"
+#include "captured_stdout.h"
 #include "config_info.h"
 #include "nodelist_fixture.h"
 #include "scratch.h"
@@ -33,7 +34,7 @@ class PackTest : public ArchiveTest {
   // Puts an older archive, holding only OLD.TXT, at the archive's path.
   static std::string put_old_archive() {
     write_file("OLD.TXT", "last week\n");
-    pack_file(kRealArchivers[0], "out/NODELIST.ZIP", "OLD.TXT");
+    pack_file(kZip, "out/NODELIST.ZIP", "OLD.TXT");
     return read_file("out/NODELIST.ZIP");
   }
 
@@ -44,9 +45,11 @@ class PackTest : public ArchiveTest {
 // Each real archiver packs the newest list, and adds the comment where it
 // has a "Comment" command: the archive really holds both.
 TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   write_file("comment.txt", "Testnet weekly list\n");
   set_setting(CI.NNLComment, "comment.txt");
   for (const RealArchiver &a : kRealArchivers) {
+    if (!installed(a)) continue;
     SCOPED_TRACE(a.name);
     std::string archive = std::string("out/NODELIST.") + a.name;
     set_setting(CI.ArchiveName, archive);
@@ -63,16 +66,18 @@ TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
   EXPECT_EQ("Testnet weekly list\n",
             shell_output("unzip -z out/NODELIST.ZIP").substr(
                 strlen("Archive:  out/NODELIST.ZIP\n")));
+  SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
 }
 
 TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string old_archive = put_old_archive();
   CI.DeleteNNLArchiveIfExists = 2;
-  testing::internal::CaptureStdout();
+  CapturedStdout out;
   EXPECT_FALSE(ArchiveNewNodeList(kNewest));
   EXPECT_EQ("\n■ The archive out/NODELIST.ZIP exists and DeleteNNLArchiveIfExists is "
             "not 1; the list is not packed!\n",
-            testing::internal::GetCapturedStdout());
+            out.text());
   EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
   CI.DeleteNNLArchiveIfExists = 1;
   EXPECT_TRUE(ArchiveNewNodeList(kNewest));
@@ -82,12 +87,15 @@ TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
 }
 
 TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string old_archive = put_old_archive();
   ASSERT_EQ(0, remove("temp/NODELIST.005"));
   ASSERT_EQ(0, remove("temp/NODELIST.012"));
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(ArchiveNewNodeList(""));
-  EXPECT_EQ("\n■ No Nodelist found!\n", testing::internal::GetCapturedStdout());
+  {
+    CapturedStdout out;
+    EXPECT_FALSE(ArchiveNewNodeList(""));
+    EXPECT_EQ("\n■ No Nodelist found!\n", out.text());
+  }
   EXPECT_FALSE(ArchiveNewNodeList(kNewest));
   EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
 }
@@ -95,6 +103,7 @@ TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
 // A definition that cannot make the archive runs nothing and keeps the
 // archive that is there.
 TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   struct Case {
     const char *what;
     const char *sections;
@@ -112,10 +121,10 @@ TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     write_archive_ini(c.sections);
-    testing::internal::CaptureStdout();
+    CapturedStdout out;
     EXPECT_FALSE(ArchiveNewNodeList(kNewest));
     EXPECT_NE(std::string::npos,
-              testing::internal::GetCapturedStdout().find("the list is not packed!\n"));
+              out.text().find("the list is not packed!\n"));
     EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
     EXPECT_FALSE(file_exists("out/X.ZIP"));
   }
@@ -124,6 +133,7 @@ TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
 // With entries 1, 2 and 4, number 4 still packs, though identification
 // never reaches it.
 TEST_F(PackTest, EntryBehindAGapStillPacks) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ARC\n2=ARJ\n4=ZIP\n");
   CI.Archiver = 4;
   EXPECT_TRUE(ArchiveNewNodeList(kNewest));
@@ -131,6 +141,7 @@ TEST_F(PackTest, EntryBehindAGapStillPacks) {
 }
 
 TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ZIPNOTE\n[ZIPNOTE]\nCompress=zip -j -q ^d ^s\n"
             "Comment=touch commented.flag ^d ^s\n");
   EXPECT_TRUE(ArchiveNewNodeList(kNewest));
@@ -157,9 +168,9 @@ TEST_F(PackTest, ACommandThatLeavesNoArchiveIsNotAPacking) {
     SCOPED_TRACE(c.compress);
     write_archive_ini(std::string("[Archivers]\n1=NOPE\n[NOPE]\nCompress=") + c.compress +
                       "\n");
-    testing::internal::CaptureStdout();
+    CapturedStdout out;
     EXPECT_FALSE(ArchiveNewNodeList(kNewest));
-    EXPECT_EQ(c.said, testing::internal::GetCapturedStdout());
+    EXPECT_EQ(c.said, out.text());
   }
 }
 

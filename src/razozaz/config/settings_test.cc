@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "captured_stdout.h"
+#include "case_name.h"
 #include "config_info.h"
 #include "krvini.h"
 #include "scratch.h"
@@ -46,10 +48,9 @@ class Settings : public ::testing::Test {
   // Writes razozaz.ini and runs GetConfig; what it printed goes to printed_.
   int16_t get_config(const std::string &ini) {
     write_file(dir_.at("razozaz.ini"), ini);
-    ::testing::internal::CaptureStdout();
+    CapturedStdout out;
     int16_t result = GetConfig();
-    fflush(stdout);
-    printed_ = ::testing::internal::GetCapturedStdout();
+    printed_ = out.text();
     EXPECT_EQ(nullptr, hiddenKRVMCI) << "the store is empty again";
     return result;
   }
@@ -183,19 +184,19 @@ TEST_F(Settings, TheFileNamedInsteadIsReadAndNamedInItsMessages) {
   EXPECT_EQ(kSettingsRead, GetConfig());
   EXPECT_EQ(1, CI.MoveNNL);
   write_file(dir_.at("conf/other.ini"), "[Options]\nNodeListName=NL\n");
-  ::testing::internal::CaptureStdout();
+  CapturedStdout out;
   EXPECT_EQ(kSettingsUnusable, GetConfig());
   EXPECT_EQ("■ Setting NodeDiffName in conf/other.ini is missing.\n",
-            ::testing::internal::GetCapturedStdout());
+            out.text());
   EXPECT_FALSE(set_settings_file(std::string(255, 'p').c_str()));
   EXPECT_STREQ("conf/other.ini", settings_file()) << "a path too long changes nothing";
 }
 
 TEST_F(Settings, MissingIniGivesOneAndLeavesCI) {
   std::string before = dump(CI);
-  ::testing::internal::CaptureStdout();
+  CapturedStdout out;
   EXPECT_EQ(kSettingsNoIni, GetConfig());
-  EXPECT_EQ("", ::testing::internal::GetCapturedStdout());
+  EXPECT_EQ("", out.text());
   EXPECT_EQ(nullptr, hiddenKRVMCI);
   EXPECT_EQ(before, dump(CI));
 }
@@ -225,6 +226,8 @@ const UnusableCase kUnusable[] = {
      "NewNodeListName", "missing"},
 };
 
+void PrintTo(const UnusableCase &c, std::ostream *os) { *os << c.what; }
+
 class Unusable : public Settings, public ::testing::WithParamInterface<UnusableCase> {};
 
 TEST_P(Unusable, EndsWithALineNamingTheKey) {
@@ -235,7 +238,7 @@ TEST_P(Unusable, EndsWithALineNamingTheKey) {
   EXPECT_EQ(before, dump(CI)) << "no part of the settings is used";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Unusable, ::testing::ValuesIn(kUnusable));
+INSTANTIATE_TEST_SUITE_P(Cases, Unusable, ::testing::ValuesIn(kUnusable), PrintedCaseName());
 
 TEST_F(Settings, LongestUsableValuesFit) {
   std::string dir253(253, 'd');

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file.h"
+#include "same_bytes.h"
 #include "scratch.h"
 
 namespace {
@@ -81,6 +82,6 @@ TEST(MoveLines, SameAsOneLineAtATime) {
     std::string one = run(dir.at("list"), dir.at("one"), counts, false);
     std::string many = run(dir.at("list"), dir.at("many"), counts, true);
     EXPECT_EQ(one, many);
-    EXPECT_EQ(read_file(dir.at("one")), read_file(dir.at("many")));
+    EXPECT_SAME_BYTES(read_file(dir.at("one")), read_file(dir.at("many")));
   }
 }

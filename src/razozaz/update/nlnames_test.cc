@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "captured_stdout.h"
+#include "case_name.h"
 #include "config_info.h"
 #include "scratch.h"
 #include "text.h"
@@ -29,17 +31,20 @@ void make_files(const ScratchDir &dir, const std::vector<std::string> &names) {
 std::string find_newest(std::string *printed) {
   char name[kTextSize];
   memset(name, 'z', sizeof name);
-  testing::internal::CaptureStdout();
+  CapturedStdout out;
   FindNewestNL(name);
-  *printed = testing::internal::GetCapturedStdout();
+  *printed = out.text();
   return name;
 }
 
 struct NewestCase {
+  const char *name;
   std::vector<std::string> files;
   const char *nl_name;
   const char *expected;  // the name after the temp directory
 };
+
+void PrintTo(const NewestCase &c, std::ostream *os) { *os << c.name; }
 
 class FindNewestNLCases : public testing::TestWithParam<NewestCase> {};
 
@@ -56,21 +61,22 @@ TEST_P(FindNewestNLCases, UndatedListsGoByTheirNumberUnderTheirOwnNames) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FindNewestNLCases,
     testing::Values(
-        NewestCase{{"NODELIST.119", "NODELIST.126", "NODELIST.Z26", "NODELIST.TMP"},
+        NewestCase{"highest_number", {"NODELIST.119", "NODELIST.126", "NODELIST.Z26", "NODELIST.TMP"},
                    "NODELIST", "NODELIST.126"},
         // The higher number wins, though the other list is the later one.
-        NewestCase{{"NODELIST.362", "NODELIST.3"}, "NODELIST", "NODELIST.362"},
+        NewestCase{"higher_number_though_earlier_list", {"NODELIST.362", "NODELIST.3"}, "NODELIST", "NODELIST.362"},
         // Real networks pad the day: the file keeps its own name.
-        NewestCase{{"NODELIST.008"}, "NODELIST", "NODELIST.008"},
+        NewestCase{"three_digit_name_kept", {"NODELIST.008"}, "NODELIST", "NODELIST.008"},
         // The same number twice: the first name.
-        NewestCase{{"NODELIST.008", "NODELIST.8"}, "NODELIST", "NODELIST.008"},
-        NewestCase{{"NODELIST.ZIP"}, "NODELIST", "NODELIST.ZIP"},
-        NewestCase{{"NODELIST"}, "NODELIST", "NODELIST"},
+        NewestCase{"same_number_first_name", {"NODELIST.008", "NODELIST.8"}, "NODELIST", "NODELIST.008"},
+        NewestCase{"no_day_number_own_name", {"NODELIST.ZIP"}, "NODELIST", "NODELIST.ZIP"},
+        NewestCase{"no_extension_own_name", {"NODELIST"}, "NODELIST", "NODELIST"},
         // The name is the file's own, found case-blind.
-        NewestCase{{"NODELIST.126"}, "nodelist", "NODELIST.126"},
+        NewestCase{"found_case_blind", {"NODELIST.126"}, "nodelist", "NODELIST.126"},
         // Other base names are not lists of this one.
-        NewestCase{{"NODEDIFF.200", "NODELISTX.300", "NODELIST.5"}, "NODELIST",
-                   "NODELIST.5"}));
+        NewestCase{"other_base_names_ignored", {"NODEDIFF.200", "NODELISTX.300", "NODELIST.5"}, "NODELIST",
+                   "NODELIST.5"}),
+    PrintedCaseName());
 
 TEST(FindNewestNL, EmptyTempDirSearchesTheCurrentDirectory) {
   ScratchDir dir;
@@ -98,9 +104,12 @@ TEST(FindNewestNL, APatternTooLongForAPathIsNotSearched) {
 }
 
 struct DayCase {
+  const char *name;
   const char *first_line;
   int16_t status, day, year;  // -1 for a value left untouched
 };
+
+void PrintTo(const DayCase &c, std::ostream *os) { *os << c.name; }
 
 class GetNLDayCases : public testing::TestWithParam<DayCase> {};
 
@@ -118,18 +127,19 @@ TEST_P(GetNLDayCases, ReadsDayAfterTheMarkerAndYearAfterTheSecondComma) {
 INSTANTIATE_TEST_SUITE_P(
     Table, GetNLDayCases,
     testing::Values(
-        DayCase{";A Nodelist for Friday, January 5, 1996 -- Day number 005 : 12345",
+        DayCase{"day_and_year", ";A Nodelist for Friday, January 5, 1996 -- Day number 005 : 12345",
                 0, 5, 1996},
         // The second comma is the one after "Zone 1"; no number follows it.
-        DayCase{";A Nodelist, Zone 1, for Friday, January 5, 1996 -- Day number 005 : 1",
+        DayCase{"no_number_after_the_second_comma", ";A Nodelist, Zone 1, for Friday, January 5, 1996 -- Day number 005 : 1",
                 0, 5, 0},
-        DayCase{";A Nodelist for Friday January 5, 1996 -- Day number 126 : 12345",
+        DayCase{"no_second_comma", ";A Nodelist for Friday January 5, 1996 -- Day number 126 : 12345",
                 1, 126, -1},
         // The marker is compared as written.
-        DayCase{";A Nodelist for Friday, January 5, 1996 -- day number 005 : 12345",
+        DayCase{"marker_compared_as_written", ";A Nodelist for Friday, January 5, 1996 -- day number 005 : 12345",
                 1, -1, -1},
-        DayCase{";A Nodelist for Thursday, December 31, 2026 -- Day number   365 : 7",
-                0, 365, 2026}));
+        DayCase{"blanks_before_the_day", ";A Nodelist for Thursday, December 31, 2026 -- Day number   365 : 7",
+                0, 365, 2026}),
+    PrintedCaseName());
 
 TEST(GetNLDay, MissingOrEmptyListGivesOneAndTouchesNothing) {
   ScratchDir dir;
@@ -164,11 +174,14 @@ TEST(AddDay, MovesOnAcrossOneYearEndOfTheGregorianCalendar) {
 }
 
 struct DayFileCase {
+  const char *name;
   std::vector<std::string> files;
   int day;
   DayFileResult result;
   const char *expected;  // the name after the directory
 };
+
+void PrintTo(const DayFileCase &c, std::ostream *os) { *os << c.name; }
 
 class FindDayFileCases : public testing::TestWithParam<DayFileCase> {};
 
@@ -186,17 +199,18 @@ TEST_P(FindDayFileCases, TakesThePlainNameElseTheThreeDigitOne) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FindDayFileCases,
     testing::Values(
-        DayFileCase{{"NODEDIFF.3"}, 3, kDayFileFound, "NODEDIFF.3"},
-        DayFileCase{{"NODEDIFF.003"}, 3, kDayFileFound, "NODEDIFF.003"},
-        DayFileCase{{"NODEDIFF.003", "NODEDIFF.3"}, 3, kDayFileFound, "NODEDIFF.3"},
-        DayFileCase{{"NODEDIFF.045"}, 45, kDayFileFound, "NODEDIFF.045"},
-        DayFileCase{{"NODEDIFF.126"}, 126, kDayFileFound, "NODEDIFF.126"},
+        DayFileCase{"plain", {"NODEDIFF.3"}, 3, kDayFileFound, "NODEDIFF.3"},
+        DayFileCase{"three_digits", {"NODEDIFF.003"}, 3, kDayFileFound, "NODEDIFF.003"},
+        DayFileCase{"plain_before_three_digits", {"NODEDIFF.003", "NODEDIFF.3"}, 3, kDayFileFound, "NODEDIFF.3"},
+        DayFileCase{"two_digits_padded", {"NODEDIFF.045"}, 45, kDayFileFound, "NODEDIFF.045"},
+        DayFileCase{"three_digits_of_day_126", {"NODEDIFF.126"}, 126, kDayFileFound, "NODEDIFF.126"},
         // Names are matched without regard to case, as on DOS.
-        DayFileCase{{"nodediff.003"}, 3, kDayFileFound, "NODEDIFF.003"},
+        DayFileCase{"case_blind", {"nodediff.003"}, 3, kDayFileFound, "NODEDIFF.003"},
         // Only the same day counts, and only as a file, not a directory.
-        DayFileCase{{"NODEDIFF.030", "NODEDIFF.0003"}, 3, kDayFileMissing,
+        DayFileCase{"other_days_are_missing", {"NODEDIFF.030", "NODEDIFF.0003"}, 3, kDayFileMissing,
                     "NODEDIFF.3"},
-        DayFileCase{{}, 8, kDayFileMissing, "NODEDIFF.8"}));
+        DayFileCase{"none", {}, 8, kDayFileMissing, "NODEDIFF.8"}),
+    PrintedCaseName());
 
 TEST(FindDayFile, ADirectoryOfThatNameIsNoFile) {
   ScratchDir dir;
@@ -211,14 +225,14 @@ TEST(FindDayFile, ANameTooLongForAPathIsRefusedWithALine) {
   // The plain name fits in 254 characters with day 9, not with day 10.
   std::string dir = "/" + std::string(242, 'd') + "/";
   char name[kTextSize];
-  testing::internal::CaptureStdout();
+  CapturedStdout out;
   EXPECT_EQ(kDayFileMissing,
             find_day_file(name, sizeof name, dir.c_str(), "NODEDIFF", 9));
   EXPECT_EQ(254u, strlen(name));
   EXPECT_EQ(kDayFileTooLong,
             find_day_file(name, sizeof name, dir.c_str(), "NODEDIFF", 10));
   EXPECT_STREQ("", name);
-  std::string printed = testing::internal::GetCapturedStdout();
+  std::string printed = out.text();
   EXPECT_EQ("■ Name too long for a path (over 254 characters): " + dir +
                 "NODEDIFF.10\n",
             printed);

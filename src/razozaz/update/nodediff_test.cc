@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "captured_stdout.h"
 #include "config_info.h"
 #include "disk.h"
 #include "fs.h"
+#include "line_read.h"
 #include "nodelist_fixture.h"
 #include "scratch.h"
 #include "text.h"
@@ -84,9 +86,9 @@ class NodediffTest : public ::testing::Test {
 
   // Runs nodediff on the two paths and captures what it prints.
   Outcome run() {
-    testing::internal::CaptureStdout();
+    CapturedStdout out;
     int result = nodediff(list_path_.c_str(), diff_path_.c_str());
-    return {result, testing::internal::GetCapturedStdout()};
+    return {result, out.text()};
   }
   // Writes list and diff, then runs nodediff on them.
   Outcome apply(const std::string &list, const std::string &diff) {
@@ -284,6 +286,9 @@ TEST_F(NodediffTest, FirstLinesThatDoNotMatch) {
   upper[4] = 'E';  // ";A Testnet" becomes ";A TEstnet"
   std::string blank = header.substr(0, header.size() - 2) + " \r\n";
   std::string long_line = std::string(9000, 'L') + "\r\n";
+  // One byte more than the longest first line read: kFirstLineMax bytes
+  // and its LF.
+  std::string just_too_long = std::string(kFirstLineMax, 'L') + "\r\n";
   struct Case {
     const char *name;
     std::string list;
@@ -296,6 +301,7 @@ TEST_F(NodediffTest, FirstLinesThatDoNotMatch) {
       {"empty diff", old_list_, ""},
       {"both empty", "", ""},
       {"equal lines past the bound", long_line + "x\r\n", long_line + rest},
+      {"equal lines one byte past the bound", just_too_long + "x\r\n", just_too_long + rest},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -306,19 +312,23 @@ TEST_F(NodediffTest, FirstLinesThatDoNotMatch) {
   }
 }
 
+// Up to the longest first line read (kFirstLineMax bytes with its LF).
 TEST_F(NodediffTest, LongFirstLinesAreComparedWhole) {
-  std::string long_header = ";" + std::string(5000, 'h') + "\r\n";
-  std::string list = long_header + crlf_lines(kBody);
-  std::string body = body_of({0});
-  std::string differs_at_end = ";" + std::string(4999, 'h') + "H\r\n";
+  for (size_t length : {size_t{5000}, kFirstLineMax - 1}) {
+    SCOPED_TRACE(length);
+    std::string long_header = ";" + std::string(length - 1, 'h') + "\r\n";
+    std::string list = long_header + crlf_lines(kBody);
+    std::string body = body_of({0});
+    std::string differs_at_end = ";" + std::string(length - 2, 'h') + "H\r\n";
 
-  Outcome wrong =
-      apply(list, differs_at_end + script_diff(list, body, "C1\r\n").substr(long_header.size()));
-  EXPECT_EQ(wrong.result, kWrongDiff);
+    Outcome wrong = apply(
+        list, differs_at_end + script_diff(list, body, "C1\r\n").substr(long_header.size()));
+    EXPECT_EQ(wrong.result, kWrongDiff);
 
-  Outcome right = apply(list, script_diff(list, body, "C1\r\n"));
-  EXPECT_EQ(right.result, kDiffApplied) << right.out;
-  EXPECT_EQ(read_file(new_list()), script_result(body));
+    Outcome right = apply(list, script_diff(list, body, "C1\r\n"));
+    EXPECT_EQ(right.result, kDiffApplied) << right.out;
+    EXPECT_EQ(read_file(new_list()), script_result(body));
+  }
 }
 
 TEST_F(NodediffTest, TempFileThatCannotBeOpened) {
@@ -400,10 +410,12 @@ TEST_F(NodediffTest, EmbeddedCrcIsTakenModulo65536) {
   std::string body = body_of({0, 1});
   uint16_t crc = crc_of(body);
   std::string header = nodelist_header(12, 1996, crc);
-  for (uint32_t embedded : {crc + 65536u, crc + 3u * 65536u}) {
+  // A minus sign counts down from 65536: " : -5" is 65531.
+  for (std::string embedded : {std::to_string(crc + 65536u), std::to_string(crc + 3u * 65536u),
+                               "-" + std::to_string(65536u - crc)}) {
     SCOPED_TRACE(embedded);
     std::string big = header;
-    big.replace(big.find(" : ") + 3, std::to_string(crc).size(), std::to_string(embedded));
+    big.replace(big.find(" : ") + 3, std::to_string(crc).size(), embedded);
     Outcome o = apply(old_list_, first_line(old_list_) + "D1\r\nA1\r\n" + big + "C2\r\n");
     EXPECT_EQ(o.result, kDiffApplied) << o.out;
     EXPECT_EQ(read_file(new_list()), big + body);

@@ -1,12 +1,17 @@
 // Test helpers for the archive stages: the archiver definitions of the
-// example settings, and the real archivers run through the shell.
+// example settings, and the real archivers run through the shell. A test
+// that needs an archiver that is not installed is skipped, saying which
+// package to install.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "programs.h"
 #include "scratch.h"
 
 // The archiver part of examples/razozaz.ini: [Archivers] and the
@@ -41,13 +46,32 @@ struct RealArchiver {
   int number;           // its entry in the example's [Archivers]
   const char *pack;     // packs "%s" (file) into "%a" (archive)
   const char *list;     // lists "%a", names of members included
+  NeededProgram packs;  // the program that packs, and its package
+  NeededProgram lists;  // the program that lists and unpacks, and its package
 };
 
 inline const RealArchiver kRealArchivers[] = {
-    {"ZIP", 1, "zip -j -q %a %s", "unzip -l %a"},
-    {"ARC", 2, "arc a %a %s >/dev/null", "arc l %a"},
-    {"ARJ", 3, "arj a -e -y %a %s >/dev/null", "arj l %a"},
+    {"ZIP", 1, "zip -j -q %a %s", "unzip -l %a", {"zip", "zip"}, {"unzip", "unzip"}},
+    {"ARC", 2, "arc a %a %s >/dev/null", "arc l %a", {"arc", "arc"}, {"arc", "arc"}},
+    {"ARJ", 3, "arj a -e -y %a %s >/dev/null", "arj l %a", {"arj", "arj"}, {"arj", "arj"}},
 };
+inline const RealArchiver &kZip = kRealArchivers[0];
+inline const RealArchiver &kArc = kRealArchivers[1];
+inline const RealArchiver &kArj = kRealArchivers[2];
+
+// What to install for the archivers given, as missing_programs says it;
+// "" when they are all there.
+inline std::string missing_archivers(std::initializer_list<RealArchiver> needed) {
+  std::vector<NeededProgram> programs;
+  for (const RealArchiver &a : needed) {
+    programs.push_back(a.packs);
+    programs.push_back(a.lists);
+  }
+  return missing_programs(programs);
+}
+
+// Tells whether the archiver's programs are all on PATH.
+inline bool installed(const RealArchiver &a) { return missing_archivers({a}).empty(); }
 
 // The command with %a and %s replaced by archive and file.
 inline std::string fill(const char *command, const std::string &archive,

@@ -1,0 +1,34 @@
+#include "captured_stdout.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+// Points standard output at a new file in a scratch directory.
+CapturedStdout::CapturedStdout() : path_(dir_.at("stdout")) {
+  fflush(stdout);
+  saved_ = dup(STDOUT_FILENO);
+  FILE *f = fopen(path_.c_str(), "w");
+  if (saved_ < 0 || f == nullptr || dup2(fileno(f), STDOUT_FILENO) < 0)
+    ADD_FAILURE() << "cannot send standard output to " << path_;
+  if (f != nullptr) fclose(f);
+}
+
+// Puts standard output back, if text() has not.
+CapturedStdout::~CapturedStdout() { restore(); }
+
+// Puts standard output back and reads the file.
+std::string CapturedStdout::text() {
+  restore();
+  return read_file(path_);
+}
+
+// Flushes what is pending into the file and restores the saved descriptor.
+void CapturedStdout::restore() {
+  if (saved_ < 0) return;
+  fflush(stdout);
+  dup2(saved_, STDOUT_FILENO);
+  close(saved_);
+  saved_ = -1;
+}
