@@ -67,7 +67,13 @@ TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
   std::string before = tree(s.dir.path());
   RunResult r = s.run({"--check"});
   EXPECT_EQ(0, r.exit_code) << r.output;
-  EXPECT_EQ(banner_text() + kExampleSettings + "■ No problems found in the settings.\n", r.output);
+  EXPECT_EQ(banner_text() + kExampleSettings + "■ No problems found in the settings.\n" +
+                "■ Plan of the next run:\n"
+                "    No list is installed yet.\n"
+                "    Starting list: temp/NODELIST.362, day 362 of 2026, CRC matches\n"
+                "    Nodediff 1: incoming/NODEDIFF.004, makes the list of day 4 of 2027\n"
+                "    It would be packed into nodelist/NODELIST.ZIP by archiver 1.\n"
+                "    It would be moved to nodelist/.\n", r.output);
   EXPECT_EQ(before, tree(s.dir.path()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "config_info.h"
 #include "diff_choice.h"
+#include "line_read.h"
 #include "nodediff.h"
 #include "stages.h"
 #include "text.h"
@@ -16,8 +17,10 @@ ChainResult run_chain(const StartList &start) {
   std::vector<bool> applied(diffs.size(), false);
   WeekFile current = start.list;
   bool copy_first = start.outside_temp;
-  for (int next = choose_next_diff(current, diffs, applied); next >= 0;
-       next = choose_next_diff(current, diffs, applied)) {
+  char line[kFirstLineBuffer];
+  size_t length = 0;
+  for (int next = -1; read_first_line_of(current.path, line, &length) &&
+                      (next = choose_next_diff(current, line, length, diffs, applied)) >= 0;) {
     // The installed list itself is never read or deleted by an application.
     if (copy_first && !copy_into_temp(start.list.path, current.path)) {
       result.ret = kNoNodelist;

@@ -105,7 +105,7 @@ int handle_command_line(int argc, char **argv, const char **argument) {
       plat_print("razozaz %s\n", RAZOZAZ_VERSION);
       return kExitOk;
     case kModeCheck:
-      return check_mode();
+      return check_mode(line.words.empty() ? nullptr : line.words[0]);
     case kModeVerify:
       return verify_mode(line);
     case kModeRun:

@@ -20,12 +20,6 @@ int week_after(const WeekFile &current, const std::vector<WeekFile> &diffs) {
   return -1;
 }
 
-// Tells whether diff was made for the list current.
-bool made_for(const WeekFile &diff, const WeekFile &current) {
-  return compare_dates(diff.date, current.date) == 0 &&
-         first_lines_equal(diff.path, current.path);
-}
-
 // Tells whether diff, not made for current, may be made for a list at
 // least as new: a list this run lacks, not a stale one. A diff that cannot
 // be read may be anything.
@@ -36,16 +30,24 @@ bool not_stale(const WeekFile &diff, const WeekFile &current) {
 
 }  // namespace
 
+// A diff carries the date and, as its first line, the first line of its list.
+bool made_for(const WeekFile &diff, const ListDate &date, const char *first_line,
+              size_t length) {
+  return compare_dates(diff.date, date) == 0 && first_line_is(diff.path, first_line, length);
+}
+
 // Tries the week's diff, then every other diff, then the week's diff once
 // more when it is made for a list that this run lacks.
-int choose_next_diff(const WeekFile &current, const std::vector<WeekFile> &diffs,
-                     const std::vector<bool> &applied) {
+int choose_next_diff(const WeekFile &current, const char *first_line, size_t length,
+                     const std::vector<WeekFile> &diffs, const std::vector<bool> &applied) {
   if (!current.date.dated) return -1;
   int weekly = week_after(current, diffs);
   if (weekly >= 0 && applied[weekly]) weekly = -1;
-  if (weekly >= 0 && made_for(diffs[weekly], current)) return weekly;
+  if (weekly >= 0 && made_for(diffs[weekly], current.date, first_line, length))
+    return weekly;
   for (size_t i = 0; i < diffs.size(); ++i)
-    if (!applied[i] && static_cast<int>(i) != weekly && made_for(diffs[i], current))
+    if (!applied[i] && static_cast<int>(i) != weekly &&
+        made_for(diffs[i], current.date, first_line, length))
       return static_cast<int>(i);
   if (weekly >= 0 && not_stale(diffs[weekly], current)) return weekly;
   return -1;

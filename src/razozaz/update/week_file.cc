@@ -104,3 +104,20 @@ bool first_lines_equal(const char *a, const char *b) {
   if (fb != nullptr) plat_close(fb);
   return equal;
 }
+
+// Opens the file and reads its first line.
+bool read_first_line_of(const char *path, char *line, size_t *length) {
+  PlatFile *f = open_shared(path, "rt");
+  if (f == nullptr) return false;
+  bool read = read_first_line(f, line, length) == kFirstLineRead;
+  plat_close(f);
+  return read;
+}
+
+// Reads the file's first line and compares it.
+bool first_line_is(const char *path, const char *line, size_t length) {
+  char own[kFirstLineBuffer];
+  size_t own_length = 0;
+  return read_first_line_of(path, own, &own_length) && own_length == length &&
+         memcmp(own, line, length) == 0;
+}

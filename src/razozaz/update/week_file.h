@@ -2,6 +2,7 @@
 // two lines, and reading the date that each carries in its first line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -47,6 +48,15 @@ bool read_week_file(const char *path, WeekFile *file);
 // with *files empty, when the pattern does not fit a path.
 bool find_week_files(const char *dir, const char *base, WeekFileKind kind,
                      std::vector<WeekFile> *files);
+
+// Reads the first line of the file at path, whole and with its LF, into
+// line (kFirstLineBuffer bytes) and its length into *length; false when
+// the file cannot be opened or has no first line within the bound.
+bool read_first_line_of(const char *path, char *line, size_t *length);
+
+// Tells whether the first line of the file at path is line, of length
+// bytes, byte for byte.
+bool first_line_is(const char *path, const char *line, size_t length);
 
 // Tells whether the first lines of the files at a and b are the same,
 // compared whole and byte for byte; a file without one matches nothing.

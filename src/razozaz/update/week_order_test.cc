@@ -8,6 +8,7 @@
 
 #include "config_info.h"
 #include "diff_choice.h"
+#include "line_read.h"
 #include "newest_list.h"
 #include "nodelist_fixture.h"
 #include "path.h"
@@ -124,7 +125,10 @@ TEST_P(DiffChoice, TakesTheDiffMadeForTheList) {
   std::vector<bool> applied(diffs.size(), false);
   for (size_t i = 0; i < diffs.size(); ++i)
     for (const char *name : c.applied) applied[i] = applied[i] || name_of(diffs[i].path) == name;
-  int chosen = choose_next_diff(current, diffs, applied);
+  char line[kFirstLineBuffer];
+  size_t length = 0;
+  ASSERT_TRUE(read_first_line_of(current.path, line, &length));
+  int chosen = choose_next_diff(current, line, length, diffs, applied);
   EXPECT_EQ(c.chosen, chosen < 0 ? std::string() : name_of(diffs[chosen].path));
 }
 
