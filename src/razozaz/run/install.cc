@@ -58,8 +58,8 @@ int install_stage(const ChainResult &chain, const WeekFile *installed,
   *have_now_installed = installed != nullptr;
   if (installed != nullptr) *now_installed = *installed;
   WeekFile newest;
-  bool have_newest =
-      find_newest_list(CI.TempDir, installed != nullptr ? installed->path : "", &newest);
+  bool have_newest = FindNewestNL(CI.TempDir, installed != nullptr ? installed->path : "",
+                                 &newest) == kNewestFound;
   bool newer = have_newest && newer_than(newest, installed);
   if (chain.nothing_to_do && !newer) {
     plat_print("■ No files to Process.");

@@ -23,7 +23,7 @@ void find_destination_lists(std::vector<WeekFile> *lists) {
 // Picks the newest dated list where the installed list lives.
 bool find_installed(WeekFile *installed) {
   if (!flag_on(CI.MoveNNL))
-    return find_newest_list(CI.TempDir, "", installed) && installed->date.dated;
+    return FindNewestNL(CI.TempDir, "", installed) == kNewestFound && installed->date.dated;
   std::vector<WeekFile> lists;
   find_destination_lists(&lists);
   int newest = pick_newest(lists, {}, "");

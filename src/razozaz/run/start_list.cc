@@ -53,7 +53,11 @@ bool has_copy_in(const std::vector<WeekFile> &lists, const WeekFile &installed) 
 bool pick_start(const WeekFile *installed, StartList *start) {
   std::vector<WeekFile> lists;
   std::vector<WeekFile> diffs;
-  find_week_files(CI.TempDir, CI.NLName, kWeekList, &lists);
+  if (!find_week_files(CI.TempDir, CI.NLName, kWeekList, &lists)) {
+    plat_print("\n■ Name too long for a path (over 254 characters): %s%s.*\n", CI.TempDir,
+               CI.NLName);
+    return false;
+  }
   find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &diffs);
   size_t in_temp = lists.size();
   if (installed != nullptr && !has_copy_in(lists, *installed)) lists.push_back(*installed);

@@ -1,8 +1,6 @@
 #include "newest_list.h"
 
 #include "config_info.h"
-#include "console.h"
-#include "nlnames.h"
 #include "path.h"
 #include "text.h"
 
@@ -72,31 +70,13 @@ int pick_newest(const std::vector<WeekFile> &lists, const std::vector<WeekFile> 
 }
 
 // Reads the lists of dir and the diffs of the temp directory, and picks.
-bool find_newest_list(const char *dir, const char *installed, WeekFile *newest) {
+NewestResult FindNewestNL(const char *dir, const char *installed, WeekFile *newest) {
   std::vector<WeekFile> lists;
   std::vector<WeekFile> diffs;
-  find_week_files(dir, CI.NLName, kWeekList, &lists);
+  if (!find_week_files(dir, CI.NLName, kWeekList, &lists)) return kNewestTooLong;
   find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &diffs);
   int index = pick_newest(lists, diffs, installed);
-  if (index < 0) return false;
+  if (index < 0) return kNewestNone;
   *newest = lists[index];
-  return true;
-}
-
-// Fills NLName with the newest list of the temp directory, by the order of
-// pick_newest with no list installed.
-void FindNewestNL(char *NLName) {
-  NLName[0] = '\0';
-  char pattern[kTextSize];
-  if (!format_text(pattern, sizeof pattern, "%s%s.*", CI.TempDir, CI.NLName)) {
-    plat_print("\n■ Name too long for a path (over 254 characters): %s%s.*\n",
-               CI.TempDir, CI.NLName);
-    return;
-  }
-  WeekFile newest;
-  if (!find_newest_list(CI.TempDir, "", &newest)) {
-    plat_print("\n■ No Nodelist found!\n");
-    return;
-  }
-  copy_text(NLName, kTextSize, newest.path);
+  return kNewestFound;
 }

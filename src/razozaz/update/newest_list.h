@@ -15,10 +15,17 @@
 int pick_newest(const std::vector<WeekFile> &lists, const std::vector<WeekFile> &diffs,
                 const char *installed);
 
+// Results of FindNewestNL.
+enum NewestResult {
+  kNewestFound = 0,    // *newest holds the newest list
+  kNewestNone = 1,     // the directory holds no list of the base name
+  kNewestTooLong = 2,  // the search pattern does not fit a path
+};
+
 // Finds into *newest the newest list of base name CI.NLName in dir, by the
-// order of pick_newest, with the nodediffs of the temp directory; false
-// when dir holds none.
-bool find_newest_list(const char *dir, const char *installed, WeekFile *newest);
+// order of pick_newest, with the nodediffs of the temp directory; prints
+// nothing.
+NewestResult FindNewestNL(const char *dir, const char *installed, WeekFile *newest);
 
 // Tells whether a and b name one file: the same text without regard to
 // case, or the same file on the disk.

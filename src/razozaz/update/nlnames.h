@@ -4,13 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// Fills NLName, a 255-byte buffer, with the path of the newest list of
-// base name CI.NLName in the temp directory, by the date of its header
-// line (see newest_list.h), or with an empty text after printing
-// "\n■ No Nodelist found!\n" (or a line saying that the name does not fit
-// a path). The name is the file's own.
-void FindNewestNL(char *NLName);
-
 // Reads the day number and year from the nodelist header line of the list
 // at NLName; 0 when both were read, 1 otherwise.
 int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year);

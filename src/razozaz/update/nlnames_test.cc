@@ -10,6 +10,7 @@
 #include "captured_stdout.h"
 #include "case_name.h"
 #include "config_info.h"
+#include "newest_list.h"
 #include "scratch.h"
 #include "text.h"
 
@@ -27,14 +28,15 @@ void make_files(const ScratchDir &dir, const std::vector<std::string> &names) {
   for (const auto &n : names) write_file(dir.at(n), "x\r\n");
 }
 
-// Runs FindNewestNL and returns the name; its output goes to *printed.
-std::string find_newest(std::string *printed) {
-  char name[kTextSize];
-  memset(name, 'z', sizeof name);
+// Runs FindNewestNL on the temp directory and returns the path found, or
+// "" with the result in *result; what it printed goes to *printed.
+std::string find_newest(std::string *printed, NewestResult *result = nullptr) {
+  WeekFile newest;
   CapturedStdout out;
-  FindNewestNL(name);
+  NewestResult found = FindNewestNL(CI.TempDir, "", &newest);
   *printed = out.text();
-  return name;
+  if (result != nullptr) *result = found;
+  return found == kNewestFound ? newest.path : "";
 }
 
 struct NewestCase {
@@ -87,20 +89,23 @@ TEST(FindNewestNL, EmptyTempDirSearchesTheCurrentDirectory) {
   EXPECT_EQ("NODELIST.126", find_newest(&printed));
 }
 
-TEST(FindNewestNL, NoListPrintsItsLineAndGivesAnEmptyName) {
+TEST(FindNewestNL, NoListIsSaidByItsResultAndPrintsNothing) {
   ScratchDir dir;
   make_files(dir, {"NODEDIFF.126", "nodelist-old.txt"});
   set_settings(dir.path() + "/", "NODELIST");
   std::string printed;
-  EXPECT_EQ("", find_newest(&printed));
-  EXPECT_EQ("\n■ No Nodelist found!\n", printed);
+  NewestResult result = kNewestFound;
+  EXPECT_EQ("", find_newest(&printed, &result));
+  EXPECT_EQ(kNewestNone, result);
+  EXPECT_EQ("", printed);
 }
 
 TEST(FindNewestNL, APatternTooLongForAPathIsNotSearched) {
   set_settings("/" + std::string(247, 'd') + "/", "NODELIST");
   std::string printed;
-  EXPECT_EQ("", find_newest(&printed));
-  EXPECT_NE(std::string::npos, printed.find("■ Name too long for a path"));
+  NewestResult result = kNewestFound;
+  EXPECT_EQ("", find_newest(&printed, &result));
+  EXPECT_EQ(kNewestTooLong, result);
 }
 
 struct DayCase {

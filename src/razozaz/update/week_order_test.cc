@@ -64,7 +64,7 @@ TEST_P(NewestOrder, GoesByHeaderDateThenBreaksTies) {
   place(dir, c.files, "NODELIST", "NODEDIFF");
   std::string installed = c.installed[0] ? dir.at(c.installed) : "";
   WeekFile newest;
-  ASSERT_TRUE(find_newest_list(CI.TempDir, installed.c_str(), &newest));
+  ASSERT_EQ(kNewestFound, FindNewestNL(CI.TempDir, installed.c_str(), &newest));
   EXPECT_EQ(c.newest, name_of(newest.path));
 }
 
