@@ -197,7 +197,7 @@ TEST_F(FailedSave, TempCopyThatCannotBeCreatedGivesMinus9) {
 }
 
 TEST_F(FailedSave, FailedWriteOfTheCopyGivesMinus9) {
-  plat_disk.write = [](int, const void *, size_t) -> ssize_t {
+  plat_disk.write = [](int, const void *, size_t) -> long long {
     errno = ENOSPC;
     return -1;
   };
@@ -206,7 +206,7 @@ TEST_F(FailedSave, FailedWriteOfTheCopyGivesMinus9) {
 
 TEST_F(FailedSave, FailedCloseOfTheCopyGivesMinus9) {
   plat_disk.close = [](int fd) {
-    close(fd);
+    plat_system_disk().close(fd);
     errno = EIO;
     return -1;
   };

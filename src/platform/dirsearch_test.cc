@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dirsearch.h"
+#include "wildcard.h"
 #include "scratch.h"
 
 namespace {

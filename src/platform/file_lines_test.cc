@@ -18,7 +18,7 @@ class FileLinesTest : public ::testing::Test {
   ScratchDir dir_;
 };
 
-ssize_t write_failing(int, const void *, size_t) {
+long long write_failing(int, const void *, size_t) {
   errno = ENOSPC;
   return -1;
 }

@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -217,26 +213,26 @@ TEST_F(FileTest, ModesCreateTruncateAppendAndRefuse) {
 
 // Fault injection: a disk that takes a fixed number of bytes, then is full.
 size_t g_room;
-ssize_t write_until_full(int fd, const void *buf, size_t n) {
+long long write_until_full(int fd, const void *buf, size_t n) {
   if (g_room == 0) {
     errno = ENOSPC;
     return -1;
   }
   size_t put = std::min(n, g_room);
-  ssize_t done = ::write(fd, buf, put);
+  long long done = plat_system_disk().write(fd, buf, put);
   if (done > 0) g_room -= static_cast<size_t>(done);
   return done;
 }
 int close_failing(int fd) {
-  ::close(fd);
+  plat_system_disk().close(fd);
   errno = EIO;
   return -1;
 }
-int open_failing(const char *, int, mode_t) {
+int open_failing(const char *, unsigned) {
   errno = EACCES;
   return -1;
 }
-ssize_t read_failing(int, void *, size_t) {
+long long read_failing(int, void *, size_t) {
   errno = EIO;
   return -1;
 }

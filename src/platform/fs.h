@@ -14,8 +14,9 @@ constexpr int kAccessWrite = 2;
 constexpr int kAccessRead = 4;
 constexpr int kAccessReadWrite = 6;
 
-// Tests a file for existence or access; read-only means "no write bits",
-// judged from the file's mode so that it holds for root as well.
+// Tests a file for existence or access; read-only means "no write bits"
+// (on Windows the read-only attribute), judged from the file itself so
+// that it holds for root as well.
 PlatAccess plat_access(const char *path, int mode);
 
 // Deletes a file, found case-blind when the exact name is missing; 0 or -1.

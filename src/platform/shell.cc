@@ -1,16 +1,16 @@
 #include "shell.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "os.h"
 #include "text.h"
 
-// Runs one command line through /bin/sh after flushing standard output, so
-// that what was printed before stands before the child's own output.
+// Runs one command line through the interpreter after flushing standard
+// output, so that what was printed before stands before the child's own.
 int plat_run_command(const char *command_line) {
   fflush(stdout);
-  return system(command_line);
+  return plat_os_run(command_line);
 }
 
 // Tells whether the shell takes c literally in any position of a word.

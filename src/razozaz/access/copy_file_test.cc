@@ -49,17 +49,17 @@ ino_t inode_of(const std::string &path) {
 // closes or renames that fail.
 size_t g_write_budget = 0;
 
-ssize_t write_until_full(int fd, const void *buf, size_t n) {
+long long write_until_full(int fd, const void *buf, size_t n) {
   if (n > g_write_budget) {
     errno = ENOSPC;
     return -1;
   }
   g_write_budget -= n;
-  return ::write(fd, buf, n);
+  return plat_system_disk().write(fd, buf, n);
 }
 
 int close_failing(int fd) {
-  ::close(fd);
+  plat_system_disk().close(fd);
   errno = EIO;
   return -1;
 }
