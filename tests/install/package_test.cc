@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command.h"
+#include "emulator.h"
 #include "run_binary.h"
 #include "scratch.h"
 
@@ -34,6 +35,9 @@ static std::string control_field(const std::string &dir, const std::string &deb,
 // razozaz package should, and unpacked into a scratch root holds a
 // razozaz that runs and prints the same usage text as the built one.
 TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
+  if (under_emulator())
+    GTEST_SKIP() << "native only: the package of a cross build needs the target's "
+                    "dpkg database for its library dependencies";
   for (const char *tool : {"dpkg-deb", "dpkg-shlibdeps", "dpkg"})
     if (!have_program(tool)) GTEST_SKIP() << tool << " is not installed (dpkg-dev)";
 

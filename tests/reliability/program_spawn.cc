@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "emulator.h"
 #include "faults.h"
 #include "scratch.h"
 
@@ -27,7 +29,11 @@ Spawned spawn_faulty(const std::string &dir, const std::string &fault,
     } else {
       setenv(kFaultVariable, fault.c_str(), 1);
     }
-    execl(RAZOZAZ_FAULTS_BINARY, RAZOZAZ_FAULTS_BINARY, static_cast<char *>(nullptr));
+    std::vector<std::string> words = emulated_command(RAZOZAZ_FAULTS_BINARY);
+    std::vector<char *> argv;
+    for (auto &w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
     _exit(127);
   }
   if (run.pid < 0) ADD_FAILURE() << "cannot fork";

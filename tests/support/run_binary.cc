@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "emulator.h"
+
 extern char **environ;
 
 // Forks, runs the binary in dir with its output sent to a file, and waits.
@@ -25,13 +27,15 @@ RunResult run_razozaz(const std::string &dir, const std::vector<std::string> &ar
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) env.emplace_back(*e);
     for (const auto &e : extra_env) env.push_back(e);
-    std::vector<char *> argv{const_cast<char *>(RAZOZAZ_BINARY)};
-    for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    std::vector<std::string> words = emulated_command(RAZOZAZ_BINARY);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (auto &w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     std::vector<char *> envp;
     for (auto &e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    execve(RAZOZAZ_BINARY, argv.data(), envp.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   int status = 0;

@@ -1,0 +1,13 @@
+# GoogleTest: the installed package for a native build; for a cross build,
+# the sources Debian ships (package googletest) compiled for the target,
+# which name their targets as the package does (GTest::gtest_main).
+set(RAZOZAZ_GTEST_SOURCE "" CACHE PATH
+    "GoogleTest sources to build for the target (empty: find the installed package)")
+if(RAZOZAZ_GTEST_SOURCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${RAZOZAZ_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
