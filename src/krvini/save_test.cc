@@ -1,4 +1,6 @@
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -115,7 +117,7 @@ TEST_F(IniTest, SaveWithNothingLoadedGivesMinus5) {
 std::string g_renamed_from;
 int record_rename(const char *from, const char *to) {
   g_renamed_from = fs::path(from).filename().string();
-  return rename(from, to);
+  return plat_system_disk().rename(from, to);
 }
 
 TEST_F(IniTest, TakenTempNamesAreSkippedCaseBlind) {
@@ -169,7 +171,7 @@ class FailedSave : public IniTest {
 };
 
 TEST_F(FailedSave, ReadOnlyIniGivesMinus10) {
-  ASSERT_EQ(0, chmod(dir_.at("t.ini").c_str(), 0444));
+  ASSERT_EQ(0, change_mode(dir_.at("t.ini"), 0444));
   before_ = entries(dir_.path());
   expect_every_save_gives(kKrvCannotReplace);
 }
@@ -239,7 +241,7 @@ int rename_across(const char *from, const char *to) {
     errno = EXDEV;
     return -1;
   }
-  return rename(from, to);
+  return plat_system_disk().rename(from, to);
 }
 
 TEST_F(IniTest, CopyOnAnotherFileSystemIsCopiedBesideTheIniAndRenamed) {
@@ -252,6 +254,8 @@ TEST_F(IniTest, CopyOnAnotherFileSystemIsCopiedBesideTheIniAndRenamed) {
 }
 
 TEST_F(IniTest, IniOnARealOtherFileSystemIsReplaced) {
+  SKIP_ON_WINDOWS("a second file system at /dev/shm");
+#if !defined(_WIN32)
   char other[] = "/dev/shm/razozaz-ini-XXXXXX";
   struct stat here, there;
   if (!mkdtemp(other)) GTEST_SKIP() << "no /dev/shm";
@@ -267,6 +271,7 @@ TEST_F(IniTest, IniOnARealOtherFileSystemIsReplaced) {
   }
   fs::remove_all(other);
   if (same_device) GTEST_SKIP() << "/dev/shm is on the same file system";
+#endif
 }
 
 TEST_F(FailedSave, CopyBesideTheIniThatCannotBeRenamedGivesMinus10) {

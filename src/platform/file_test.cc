@@ -306,8 +306,8 @@ TEST_F(FileTest, TempBesideIsHiddenNewAndInTheSameDirectory) {
   EXPECT_STRNE(first, second);
   for (const char *name : {first, second}) {
     std::string s = name;
-    ASSERT_EQ(s.rfind(dir_.path() + "/.", 0), 0u) << s;
-    EXPECT_EQ(s.find('/', dir_.path().size() + 1), std::string::npos) << s;
+    ASSERT_EQ(s.rfind(native_path(dir_.path() + "/."), 0), 0u) << s;
+    EXPECT_EQ(s.find_first_of("/\\", dir_.path().size() + 1), std::string::npos) << s;
   }
   EXPECT_EQ(plat_puts(a, "a\n"), 0);
   EXPECT_EQ(plat_puts(b, "b\n"), 0);
@@ -331,7 +331,7 @@ TEST_F(FileTest, TempBesideIsHiddenNewAndInTheSameDirectory) {
 }
 
 TEST_F(FileTest, OpenFindsAndCreatesCaseBlind) {
-  ASSERT_EQ(mkdir(path("Lists").c_str(), 0777), 0);
+  ASSERT_EQ(make_dir(path("Lists")), 0);
   write_file(path("Lists/NodeList.126"), "old\r\n");
   EXPECT_EQ(read_all(path("LISTS/nodelist.126"), "rt"), "old\n");
 
@@ -341,7 +341,7 @@ TEST_F(FileTest, OpenFindsAndCreatesCaseBlind) {
   EXPECT_EQ(plat_puts(f, "new"), 0);
   EXPECT_EQ(plat_close(f), 0);
   EXPECT_EQ(read_file(path("Lists/NodeList.126")), "new");
-  EXPECT_FALSE(file_exists(path("Lists/NODELIST.126")));
+  EXPECT_FALSE(holds_entry(path("Lists"), "NODELIST.126"));
 
   // A new name in a wrong-case directory goes into that directory.
   f = plat_open(path("LISTS\\fresh.txt").c_str(), "wb");

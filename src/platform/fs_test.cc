@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -23,7 +20,7 @@ class FsTest : public ::testing::Test {
 TEST_F(FsTest, AccessTellsMissingFromDeniedEvenForRoot) {
   write_file(at("rw"), "x");
   write_file(at("ro"), "x");
-  ASSERT_EQ(chmod(at("ro").c_str(), 0444), 0);
+  ASSERT_EQ(change_mode(at("ro"), 0444), 0);
   write_file(at("plain"), "x");
   struct Case {
     std::string path;
@@ -49,7 +46,7 @@ TEST_F(FsTest, AccessTellsMissingFromDeniedEvenForRoot) {
 }
 
 TEST_F(FsTest, RemoveAndExistsFindNamesCaseBlind) {
-  ASSERT_EQ(mkdir(at("Dir").c_str(), 0777), 0);
+  ASSERT_EQ(make_dir(at("Dir")), 0);
   write_file(at("Dir/NodeList.5"), "x");
   EXPECT_TRUE(plat_file_exists(at("dir/NODELIST.5").c_str()));
   EXPECT_TRUE(plat_file_exists(at("DIR\\nodelist.5").c_str()));
@@ -66,7 +63,7 @@ TEST_F(FsTest, RenameFindsTheSourceAndReplacesTheTargetCaseBlind) {
   write_file(at("NodeList.12"), "old");
   EXPECT_EQ(plat_rename(at("TEMP.TMP").c_str(), at("NODELIST.12").c_str()), 0);
   EXPECT_FALSE(file_exists(at("Temp.Tmp")));
-  EXPECT_FALSE(file_exists(at("NODELIST.12")));
+  EXPECT_FALSE(holds_entry(dir_.path(), "NODELIST.12"));
   EXPECT_EQ(read_file(at("NodeList.12")), "new");
 
   // A target that does not exist yet gets the name as given.

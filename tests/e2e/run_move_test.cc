@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -38,7 +37,7 @@ TEST_P(RunMove, MovesOnlyByACompleteCopy) {
   std::string present = s.dir.at(std::string("dest/") + c.present);
   if (c.present[0]) {
     write_file(present, old_text);
-    if (c.present_read_only) chmod(present.c_str(), 0444);
+    if (c.present_read_only) change_mode(present, 0444);
   }
   RunResult r = s.run();
   EXPECT_EQ(0, r.exit_code);
@@ -123,11 +122,12 @@ TEST(RunMove, NoListLeftPrintsItsLineAndMovesNothing) {
 }
 
 TEST(RunMove, DemoSetupUnpacksAppliesPacksAndMovesAcrossTheYearEnd) {
+  SKIP_ON_WINDOWS("the demo packs with zip and unzip, which run on Linux only");
   RunSetup s;
   std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
   write_file(s.dir.at("razozaz.ini"), read_file(examples + "razozaz.ini"));
-  mkdir(s.dir.at("nodelist").c_str(), 0755);
-  mkdir(s.dir.at("incoming").c_str(), 0755);
+  make_dir(s.dir.at("nodelist"));
+  make_dir(s.dir.at("incoming"));
   write_file(s.temp("NODELIST.362"), read_file(examples + "weekly/NODELIST.362"));
   for (const char *name : {"NODEDIFF.004", "NODEDIFF.011"})
     write_file(s.dir.at(std::string("incoming/") + name),

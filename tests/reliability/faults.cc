@@ -1,14 +1,12 @@
 #include "faults.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "disk.h"
+#include "process.h"
 #include "text.h"
 
 namespace {
@@ -27,7 +25,7 @@ bool opened_for_writing[kMaxTrackedFd];  // close-fail: which descriptors write
 
 // Dies as a power cut or a kill -9 would end it: no flush, no clean-up.
 void count_change() {
-  if (changes_left-- <= 0) kill(getpid(), SIGKILL);
+  if (changes_left-- <= 0) kill_this_process();
 }
 
 // Writes while the budget lasts; past it the disk is full.
@@ -80,6 +78,8 @@ bool is_failing_name(const char *path) {
   bool prefix = !want.empty() && want.back() == '*';
   if (prefix) want.pop_back();
   std::string p(path);
+  for (char &c : p)
+    if (c == '\\') c = '/';
   for (size_t start = 0; start < p.size(); ++start) {
     if (start > 0 && p[start - 1] != '/') continue;
     std::string tail = p.substr(start);

@@ -2,11 +2,12 @@
 
 #include <sstream>
 
-// The emulator's command, its words parted by blanks; empty natively.
+// The command that starts a program of the build, its words parted by
+// blanks; empty natively and where the tests start programs themselves.
 static const char kEmulator[] = RAZOZAZ_EMULATOR;
 
 // Tells whether the tests run under an emulator.
-bool under_emulator() { return kEmulator[0] != '\0'; }
+bool under_emulator() { return RAZOZAZ_EMULATED != 0; }
 
 // Puts the emulator's words before program.
 std::vector<std::string> emulated_command(const std::string &program) {

@@ -8,6 +8,6 @@
 // Tells whether the tests run under an emulator.
 bool under_emulator();
 
-// The words that run program here: the emulator's command before it, or
-// program alone in a native build.
+// The words that run program here: qemu-user's command before it, or
+// program alone in a native build and under wine.
 std::vector<std::string> emulated_command(const std::string &program);

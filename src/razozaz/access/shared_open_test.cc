@@ -1,8 +1,6 @@
 #include "shared_open.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "config_info.h"
 #include "file.h"
+#include "process.h"
 #include "scratch.h"
 
 namespace {
@@ -18,14 +17,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Processor time, user and system, used by this process so far.
-double cpu_seconds() {
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  return use.ru_utime.tv_sec + use.ru_stime.tv_sec +
-         (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
 // Opens with g_open and closes again; tells whether a stream came back.
@@ -38,7 +29,7 @@ bool opens(const std::string &path, const char *mode, int32_t time_out) {
 
 void make_read_only(const std::string &path) {
   write_file(path, "busy\n");
-  ASSERT_EQ(0, chmod(path.c_str(), 0444));
+  ASSERT_EQ(0, change_mode(path, 0444));
 }
 
 }  // namespace
@@ -97,11 +88,11 @@ TEST(GOpen, ReadOnlyFileUnderWriteTestWaitsForTheTimeOut) {
   const std::string path = dir.at("list.126");
   make_read_only(path);
   for (const char *mode : {"wt", "wb", "r+"}) {
-    const double cpu_before = cpu_seconds();
+    const double cpu_before = process_cpu_seconds();
     const auto start = Clock::now();
     EXPECT_FALSE(opens(path, mode, 1)) << mode;
     const double elapsed = seconds_since(start);
-    const double cpu = cpu_seconds() - cpu_before;
+    const double cpu = process_cpu_seconds() - cpu_before;
     EXPECT_GE(elapsed, 1.0) << mode;
     EXPECT_LE(elapsed, 2.5) << mode;
     EXPECT_LT(cpu, 0.25 * elapsed) << mode;
@@ -118,7 +109,7 @@ TEST(GOpen, NoTimeOutWaitsUntilTheFileIsFree) {
     make_read_only(path);
     std::thread release([&path] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      chmod(path.c_str(), 0644);
+      change_mode(path, 0644);
     });
     const auto start = Clock::now();
     PlatFile *f = g_open(path.c_str(), "wb", kShareDenyNone, time_out);

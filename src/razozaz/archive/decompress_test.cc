@@ -1,7 +1,6 @@
 #include "decompress.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -18,7 +17,7 @@ class DecompressTest : public ArchiveTest {
  protected:
   void SetUp() override {
     ArchiveTest::SetUp();
-    mkdir("incoming", 0755);
+    make_dir("incoming");
     set_setting(CI.PathToLists, "incoming/");
     set_setting(CI.PathToDiffs, "incoming/");
     set_setting(CI.NDName, "NODEDIFF");
@@ -26,7 +25,7 @@ class DecompressTest : public ArchiveTest {
 
   // Packs the nodediff, as work/NODEDIFF.012, into archive with a.
   void arrive_packed(const RealArchiver &a, const std::string &archive) {
-    mkdir("work", 0755);
+    make_dir("work");
     write_file("work/NODEDIFF.012", diff);
     pack_file(a, archive, "work/NODEDIFF.012");
   }
@@ -36,7 +35,7 @@ class DecompressTest : public ArchiveTest {
 };
 
 TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
-  mkdir("diffs", 0755);
+  make_dir("diffs");
   set_setting(CI.PathToDiffs, "diffs/");
   write_file("incoming/NODELIST.005", list);
   write_file("diffs/NODEDIFF.012", diff);
@@ -52,6 +51,7 @@ TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
 // Each real archiver unpacks into temp/ and, with an empty temp directory
 // setting, into the current directory; the archive itself is not copied.
 TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   for (const RealArchiver &a : kRealArchivers) {
     for (std::string temp_dir : {"temp/", ""}) {
       SCOPED_TRACE(std::string(a.name) + " into '" + temp_dir + "'");
@@ -67,9 +67,10 @@ TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
 }
 
 TEST_F(DecompressTest, ArchiveInTheTempDirectoryIsUnpackedInPlace) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   set_setting(CI.PathToLists, "temp/");
   set_setting(CI.PathToDiffs, "temp/");
-  mkdir("work", 0755);
+  make_dir("work");
   write_file("work/NODELIST.005", list);
   pack_file(kRealArchivers[0], "temp/NODELIST.Z05", "work/NODELIST.005");
   write_file("temp/NODEDIFF.012", diff);
@@ -97,6 +98,7 @@ TEST_F(DecompressTest, TemplateWithoutAPlaceholderRunsAndCopiesNothing) {
 }
 
 TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   write_archive_ini("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n");
   arrive_packed(kRealArchivers[0], "incoming/NODEDIFF.Z12");
   Decompress();
@@ -107,6 +109,7 @@ TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
 // A found name that the shell would read as commands reaches the archiver
 // as one argument: the archive is unpacked and nothing else runs.
 TEST_F(DecompressTest, FoundNameCannotRunACommand) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   const char *names[] = {"NODEDIFF.a12;touch HACKED", "NODEDIFF.$(touch HACKED)",
                          "NODEDIFF.`touch HACKED`", "NODEDIFF.a12'; touch 'HACKED"};
   for (const char *name : names) {
@@ -125,8 +128,9 @@ TEST_F(DecompressTest, FoundNameCannotRunACommand) {
 }
 
 TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   std::string deep(230, 'd');
-  mkdir(deep.c_str(), 0755);
+  make_dir(deep);
   set_setting(CI.PathToDiffs, deep + "/");
   arrive_packed(kRealArchivers[0], deep + "/NODEDIFF.Z12");
   testing::internal::CaptureStdout();
@@ -141,6 +145,7 @@ TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
 }
 
 TEST_F(DecompressTest, WithoutTheSettingsFileEveryFileIsCopied) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   arrive_packed(kRealArchivers[0], "incoming/NODEDIFF.Z12");
   ASSERT_EQ(0, remove("razozaz.ini"));
   Decompress();

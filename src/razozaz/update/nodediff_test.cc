@@ -474,7 +474,8 @@ int (*real_open)(const char *, unsigned) = nullptr;
 // Refuses to open the output for reading, as if it had vanished; it is
 // written under a hidden name of the run's own beside nodelist.tmp.
 int open_refusing_temp_reads(const char *path, unsigned flags) {
-  if (strstr(path, "/.razozaz-") != nullptr && (flags & kDiskWrite) == 0) {
+  bool work_file = strstr(path, "/.razozaz-") != nullptr || strstr(path, "\\.razozaz-") != nullptr;
+  if (work_file && (flags & kDiskWrite) == 0) {
     errno = EACCES;
     return -1;
   }
