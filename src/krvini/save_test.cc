@@ -1,7 +1,3 @@
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#endif
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +6,7 @@
 #include <string>
 
 #include "krvini_test_util.h"
+#include "os.h"
 
 namespace {
 
@@ -255,11 +252,12 @@ TEST_F(IniTest, CopyOnAnotherFileSystemIsCopiedBesideTheIniAndRenamed) {
 
 TEST_F(IniTest, IniOnARealOtherFileSystemIsReplaced) {
   SKIP_ON_WINDOWS("a second file system at /dev/shm");
-#if !defined(_WIN32)
-  char other[] = "/dev/shm/razozaz-ini-XXXXXX";
-  struct stat here, there;
-  if (!mkdtemp(other)) GTEST_SKIP() << "no /dev/shm";
-  bool same_device = stat(other, &there) == 0 && stat(".", &here) == 0 && here.st_dev == there.st_dev;
+  const std::string other = "/dev/shm/razozaz-ini-" + std::to_string(plat_os_process_id());
+  if (!fs::create_directory(other)) GTEST_SKIP() << "no /dev/shm";
+  PlatFileInfo here{};
+  PlatFileInfo there{};
+  bool same_device = plat_disk.path_info(other.c_str(), true, &there) == 0 &&
+                     plat_disk.path_info(".", true, &here) == 0 && here.device == there.device;
   std::string ini = std::string(other) + "/t.ini";
   write_file(ini, "[O]\nk=1\n");
   if (!same_device) {
@@ -271,7 +269,6 @@ TEST_F(IniTest, IniOnARealOtherFileSystemIsReplaced) {
   }
   fs::remove_all(other);
   if (same_device) GTEST_SKIP() << "/dev/shm is on the same file system";
-#endif
 }
 
 TEST_F(FailedSave, CopyBesideTheIniThatCannotBeRenamedGivesMinus10) {

@@ -1,46 +1,15 @@
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <ctime>
 #include <string>
 
+#include "captured_stdout.h"
 #include "clock.h"
 #include "console.h"
 #include "scratch.h"
 
 namespace {
-
-// Sends standard output into a file while it lives.
-class CapturedStdout {
- public:
-  CapturedStdout() : path_(dir_.at("stdout")) {
-    fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    FILE *f = fopen(path_.c_str(), "w");
-    dup2(fileno(f), STDOUT_FILENO);
-    fclose(f);
-  }
-  ~CapturedStdout() { restore(); }
-  // Puts standard output back and returns what was written to it.
-  std::string text() {
-    restore();
-    return read_file(path_);
-  }
-
- private:
-  void restore() {
-    if (saved_ < 0) return;
-    fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-    saved_ = -1;
-  }
-  ScratchDir dir_;
-  std::string path_;
-  int saved_ = -1;
-};
 
 TEST(ConsoleTest, ProgressIsRedrawnOnATerminalAndWrittenOnceOffIt) {
   struct Case {

@@ -1,14 +1,10 @@
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "captured_stdout.h"
 #include "scratch.h"
 #include "shell.h"
 
@@ -76,7 +72,6 @@ TEST(ShellQuoteTest, CmdQuotesInDoubleQuotesAndRefusesWhatItWouldExpand) {
 
 TEST(ShellQuoteTest, QuotedValuesComeBackFromTheShellByteForByte) {
   SKIP_ON_WINDOWS("runs the values through /bin/sh");
-#if !defined(_WIN32)
   ScratchDir dir;
   const std::string out_path = dir.at("out");
   const std::vector<std::string> values = {
@@ -102,41 +97,23 @@ TEST(ShellQuoteTest, QuotedValuesComeBackFromTheShellByteForByte) {
     ASSERT_EQ(plat_shell_quote(value.c_str(), quoted, sizeof quoted), kQuoteDone);
     ASSERT_EQ(plat_shell_quote(out_path.c_str(), target, sizeof target), kQuoteDone);
     std::string command = std::string("printf %s ") + quoted + " > " + target;
-    int status = plat_run_command(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(plat_run_command(command.c_str()), 0);
     EXPECT_EQ(read_file(out_path), value);
     EXPECT_FALSE(file_exists(dir.at("injected")));
   }
-#endif
 }
 
 TEST(RunCommandTest, GivesTheRawStatusAndFlushesOutputFirst) {
   int status = plat_run_command("exit 3");
   EXPECT_EQ(status, kPlatShell == kShellCmd ? 3 : 3 << 8);  // cmd.exe's exit code, or a wait status
-  SKIP_ON_WINDOWS("forks a child with its output in a file");
-#if !defined(_WIN32)
-  // In a child whose standard output is a file (fully buffered), what was
-  // printed before the command must stand before the command's output.
-  ScratchDir dir;
-  const std::string log = dir.at("log");
-  fflush(stdout);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (freopen(log.c_str(), "w", stdout) == nullptr) _exit(2);
-    printf("before ");
-    plat_run_command("printf child");
-    printf(" after");
-    fflush(stdout);
-    _exit(0);
-  }
-  int child = 0;
-  ASSERT_EQ(waitpid(pid, &child, 0), pid);
-  ASSERT_TRUE(WIFEXITED(child));
-  EXPECT_EQ(WEXITSTATUS(child), 0);
-  EXPECT_EQ(read_file(log), "before child after");
-#endif
+
+  // With standard output in a file (fully buffered), what was printed
+  // before the command must stand before the command's own output.
+  CapturedStdout out;
+  printf("before ");
+  plat_run_command("echo child");
+  printf(" after");
+  EXPECT_EQ(out.text(), kPlatShell == kShellCmd ? "before child\r\n after" : "before child\n after");
 }
 
 }  // namespace
