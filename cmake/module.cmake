@@ -1,15 +1,19 @@
-# razozaz_module(NAME DIRS dir... DEPS lib...)
+# razozaz_module(NAME DIRS dir... DEPS lib... [EXCLUDE file...])
 # One static library from the .cc files of DIRS (not *_test.cc, not
-# main.cc), and, with BUILD_TESTING, one test program NAME_test from their
-# *_test.cc files, registered with CTest. Tests sit beside the code they test.
+# main.cc, none named under EXCLUDE), and, with BUILD_TESTING, one test
+# program NAME_test from their *_test.cc files, registered with CTest.
+# Tests sit beside the code they test.
 function(razozaz_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;TEST_DEPS;EXCLUDE" ${ARGN})
   set(sources)
   set(tests)
   foreach(dir ${M_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cc)
     foreach(f ${found})
-      if(f MATCHES "_test\\.cc$")
+      get_filename_component(base ${f} NAME)
+      if(base IN_LIST M_EXCLUDE)
+        continue()
+      elseif(f MATCHES "_test\\.cc$")
         list(APPEND tests ${f})
       elseif(NOT f MATCHES "/main\\.cc$")
         list(APPEND sources ${f})

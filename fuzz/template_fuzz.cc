@@ -52,7 +52,7 @@ std::string shell_output(const std::string &line) {
 // Checks that plat_shell_quote makes value one literal shell word.
 void check_quote(const std::string &value) {
   char quoted[kTextSize];
-  if (!plat_shell_quote(value.c_str(), quoted, sizeof quoted)) {
+  if (plat_shell_quote(value.c_str(), quoted, sizeof quoted) != kQuoteDone) {
     if (quoted[0] != '\0') fail("a quote that does not fit left text", quoted, "", value);
     return;
   }

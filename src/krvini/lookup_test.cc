@@ -200,7 +200,7 @@ TEST_F(IniTest, OpenFindsTheNameCaseBlindAndKeepsItAsPassed) {
 
 TEST_F(IniTest, ReadErrorWhileLoadingLeavesTheStoreEmpty) {
   write_file(dir_.at("t.ini"), "[O]\nk=v\n");
-  plat_disk.read = [](int, void *, size_t) -> ssize_t {
+  plat_disk.read = [](int, void *, size_t) -> long long {
     errno = EIO;
     return -1;
   };

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "file.h"
+#include "file_owner.h"
 #include "fs.h"
 #include "krvini_store.h"
 #include "store_change.h"
@@ -76,23 +77,22 @@ static void finish_copy(CopyState *s) {
   put_key_line(s);
 }
 
-// Writes the rewritten INI file into the temporary copy temp; 1, -2 when
-// the INI file cannot be opened or read, -9 when the copy cannot be
-// created or written. On failure no copy is left.
-static int16_t write_copy(const char *temp, const char *group, const char *key,
-                          const char *value) {
-  PlatFile *out = plat_open(temp, "wt");
-  if (!out) return kKrvNoTempCopy;
-  PlatFile *in = plat_open(hiddenKRVMCI->file_name, "rt");
+// Writes the rewritten INI file into the temporary copy temp, kept on the
+// disk before its name may replace the INI file; 1, -2 when the INI file
+// cannot be opened or read, -9 when the copy cannot be created or
+// written. On failure no copy is left.
+static int16_t write_copy(PlatReplace *copy, const char *temp, const char *group,
+                          const char *key, const char *value) {
+  if (!plat_replace_open(copy, temp, "wt")) return kKrvNoTempCopy;
+  PlatReader in(plat_open(hiddenKRVMCI->file_name, "rt"));
   if (!in) {
-    plat_close(out);
-    plat_remove(temp);
+    plat_replace_abandon(copy);
     return kKrvCannotOpen;
   }
-  CopyState s = {out, group, key, value, true, false, false, true};
+  CopyState s = {copy->file, group, key, value, true, false, false, true};
   char line[kKrvLineSize];
   bool first = true;
-  while (plat_gets(in, line, kKrvLineSize)) {
+  while (plat_gets(in.get(), line, kKrvLineSize)) {
     // A byte order mark stays in the copy, and the line after it is judged
     // as the loader judges it.
     const char *text = first ? KRVConfigSkipByteOrderMark(line) : line;
@@ -100,15 +100,16 @@ static int16_t write_copy(const char *temp, const char *group, const char *key,
     first = false;
     copy_line(&s, text);
   }
-  bool read_ok = !plat_error(in);
-  plat_close(in);
-  if (read_ok) finish_copy(&s);
-  // The copy must be on the disk before its name replaces the INI file.
-  bool write_ok = s.ok && plat_sync(out) == 0;
-  write_ok = plat_close(out) == 0 && write_ok;
-  if (read_ok && write_ok) return kKrvOk;
-  plat_remove(temp);
-  return read_ok ? kKrvNoTempCopy : kKrvCannotOpen;
+  if (plat_error(in.get())) {
+    plat_replace_abandon(copy);
+    return kKrvCannotOpen;
+  }
+  finish_copy(&s);
+  if (!s.ok) {
+    plat_replace_abandon(copy);
+    return kKrvNoTempCopy;
+  }
+  return plat_replace_finish(copy, true) ? kKrvOk : kKrvNoTempCopy;
 }
 
 // Sets key in section group to value in the file and in the store.
@@ -120,10 +121,11 @@ int16_t SaveConfigString(const char *group, const char *key, const char *value) 
     return kKrvNoMemory;
   }
   char temp[16];
+  PlatReplace copy;
   int16_t status = find_temp_name(temp, sizeof temp)
-                       ? write_copy(temp, group, key, value)
+                       ? write_copy(&copy, temp, group, key, value)
                        : kKrvNoTempCopy;
-  if (status == kKrvOk) status = replace_with_copy(temp, hiddenKRVMCI->file_name);
+  if (status == kKrvOk) status = replace_with_copy(&copy, hiddenKRVMCI->file_name);
   if (status == kKrvOk)
     commit_change(&change);
   else

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +7,7 @@
 
 #include "case_name.h"
 #include "krvini_test_util.h"
+#include "os.h"
 
 namespace {
 
@@ -120,7 +119,7 @@ TEST_F(IniTest, SaveWithNothingLoadedGivesMinus5) {
 std::string g_renamed_from;
 int record_rename(const char *from, const char *to) {
   g_renamed_from = fs::path(from).filename().string();
-  return rename(from, to);
+  return plat_system_disk().rename(from, to);
 }
 
 // The first free name is used, up to the last one, TEMP9998.
@@ -184,7 +183,7 @@ class FailedSave : public IniTest {
 };
 
 TEST_F(FailedSave, ReadOnlyIniGivesMinus10) {
-  ASSERT_EQ(0, chmod(dir_.at("t.ini").c_str(), 0444));
+  ASSERT_EQ(0, change_mode(dir_.at("t.ini"), 0444));
   before_ = entries(dir_.path());
   expect_every_save_gives(kKrvCannotReplace);
 }
@@ -212,7 +211,7 @@ TEST_F(FailedSave, TempCopyThatCannotBeCreatedGivesMinus9) {
 }
 
 TEST_F(FailedSave, FailedWriteOfTheCopyGivesMinus9) {
-  plat_disk.write = [](int, const void *, size_t) -> ssize_t {
+  plat_disk.write = [](int, const void *, size_t) -> long long {
     errno = ENOSPC;
     return -1;
   };
@@ -221,7 +220,7 @@ TEST_F(FailedSave, FailedWriteOfTheCopyGivesMinus9) {
 
 TEST_F(FailedSave, FailedCloseOfTheCopyGivesMinus9) {
   plat_disk.close = [](int fd) {
-    close(fd);
+    plat_system_disk().close(fd);
     errno = EIO;
     return -1;
   };
@@ -254,7 +253,7 @@ int rename_across(const char *from, const char *to) {
     errno = EXDEV;
     return -1;
   }
-  return rename(from, to);
+  return plat_system_disk().rename(from, to);
 }
 
 TEST_F(IniTest, CopyOnAnotherFileSystemIsCopiedBesideTheIniAndRenamed) {
@@ -267,10 +266,13 @@ TEST_F(IniTest, CopyOnAnotherFileSystemIsCopiedBesideTheIniAndRenamed) {
 }
 
 TEST_F(IniTest, IniOnARealOtherFileSystemIsReplaced) {
-  char other[] = "/dev/shm/razozaz-ini-XXXXXX";
-  struct stat here, there;
-  if (!mkdtemp(other)) GTEST_SKIP() << "no /dev/shm";
-  bool same_device = stat(other, &there) == 0 && stat(".", &here) == 0 && here.st_dev == there.st_dev;
+  SKIP_ON_WINDOWS("a second file system at /dev/shm");
+  const std::string other = "/dev/shm/razozaz-ini-" + std::to_string(plat_os_process_id());
+  if (!fs::create_directory(other)) GTEST_SKIP() << "no /dev/shm";
+  PlatFileInfo here{};
+  PlatFileInfo there{};
+  bool same_device = plat_disk.path_info(other.c_str(), true, &there) == 0 &&
+                     plat_disk.path_info(".", true, &here) == 0 && here.device == there.device;
   std::string ini = std::string(other) + "/t.ini";
   write_file(ini, "[O]\nk=1\n");
   if (!same_device) {

@@ -1,13 +1,15 @@
 #include "console.h"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
+#include <new>
+
+#include "os.h"
 
 // Starts a display; whether it redraws depends on standard output.
 void plat_progress_begin(PlatProgress *p) {
-  p->on_terminal = isatty(STDOUT_FILENO) == 1;
+  p->on_terminal = plat_os_stdout_is_console();
   p->last_shown = -1;
   p->last_width = 0;
   p->redraws = 0;
@@ -15,9 +17,15 @@ void plat_progress_begin(PlatProgress *p) {
 
 // Draws percent over the value drawn before it.
 static void draw(PlatProgress *p, int percent) {
-  for (int i = 0; i < p->last_width; ++i) fputc('\b', stdout);
-  int width = printf("%i%%", percent);
-  p->last_width = width > 0 ? width : 0;
+  for (int i = 0; i < p->last_width; ++i) plat_os_write_stdout("\b", 1);
+  char value[16];
+  int width = snprintf(value, sizeof value, "%i%%", percent);
+  if (width > 0 && static_cast<size_t>(width) < sizeof value) {
+    plat_os_write_stdout(value, static_cast<size_t>(width));
+    p->last_width = width;
+  } else {
+    p->last_width = 0;
+  }
   p->redraws++;
   fflush(stdout);
 }
@@ -34,10 +42,23 @@ void plat_progress_end(PlatProgress *p) {
   if (!p->on_terminal && p->last_shown >= 0) draw(p, p->last_shown);
 }
 
-// Prints to standard output like printf.
+// Formats like printf into a buffer on the stack, or on the heap for a
+// text that does not fit there, and writes it whole.
 void plat_print(const char *fmt, ...) {
+  char small[1024];
   va_list args;
   va_start(args, fmt);
-  vprintf(fmt, args);
+  va_list again;
+  va_copy(again, args);
+  int length = vsnprintf(small, sizeof small, fmt, args);
   va_end(args);
+  if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
+    plat_os_write_stdout(small, static_cast<size_t>(length));
+  } else if (length > 0) {
+    size_t size = static_cast<size_t>(length) + 1;
+    std::unique_ptr<char[]> large(new (std::nothrow) char[size]);
+    if (large && vsnprintf(large.get(), size, fmt, again) == length)
+      plat_os_write_stdout(large.get(), static_cast<size_t>(length));
+  }
+  va_end(again);
 }

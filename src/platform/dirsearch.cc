@@ -1,11 +1,9 @@
 #include "dirsearch.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
+#include "disk.h"
 #include "path.h"
-#include "path_size.h"
 #include "text.h"
+#include "wildcard.h"
 
 // Starts a search: opens the pattern's directory, found case-blind, and
 // delivers the first match.
@@ -13,26 +11,32 @@ int plat_find_first(const char *pattern, PlatFind *f) {
   f->dir = nullptr;
   f->name[0] = '\0';
   char dir[kPlatPathSize];
-  char resolved[kPlatPathSize];
   if (!plat_file_part(pattern, f->pattern, sizeof f->pattern) ||
       !plat_dir_part(pattern, dir, sizeof dir) ||
-      !plat_resolve(dir, resolved, sizeof resolved)) {
+      !plat_resolve(dir, f->dir_path, sizeof f->dir_path)) {
     return -1;
   }
-  f->dir = opendir(resolved[0] ? resolved : ".");
+  f->dir = plat_disk.open_dir(f->dir_path[0] ? f->dir_path : ".");
   if (f->dir == nullptr) return -1;
   return plat_find_next(f);
 }
 
-// Delivers the next regular file (a link counts as what it points to)
-// whose name matches; names starting with '.' are hidden and skipped.
+// Tells whether the entry name of the directory searched is a normal file
+// (a link counts as what it points to).
+static bool is_normal_file(const PlatFind *f, const char *name) {
+  char path[kPlatPathSize];
+  if (!format_text(path, sizeof path, "%s%s", f->dir_path, name)) return false;
+  PlatFileInfo info;
+  return plat_disk.path_info(path, true, &info) == 0 && info.is_regular && !info.is_hidden;
+}
+
+// Delivers the next normal file whose name matches; names starting with
+// '.' are hidden and skipped.
 int plat_find_next(PlatFind *f) {
   if (f->dir == nullptr) return -1;
-  for (struct dirent *e = readdir(f->dir); e != nullptr; e = readdir(f->dir)) {
-    if (e->d_name[0] == '.' || !plat_wildcard_match(f->pattern, e->d_name)) continue;
-    struct stat st;
-    if (fstatat(dirfd(f->dir), e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (copy_text(f->name, sizeof f->name, e->d_name)) return 0;
+  for (const char *e = plat_disk.read_dir(f->dir); e != nullptr; e = plat_disk.read_dir(f->dir)) {
+    if (e[0] == '.' || !plat_wildcard_match(f->pattern, e) || !is_normal_file(f, e)) continue;
+    if (copy_text(f->name, sizeof f->name, e)) return 0;
   }
   plat_find_close(f);
   return -1;
@@ -40,6 +44,6 @@ int plat_find_next(PlatFind *f) {
 
 // Ends a search early; harmless on a search that has ended.
 void plat_find_close(PlatFind *f) {
-  if (f->dir != nullptr) closedir(f->dir);
+  if (f->dir != nullptr) plat_disk.close_dir(f->dir);
   f->dir = nullptr;
 }

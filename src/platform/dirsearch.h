@@ -1,20 +1,23 @@
 // Directory search for regular files by a DOS wildcard pattern.
 #pragma once
 
-#include <dirent.h>
+#include "path_size.h"
+
+struct PlatDirList;
 
 // One search in progress; name holds the match, without directory.
 struct PlatFind {
   char name[256];
-  DIR *dir;
-  char pattern[256];  // the name part of the pattern
+  PlatDirList *dir;
+  char pattern[256];        // the name part of the pattern
+  char dir_path[kPlatPathSize];  // the directory searched, found case-blind
 };
 
 // Starts a search for regular files (no directories, no names starting
-// with '.') matching pattern, a directory and a DOS wildcard name
-// ("BASE.*" matches BASE with any extension or none), case-blind. 0 and
-// the first match in f->name, or -1 when nothing matches (f is then
-// closed already).
+// with '.', none marked hidden or system) matching pattern, a directory
+// and a DOS wildcard name ("BASE.*" matches BASE with any extension or
+// none), case-blind. 0 and the first match in f->name, or -1 when nothing
+// matches (f is then closed already).
 int plat_find_first(const char *pattern, PlatFind *f);
 
 // Moves to the next match; 0, or -1 when there is none (f is then closed).
@@ -22,7 +25,3 @@ int plat_find_next(PlatFind *f);
 
 // Ends a search early; harmless on a search that has ended.
 void plat_find_close(PlatFind *f);
-
-// Tells whether name matches the DOS wildcard pattern, case-blind:
-// base name and extension are matched apart, '*' and '?' as on DOS.
-bool plat_wildcard_match(const char *pattern, const char *name);

@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +5,7 @@
 #include <vector>
 
 #include "dirsearch.h"
+#include "wildcard.h"
 #include "scratch.h"
 
 namespace {
@@ -56,11 +54,13 @@ class FindTest : public ::testing::Test {
                              "NodeDiff.140", ".nodelist.147", "other.126"}) {
       write_file(dir_.at(name), "x");
     }
-    mkdir(dir_.at("nodelist.dir").c_str(), 0777);
-    mkdir(dir_.at(".hidden").c_str(), 0777);
-    symlink(dir_.at("other.126").c_str(), dir_.at("nodelist.link").c_str());
-    symlink(dir_.at("nodelist.dir").c_str(), dir_.at("nodelist.dirlink").c_str());
-    symlink(dir_.at("gone").c_str(), dir_.at("nodelist.dangling").c_str());
+    make_dir(dir_.at("nodelist.dir"));
+    make_dir(dir_.at(".hidden"));
+#if !defined(_WIN32)
+    make_symlink(dir_.at("other.126"), dir_.at("nodelist.link"));
+    make_symlink(dir_.at("nodelist.dir"), dir_.at("nodelist.dirlink"));
+    make_symlink(dir_.at("gone"), dir_.at("nodelist.dangling"));
+#endif
   }
   // Every name the search delivers, sorted.
   static std::vector<std::string> find_all(const std::string &pattern) {
@@ -80,7 +80,10 @@ class FindTest : public ::testing::Test {
 
 TEST_F(FindTest, FindsRegularFilesOnlyCaseBlindWithoutDirectory) {
   const std::vector<std::string> lists = {"NODELIST", "NodeList.126", "nodelist.133",
-                                          "nodelist.link"};
+#if !defined(_WIN32)
+                                          "nodelist.link",  // Windows has no links here
+#endif
+  };
   EXPECT_EQ(find_all(dir_.at("NODELIST.*")), lists);
   EXPECT_EQ(find_all(dir_.path() + "\\nodelist.*"), lists);
   EXPECT_EQ(find_all(dir_.at("nodelist.126")), std::vector<std::string>{"NodeList.126"});
@@ -90,7 +93,7 @@ TEST_F(FindTest, FindsRegularFilesOnlyCaseBlindWithoutDirectory) {
 }
 
 TEST_F(FindTest, PatternDirectoryMayBeEmptyOrOfAnotherCase) {
-  ASSERT_EQ(mkdir(dir_.at("InBound").c_str(), 0777), 0);
+  ASSERT_EQ(make_dir(dir_.at("InBound")), 0);
   write_file(dir_.at("InBound/NodeDiff.A12"), "x");
   EXPECT_EQ(find_all(dir_.at("INBOUND/nodediff.*")), std::vector<std::string>{"NodeDiff.A12"});
   dir_.enter();

@@ -1,19 +1,65 @@
 // The raw disk calls under every file operation of the platform layer.
 // They go through one table so that a test can make a write, a close, a
 // rename, a delete or a sync fail part-way, as a full or failing disk
-// would.
+// would. The operating system's file (posix.cc, win32.cc) fills it; a
+// failing call returns -1 (null for open_dir) and leaves the reason in
+// errno, with the C library's numbers (ENOENT, EEXIST, EXDEV, ...).
 #pragma once
 
-#include <sys/types.h>
+#include <cstddef>
+
+// What an open asks for.
+enum PlatOpenFlag : unsigned {
+  kDiskRead = 1,        // the descriptor reads
+  kDiskWrite = 2,       // the descriptor writes
+  kDiskCreate = 4,      // a missing file is created
+  kDiskTruncate = 8,    // an existing file is emptied
+  kDiskAppend = 16,     // every write goes to the end of the file
+  kDiskExclusive = 32,  // with kDiskCreate: fails with EEXIST when the name is taken
+};
+
+// Where a seek counts from.
+enum PlatSeekFrom { kSeekStart, kSeekCurrent, kSeekEnd };
+
+// What the disk tells of a file or directory.
+struct PlatFileInfo {
+  bool is_directory;
+  bool is_regular;
+  bool is_hidden;   // marked hidden or system (never on POSIX, where a dot hides)
+  bool read_only;   // no write bits, or the read-only attribute
+  long long size;
+  unsigned long long device;  // with file_id, tells one file from another
+  unsigned long long file_id;
+  long long changed_ns;  // when the content last changed, in nanoseconds of
+                         // the system's own epoch: for ordering files only
+};
+
+// One directory listing in progress; what it holds is the OS file's own.
+struct PlatDirList;
 
 struct PlatDisk {
-  int (*open)(const char *path, int flags, mode_t mode);
-  ssize_t (*read)(int fd, void *buf, size_t n);
-  ssize_t (*write)(int fd, const void *buf, size_t n);
+  int (*open)(const char *path, unsigned flags);
+  long long (*read)(int fd, void *buf, size_t n);
+  long long (*write)(int fd, const void *buf, size_t n);
   int (*close)(int fd);
+  // Renames from to to, replacing a file that bears that name.
   int (*rename)(const char *from, const char *to);
   int (*unlink)(const char *path);
+  // Asks the disk to keep what was written to fd.
   int (*sync)(int fd);
+  // Moves the position of fd; the new position, or -1.
+  long long (*seek)(int fd, long long offset, PlatSeekFrom from);
+  int (*file_info)(int fd, PlatFileInfo *info);
+  // A link is followed, or with follow_links false described itself; a
+  // missing file or directory on the path fails with ENOENT or ENOTDIR.
+  int (*path_info)(const char *path, bool follow_links, PlatFileInfo *info);
+  // Tells whether this process may read (kDiskRead) and write (kDiskWrite)
+  // the file: 0, or -1.
+  int (*access)(const char *path, unsigned want);
+  PlatDirList *(*open_dir)(const char *path);
+  // The next entry's name, valid until the next call; null at the end.
+  const char *(*read_dir)(PlatDirList *d);
+  void (*close_dir)(PlatDirList *d);
 };
 
 // The table in force; it starts out as the operating system's own calls.
@@ -21,3 +67,6 @@ extern PlatDisk plat_disk;
 
 // Puts the operating system's own calls back into the table.
 void plat_disk_reset();
+
+// The operating system's own calls, for a wrapper that ends in them.
+const PlatDisk &plat_system_disk();

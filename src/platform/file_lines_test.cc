@@ -14,7 +14,7 @@ namespace {
 
 class FileLinesTest : public ScratchTest {};
 
-ssize_t write_failing(int, const void *, size_t) {
+long long write_failing(int, const void *, size_t) {
   errno = ENOSPC;
   return -1;
 }

@@ -1,12 +1,9 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "disk.h"
 #include "file.h"
 #include "file_stream.h"
+#include "os.h"
 #include "path.h"
 #include "path_size.h"
 #include "text.h"
@@ -15,7 +12,7 @@ namespace {
 
 // What a C mode string asks for.
 struct OpenMode {
-  int flags;
+  unsigned flags;
   bool text;
   bool readable;
   bool writable;
@@ -37,17 +34,16 @@ bool parse_mode(const char *mode, OpenMode *m) {
   m->readable = kind == 'r' || plus;
   m->writable = kind != 'r' || plus;
   m->appending = kind == 'a';
-  m->flags = plus ? O_RDWR : (kind == 'r' ? O_RDONLY : O_WRONLY);
-  if (kind == 'w') m->flags |= O_CREAT | O_TRUNC;
-  if (kind == 'a') m->flags |= O_CREAT | O_APPEND;
-  m->flags |= O_CLOEXEC;
+  m->flags = (m->readable ? kDiskRead : 0u) | (m->writable ? kDiskWrite : 0u);
+  if (kind == 'w') m->flags |= kDiskCreate | kDiskTruncate;
+  if (kind == 'a') m->flags |= kDiskCreate | kDiskAppend;
   return true;
 }
 
 // Makes the stream for a descriptor just opened; a directory is refused.
 PlatFile *stream_for(int fd, const OpenMode &m) {
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  PlatFileInfo info;
+  if (plat_disk.file_info(fd, &info) != 0 || info.is_directory) {
     plat_disk.close(fd);
     errno = EISDIR;
     return nullptr;
@@ -70,7 +66,7 @@ PlatFile *plat_open(const char *path, const char *mode) {
     errno = ENAMETOOLONG;
     return nullptr;
   }
-  int fd = plat_disk.open(resolved, m.flags, 0666);
+  int fd = plat_disk.open(resolved, m.flags);
   if (fd < 0) return nullptr;
   return stream_for(fd, m);
 }
@@ -88,14 +84,14 @@ PlatFile *plat_open_temp_beside(const char *path, const char *mode, char *temp_o
       !plat_dir_part(resolved, dir, sizeof dir)) {
     return nullptr;
   }
-  m.flags = (m.readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC;
+  m.flags = (m.readable ? kDiskRead : 0u) | kDiskWrite | kDiskCreate | kDiskExclusive;
   m.writable = true;
   m.appending = false;
-  long pid = static_cast<long>(getpid());
+  long pid = plat_os_process_id();
   for (int attempt = 0; attempt < 1000; ++attempt) {
     if (!format_text(temp_out, size, "%s%s%ld-%u", dir, kPlatTempPrefix, pid, counter++))
       return nullptr;
-    int fd = plat_disk.open(temp_out, m.flags, 0666);
+    int fd = plat_disk.open(temp_out, m.flags);
     if (fd >= 0) return stream_for(fd, m);
     if (errno != EEXIST) break;
   }

@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "disk.h"
 #include "file.h"
 #include "file_stream.h"
@@ -20,7 +17,7 @@ long long plat_tell(PlatFile *f) {
 // A failed write stays recorded, so that the close still reports it.
 int plat_rewind(PlatFile *f) {
   bool ok = file_flush(f);
-  if (lseek(f->fd, 0, SEEK_SET) < 0) ok = false;
+  if (plat_disk.seek(f->fd, 0, kSeekStart) < 0) ok = false;
   f->use = kBufferIdle;
   f->start = 0;
   f->fill = 0;
@@ -33,9 +30,9 @@ int plat_rewind(PlatFile *f) {
 // Size of the open file in bytes on disk, with what is waiting written out.
 long long plat_size(PlatFile *f) {
   file_flush(f);
-  struct stat st;
-  if (fstat(f->fd, &st) != 0) return -1;
-  return static_cast<long long>(st.st_size);
+  PlatFileInfo info;
+  if (plat_disk.file_info(f->fd, &info) != 0) return -1;
+  return info.size;
 }
 
 // Writes out everything buffered and asks the disk to keep it.

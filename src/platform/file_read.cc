@@ -23,7 +23,7 @@ static size_t read_direct(PlatFile *f, unsigned char *dst, size_t n) {
   f->start = 0;
   f->fill = 0;
   if (f->at_end || f->read_failed) return 0;
-  ssize_t got = plat_disk.read(f->fd, dst, n);
+  long long got = plat_disk.read(f->fd, dst, n);
   if (got < 0) f->read_failed = true;
   if (got == 0) f->at_end = true;
   if (got <= 0) return 0;

@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -214,26 +210,26 @@ TEST_F(FileTest, ModesCreateTruncateAppendAndRefuse) {
 
 // Fault injection: a disk that takes a fixed number of bytes, then is full.
 size_t g_room;
-ssize_t write_until_full(int fd, const void *buf, size_t n) {
+long long write_until_full(int fd, const void *buf, size_t n) {
   if (g_room == 0) {
     errno = ENOSPC;
     return -1;
   }
   size_t put = std::min(n, g_room);
-  ssize_t done = ::write(fd, buf, put);
+  long long done = plat_system_disk().write(fd, buf, put);
   if (done > 0) g_room -= static_cast<size_t>(done);
   return done;
 }
 int close_failing(int fd) {
-  ::close(fd);
+  plat_system_disk().close(fd);
   errno = EIO;
   return -1;
 }
-int open_failing(const char *, int, mode_t) {
+int open_failing(const char *, unsigned) {
   errno = EACCES;
   return -1;
 }
-ssize_t read_failing(int, void *, size_t) {
+long long read_failing(int, void *, size_t) {
   errno = EIO;
   return -1;
 }
@@ -307,8 +303,8 @@ TEST_F(FileTest, TempBesideIsHiddenNewAndInTheSameDirectory) {
   EXPECT_STRNE(first, second);
   for (const char *name : {first, second}) {
     std::string s = name;
-    ASSERT_EQ(s.rfind(dir_.path() + "/.", 0), 0u) << s;
-    EXPECT_EQ(s.find('/', dir_.path().size() + 1), std::string::npos) << s;
+    ASSERT_EQ(s.rfind(native_path(dir_.path() + "/."), 0), 0u) << s;
+    EXPECT_EQ(s.find_first_of("/\\", dir_.path().size() + 1), std::string::npos) << s;
   }
   EXPECT_EQ(plat_puts(a, "a\n"), 0);
   EXPECT_EQ(plat_puts(b, "b\n"), 0);
@@ -332,7 +328,7 @@ TEST_F(FileTest, TempBesideIsHiddenNewAndInTheSameDirectory) {
 }
 
 TEST_F(FileTest, OpenFindsAndCreatesCaseBlind) {
-  ASSERT_EQ(mkdir(path("Lists").c_str(), 0777), 0);
+  ASSERT_EQ(make_dir(path("Lists")), 0);
   write_file(path("Lists/NodeList.126"), "old\r\n");
   EXPECT_EQ(read_all(path("LISTS/nodelist.126"), "rt"), "old\n");
 
@@ -342,7 +338,7 @@ TEST_F(FileTest, OpenFindsAndCreatesCaseBlind) {
   EXPECT_EQ(plat_puts(f, "new"), 0);
   EXPECT_EQ(plat_close(f), 0);
   EXPECT_EQ(read_file(path("Lists/NodeList.126")), "new");
-  EXPECT_FALSE(file_exists(path("Lists/NODELIST.126")));
+  EXPECT_FALSE(holds_entry(path("Lists"), "NODELIST.126"));
 
   // A new name in a wrong-case directory goes into that directory.
   f = plat_open(path("LISTS\\fresh.txt").c_str(), "wb");

@@ -1,29 +1,27 @@
 #include "fs.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "disk.h"
 #include "path.h"
 #include "path_size.h"
 
-// Tests a file for existence or access, found case-blind; a file without
-// any write bit counts as read-only even for a user whom access(2) would
-// let write.
+// Tests a file for existence or access, found case-blind; a file marked
+// read-only counts as such even for a user whom the system would let write.
 PlatAccess plat_access(const char *path, int mode) {
   char resolved[kPlatPathSize];
   if (!plat_resolve(path, resolved, sizeof resolved)) return kAccessDenied;
-  struct stat st;
-  if (stat(resolved, &st) != 0) {
+  PlatFileInfo info;
+  if (plat_disk.path_info(resolved, true, &info) != 0) {
     return (errno == ENOENT || errno == ENOTDIR) ? kAccessMissing : kAccessDenied;
   }
+  unsigned want = 0;
   if (mode & kAccessWrite) {
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kAccessDenied;
-    if (access(resolved, W_OK) != 0) return kAccessDenied;
+    if (info.read_only) return kAccessDenied;
+    want |= kDiskWrite;
   }
-  if ((mode & kAccessRead) && access(resolved, R_OK) != 0) return kAccessDenied;
+  if (mode & kAccessRead) want |= kDiskRead;
+  if (want != 0 && plat_disk.access(resolved, want) != 0) return kAccessDenied;
   return kAccessOk;
 }
 
@@ -50,15 +48,15 @@ int plat_rename(const char *from, const char *to) {
 bool plat_file_exists(const char *path) {
   char resolved[kPlatPathSize];
   if (!plat_resolve(path, resolved, sizeof resolved)) return false;
-  struct stat st;
-  return stat(resolved, &st) == 0 && S_ISREG(st.st_mode);
+  PlatFileInfo info;
+  return plat_disk.path_info(resolved, true, &info) == 0 && info.is_regular;
 }
 
-// Reads the change time from the file's status.
+// Reads the change time from the file's description.
 long long plat_file_mtime(const char *path) {
   char resolved[kPlatPathSize];
   if (!plat_resolve(path, resolved, sizeof resolved)) return -1;
-  struct stat st;
-  if (stat(resolved, &st) != 0) return -1;
-  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  PlatFileInfo info;
+  if (plat_disk.path_info(resolved, true, &info) != 0) return -1;
+  return info.changed_ns;
 }

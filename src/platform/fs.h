@@ -14,8 +14,9 @@ constexpr int kAccessWrite = 2;
 constexpr int kAccessRead = 4;
 constexpr int kAccessReadWrite = 6;
 
-// Tests a file for existence or access; read-only means "no write bits",
-// judged from the file's mode so that it holds for root as well.
+// Tests a file for existence or access; read-only means "no write bits"
+// (on Windows the read-only attribute), judged from the file itself so
+// that it holds for root as well.
 PlatAccess plat_access(const char *path, int mode);
 
 // Deletes a file, found case-blind when the exact name is missing; 0 or -1.
@@ -29,5 +30,6 @@ int plat_rename(const char *from, const char *to);
 bool plat_file_exists(const char *path);
 
 // The time of the last change of the file's content (found case-blind), in
-// nanoseconds since the epoch; -1 when it cannot be read.
+// nanoseconds of the system's own epoch, for ordering files; -1 when it
+// cannot be read.
 long long plat_file_mtime(const char *path);

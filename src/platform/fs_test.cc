@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -19,7 +16,7 @@ class FsTest : public ScratchTest {};
 TEST_F(FsTest, AccessTellsMissingFromDeniedEvenForRoot) {
   write_file(path("rw"), "x");
   write_file(path("ro"), "x");
-  ASSERT_EQ(chmod(path("ro").c_str(), 0444), 0);
+  ASSERT_EQ(change_mode(path("ro"), 0444), 0);
   write_file(path("plain"), "x");
   struct Case {
     std::string path;
@@ -45,7 +42,7 @@ TEST_F(FsTest, AccessTellsMissingFromDeniedEvenForRoot) {
 }
 
 TEST_F(FsTest, RemoveAndExistsFindNamesCaseBlind) {
-  ASSERT_EQ(mkdir(path("Dir").c_str(), 0777), 0);
+  ASSERT_EQ(make_dir(path("Dir")), 0);
   write_file(path("Dir/NodeList.5"), "x");
   EXPECT_TRUE(plat_file_exists(path("dir/NODELIST.5").c_str()));
   EXPECT_TRUE(plat_file_exists(path("DIR\\nodelist.5").c_str()));
@@ -62,7 +59,7 @@ TEST_F(FsTest, RenameFindsTheSourceAndReplacesTheTargetCaseBlind) {
   write_file(path("NodeList.12"), "old");
   EXPECT_EQ(plat_rename(path("TEMP.TMP").c_str(), path("NODELIST.12").c_str()), 0);
   EXPECT_FALSE(file_exists(path("Temp.Tmp")));
-  EXPECT_FALSE(file_exists(path("NODELIST.12")));
+  EXPECT_FALSE(holds_entry(dir_.path(), "NODELIST.12"));
   EXPECT_EQ(read_file(path("NodeList.12")), "new");
 
   // A target that does not exist yet gets the name as given.

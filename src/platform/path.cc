@@ -1,19 +1,18 @@
 #include "path.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
+#include "disk.h"
 #include "path_size.h"
 #include "text.h"
 
 // Tells whether c separates directories; both '/' and '\' do.
 bool plat_is_separator(char c) { return c == '/' || c == '\\'; }
 
-// Turns every '\' of path into the native separator, in place.
+// Turns every separator of path into the native one, in place.
 void plat_native_path(char *path) {
-  for (char *p = strchr(path, '\\'); p != nullptr; p = strchr(p + 1, '\\')) {
-    *p = kPlatSeparator;
+  for (char *p = path; *p; ++p) {
+    if (plat_is_separator(*p)) *p = kPlatSeparator;
   }
 }
 
@@ -51,8 +50,109 @@ bool plat_same_file(const char *a, const char *b) {
   if (!plat_resolve(a, path_a, sizeof path_a) || !plat_resolve(b, path_b, sizeof path_b)) {
     return false;
   }
-  struct stat st_a;
-  struct stat st_b;
-  if (stat(path_a, &st_a) != 0 || stat(path_b, &st_b) != 0) return false;
-  return st_a.st_dev == st_b.st_dev && st_a.st_ino == st_b.st_ino;
+  PlatFileInfo info_a;
+  PlatFileInfo info_b;
+  if (plat_disk.path_info(path_a, true, &info_a) != 0 ||
+      plat_disk.path_info(path_b, true, &info_b) != 0) {
+    return false;
+  }
+  return info_a.device == info_b.device && info_a.file_id == info_b.file_id;
+}
+
+namespace {
+
+// A path being built in a fixed buffer; full turns true when a piece did
+// not fit, and nothing is appended after that.
+struct PathBuilder {
+  char text[kPlatPathSize];
+  size_t len;
+  bool full;
+};
+
+// Appends n bytes of piece to b.
+void append(PathBuilder *b, const char *piece, size_t n) {
+  if (b->full || n >= sizeof b->text - b->len) {
+    b->full = true;
+    return;
+  }
+  memcpy(b->text + b->len, piece, n);
+  b->len += n;
+  b->text[b->len] = '\0';
+}
+
+// Tells whether an entry of that name exists, a link counting as itself.
+bool entry_exists(const char *path) {
+  PlatFileInfo info;
+  return plat_disk.path_info(path, false, &info) == 0;
+}
+
+// Finds in directory dir (empty: the current one) an entry whose name equals
+// the n bytes of name without regard to case, and appends it to b; false
+// when there is none.
+bool append_match(PathBuilder *b, const char *dir, const char *name, size_t n) {
+  PlatDirList *d = plat_disk.open_dir(dir[0] ? dir : ".");
+  if (d == nullptr) return false;
+  char wanted[256];
+  bool found = false;
+  if (n < sizeof wanted) {
+    memcpy(wanted, name, n);
+    wanted[n] = '\0';
+    for (const char *e = plat_disk.read_dir(d); e != nullptr && !found; e = plat_disk.read_dir(d)) {
+      if (equal_nocase(e, wanted)) {
+        append(b, e, strlen(e));
+        found = true;
+      }
+    }
+  }
+  plat_disk.close_dir(d);
+  return found;
+}
+
+}  // namespace
+
+// Writes the native path of an existing file or directory that matches path
+// case-blind, component by component; an exact name is always preferred,
+// and from the first component that matches nothing on, the path is kept
+// as given.
+bool plat_resolve(const char *path, char *out, size_t size) {
+  char native[kPlatPathSize];
+  if (!copy_text(native, sizeof native, path)) {
+    if (size > 0) out[0] = '\0';
+    return false;
+  }
+  plat_native_path(native);
+  if (entry_exists(native)) return copy_text(out, size, native);
+
+  const char separator[] = {kPlatSeparator, '\0'};
+  PathBuilder b;
+  b.text[0] = '\0';
+  b.len = 0;
+  b.full = false;
+  const char *p = native;
+  while (*p) {
+    size_t seps = strspn(p, separator);
+    append(&b, p, seps);
+    p += seps;
+    size_t n = strcspn(p, separator);
+    if (n == 0) break;
+    bool special = (n == 1 && p[0] == '.') || (n == 2 && p[0] == '.' && p[1] == '.');
+    char dir[kPlatPathSize];
+    if (!copy_text(dir, sizeof dir, b.text)) b.full = true;
+    size_t before = b.len;
+    append(&b, p, n);
+    if (!special && !b.full && !entry_exists(b.text)) {
+      b.len = before;
+      b.text[before] = '\0';
+      if (!append_match(&b, dir, p, n)) {
+        append(&b, p, strlen(p));
+        break;
+      }
+    }
+    p += n;
+  }
+  if (b.full) {
+    if (size > 0) out[0] = '\0';
+    return false;
+  }
+  return copy_text(out, size, b.text);
 }

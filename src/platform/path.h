@@ -4,12 +4,16 @@
 #include <cstddef>
 
 // The platform's directory separator.
+#if defined(_WIN32)
+constexpr char kPlatSeparator = '\\';
+#else
 constexpr char kPlatSeparator = '/';
+#endif
 
 // Tells whether c separates directories; both '/' and '\' do.
 bool plat_is_separator(char c);
 
-// Turns every '\' of path into the native separator, in place.
+// Turns every separator of path, '/' or '\', into the native one, in place.
 void plat_native_path(char *path);
 
 // Writes into out the native path of an existing file or directory that
@@ -26,7 +30,7 @@ bool plat_file_part(const char *path, char *out, size_t size);
 // (empty for a bare name); false when it does not fit.
 bool plat_dir_part(const char *path, char *out, size_t size);
 
-// Tells whether two paths name one file (same device and inode).
+// Tells whether two paths name one file (same device and file number).
 bool plat_same_file(const char *a, const char *b);
 
 // Writes into out the absolute form of path: path itself when it starts

@@ -1,6 +1,3 @@
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +11,7 @@ namespace {
 TEST(PathTest, NativePathAndParts) {
   char p[] = "C:\\FIDO\\NODELIST.126";
   plat_native_path(p);
-  EXPECT_STREQ(p, "C:/FIDO/NODELIST.126");
+  EXPECT_EQ(p, native_path("C:/FIDO/NODELIST.126"));
 
   struct Case {
     const char *path;
@@ -64,8 +61,8 @@ TEST(PathTest, AbsolutePathPutsTheCurrentDirectoryBeforeARelativeOne) {
 class ResolveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(mkdir(dir_.at("Fido").c_str(), 0777), 0);
-    ASSERT_EQ(mkdir(dir_.at("Fido/InBound").c_str(), 0777), 0);
+    ASSERT_EQ(make_dir(dir_.at("Fido")), 0);
+    ASSERT_EQ(make_dir(dir_.at("Fido/InBound")), 0);
     write_file(dir_.at("Fido/InBound/NodeList.126"), "x");
   }
   std::string resolve(const std::string &path) {
@@ -77,6 +74,7 @@ class ResolveTest : public ::testing::Test {
 };
 
 TEST_F(ResolveTest, FindsEachComponentCaseBlind) {
+  SKIP_ON_WINDOWS("names that differ in case; Windows finds them itself and keeps the case given");
   const std::string real = dir_.at("Fido/InBound/NodeList.126");
   const std::string root = dir_.path();
   struct Case {
@@ -93,31 +91,33 @@ TEST_F(ResolveTest, FindsEachComponentCaseBlind) {
       {root + "/FIDO/inbound/NodeDiff.133", root + "/Fido/InBound/NodeDiff.133"},
       {root + "/FIDO/Missing/NODELIST.126", root + "/Fido/Missing/NODELIST.126"},
   };
-  for (const Case &c : cases) EXPECT_EQ(resolve(c.given), c.resolved) << c.given;
+  for (const Case &c : cases) EXPECT_EQ(resolve(c.given), native_path(c.resolved)) << c.given;
 }
 
 TEST_F(ResolveTest, RelativePathsAndTheExactNameFirst) {
+  SKIP_ON_WINDOWS("names that differ in case; Windows finds them itself and keeps the case given");
   dir_.enter();
-  EXPECT_EQ(resolve("fido\\inbound\\nodelist.126"), "Fido/InBound/NodeList.126");
+  EXPECT_EQ(resolve("fido\\inbound\\nodelist.126"), native_path("Fido/InBound/NodeList.126"));
   EXPECT_EQ(resolve("FIDO"), "Fido");
   // Two names that differ only in case: the exact one wins.
   write_file(dir_.at("Fido/InBound/NODELIST.126"), "y");
-  EXPECT_EQ(resolve("Fido/InBound/NODELIST.126"), "Fido/InBound/NODELIST.126");
-  EXPECT_EQ(resolve("Fido/InBound/NodeList.126"), "Fido/InBound/NodeList.126");
+  EXPECT_EQ(resolve("Fido/InBound/NODELIST.126"), native_path("Fido/InBound/NODELIST.126"));
+  EXPECT_EQ(resolve("Fido/InBound/NodeList.126"), native_path("Fido/InBound/NodeList.126"));
   char small[8];
   EXPECT_FALSE(plat_resolve("fido/inbound/nodelist.126", small, sizeof small));
 }
 
 TEST_F(ResolveTest, SameFileByDeviceAndInode) {
   const std::string real = dir_.at("Fido/InBound/NodeList.126");
-  ASSERT_EQ(link(real.c_str(), dir_.at("hard").c_str()), 0);
-  ASSERT_EQ(symlink(real.c_str(), dir_.at("soft").c_str()), 0);
+  ASSERT_EQ(make_hard_link(real, dir_.at("hard")), 0);
   write_file(dir_.at("other"), "x");
   EXPECT_TRUE(plat_same_file(real.c_str(), dir_.at("FIDO/INBOUND/nodelist.126").c_str()));
   EXPECT_TRUE(plat_same_file(real.c_str(), dir_.at("HARD").c_str()));
-  EXPECT_TRUE(plat_same_file(dir_.at("soft").c_str(), real.c_str()));
   EXPECT_FALSE(plat_same_file(real.c_str(), dir_.at("other").c_str()));
   EXPECT_FALSE(plat_same_file(dir_.at("missing").c_str(), dir_.at("missing").c_str()));
+  SKIP_ON_WINDOWS("needs a symbolic link");
+  ASSERT_EQ(make_symlink(real, dir_.at("soft")), 0);
+  EXPECT_TRUE(plat_same_file(dir_.at("soft").c_str(), real.c_str()));
 }
 
 }  // namespace

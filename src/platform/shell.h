@@ -3,10 +3,35 @@
 
 #include <cstddef>
 
-// Runs one command line through /bin/sh and waits for it; standard output
-// is flushed first so that the log keeps its order. Returns the raw status.
+#include "os.h"
+
+// Runs one command line through the interpreter (/bin/sh, cmd.exe) and
+// waits for it; standard output is flushed first so that the log keeps
+// its order. Returns the command's exit status (0 to 255), or -1 when it
+// could not be run or was ended by a signal.
 int plat_run_command(const char *command_line);
 
-// Writes value into out, quoted for the shell when it holds any character
-// outside [A-Za-z0-9._/:@%+=,-]; false when the result does not fit.
-bool plat_shell_quote(const char *value, char *out, size_t size);
+// Results of quoting a value.
+enum PlatQuote {
+  kQuoteDone = 0,        // out holds the value as one literal word
+  kQuoteTooLong = 1,     // the result does not fit out
+  kQuoteNotLiteral = 2,  // the interpreter cannot be made to take it
+                         // literally (cmd.exe: '%', '!', '"' or a line end)
+};
+
+// Writes value into out as one word that the interpreter here takes
+// literally: unchanged when every character is plain, else quoted. out is
+// empty unless the result is kQuoteDone.
+PlatQuote plat_shell_quote(const char *value, char *out, size_t size);
+
+// Writes value into out for a place inside a word that plat_shell_quote
+// quoted, where it must stay literal too.
+PlatQuote plat_shell_quote_inside(const char *value, char *out, size_t size);
+
+// The character that opens a word that plat_shell_quote quoted.
+char plat_shell_quote_mark();
+
+// plat_shell_quote and plat_shell_quote_inside for the interpreter shell,
+// whichever runs here.
+PlatQuote plat_quote_for(PlatShellKind shell, const char *value, char *out, size_t size);
+PlatQuote plat_quote_inside_for(PlatShellKind shell, const char *value, char *out, size_t size);

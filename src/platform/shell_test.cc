@@ -1,12 +1,10 @@
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "captured_stdout.h"
 #include "scratch.h"
 #include "shell.h"
 
@@ -28,18 +26,52 @@ TEST(ShellQuoteTest, PlainValuesStayOthersAreQuoted) {
   };
   for (const Case &c : cases) {
     char out[64];
-    ASSERT_TRUE(plat_shell_quote(c.value, out, sizeof out)) << c.value;
+    ASSERT_EQ(plat_quote_for(kShellPosix, c.value, out, sizeof out), kQuoteDone) << c.value;
     EXPECT_STREQ(out, c.quoted);
   }
   char small[6];
-  EXPECT_TRUE(plat_shell_quote("a b", small, sizeof small));  // 'a b' and its zero: 6 bytes
-  EXPECT_FALSE(plat_shell_quote("a bc", small, sizeof small));
+  EXPECT_EQ(plat_quote_for(kShellPosix, "a b", small, sizeof small), kQuoteDone);  // 'a b' and its zero: 6 bytes
+  EXPECT_EQ(plat_quote_for(kShellPosix, "a bc", small, sizeof small), kQuoteTooLong);
   EXPECT_STREQ(small, "");
-  EXPECT_FALSE(plat_shell_quote("'''", small, sizeof small));
-  EXPECT_FALSE(plat_shell_quote("abcdef", small, sizeof small));
+  EXPECT_EQ(plat_quote_for(kShellPosix, "'''", small, sizeof small), kQuoteTooLong);
+  EXPECT_EQ(plat_quote_for(kShellPosix, "abcdef", small, sizeof small), kQuoteTooLong);
+}
+
+TEST(ShellQuoteTest, CmdQuotesInDoubleQuotesAndRefusesWhatItWouldExpand) {
+  struct Case {
+    const char *value;
+    PlatQuote result;
+    const char *word;    // as one word
+    const char *inside;  // inside a quoted word
+  };
+  const std::vector<Case> cases = {
+      {"C:\\FIDO\\NODELIST.126", kQuoteDone, "C:\\FIDO\\NODELIST.126", "C:\\FIDO\\NODELIST.126"},
+      {"a&echo x>PWNED", kQuoteDone, "\"a&echo x>PWNED\"", "a&echo x>PWNED"},
+      {"a|b", kQuoteDone, "\"a|b\"", "a|b"},
+      {"a^b", kQuoteDone, "\"a^b\"", "a^b"},
+      {"a,b;c=d", kQuoteDone, "\"a,b;c=d\"", "a,b;c=d"},
+      {"my dir\\", kQuoteDone, "\"my dir\\\\\"", "my dir\\"},
+      {"", kQuoteDone, "\"\"", ""},
+      {"100%", kQuoteNotLiteral, "", ""},
+      {"%PATH%", kQuoteNotLiteral, "", ""},
+      {"a!b", kQuoteNotLiteral, "", ""},
+      {"a\"b", kQuoteNotLiteral, "", ""},
+      {"a\nb", kQuoteNotLiteral, "", ""},
+  };
+  for (const Case &c : cases) {
+    char out[64] = "junk";
+    EXPECT_EQ(plat_quote_for(kShellCmd, c.value, out, sizeof out), c.result) << c.value;
+    EXPECT_STREQ(out, c.word) << c.value;
+    EXPECT_EQ(plat_quote_inside_for(kShellCmd, c.value, out, sizeof out), c.result) << c.value;
+    EXPECT_STREQ(out, c.inside) << c.value;
+  }
+  char small[6];
+  EXPECT_EQ(plat_quote_for(kShellCmd, "a b c", small, sizeof small), kQuoteTooLong);
+  EXPECT_STREQ(small, "");
 }
 
 TEST(ShellQuoteTest, QuotedValuesComeBackFromTheShellByteForByte) {
+  SKIP_ON_WINDOWS("runs the values through /bin/sh");
   ScratchDir dir;
   const std::string out_path = dir.at("out");
   const std::vector<std::string> values = {
@@ -62,8 +94,8 @@ TEST(ShellQuoteTest, QuotedValuesComeBackFromTheShellByteForByte) {
     SCOPED_TRACE(value);
     char quoted[512];
     char target[512];
-    ASSERT_TRUE(plat_shell_quote(value.c_str(), quoted, sizeof quoted));
-    ASSERT_TRUE(plat_shell_quote(out_path.c_str(), target, sizeof target));
+    ASSERT_EQ(plat_shell_quote(value.c_str(), quoted, sizeof quoted), kQuoteDone);
+    ASSERT_EQ(plat_shell_quote(out_path.c_str(), target, sizeof target), kQuoteDone);
     std::string command = std::string("printf %s ") + quoted + " > " + target;
     EXPECT_EQ(plat_run_command(command.c_str()), 0);
     EXPECT_EQ(read_file(out_path), value);
@@ -73,28 +105,16 @@ TEST(ShellQuoteTest, QuotedValuesComeBackFromTheShellByteForByte) {
 
 TEST(RunCommandTest, GivesTheExitStatusAndFlushesOutputFirst) {
   EXPECT_EQ(plat_run_command("exit 3"), 3);
-  EXPECT_EQ(plat_run_command("kill -9 $$"), -1);
+  // A command ended by a signal has no exit status.
+  if (kPlatShell != kShellCmd) EXPECT_EQ(plat_run_command("kill -9 $$"), -1);
 
-  // In a child whose standard output is a file (fully buffered), what was
-  // printed before the command must stand before the command's output.
-  ScratchDir dir;
-  const std::string log = dir.at("log");
-  fflush(stdout);
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (freopen(log.c_str(), "w", stdout) == nullptr) _exit(2);
-    printf("before ");
-    plat_run_command("printf child");
-    printf(" after");
-    fflush(stdout);
-    _exit(0);
-  }
-  int child = 0;
-  ASSERT_EQ(waitpid(pid, &child, 0), pid);
-  ASSERT_TRUE(WIFEXITED(child));
-  EXPECT_EQ(WEXITSTATUS(child), 0);
-  EXPECT_EQ(read_file(log), "before child after");
+  // With standard output in a file (fully buffered), what was printed
+  // before the command must stand before the command's own output.
+  CapturedStdout out;
+  printf("before ");
+  plat_run_command("echo child");
+  printf(" after");
+  EXPECT_EQ(out.text(), kPlatShell == kShellCmd ? "before child\r\n after" : "before child\n after");
 }
 
 }  // namespace

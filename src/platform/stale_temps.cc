@@ -1,15 +1,11 @@
 // Clearing away the hidden files that killed runs left behind.
-#include <dirent.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include "disk.h"
 #include "file.h"
 #include "file_stream.h"
+#include "os.h"
 #include "path.h"
 #include "path_size.h"
 #include "text.h"
@@ -34,8 +30,7 @@ long temp_owner(const char *name) {
 
 // Tells whether no process of that number runs any more.
 bool owner_is_gone(long pid) {
-  if (pid == static_cast<long>(getpid())) return false;
-  return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  return pid != plat_os_process_id() && plat_os_process_gone(pid);
 }
 
 }  // namespace
@@ -47,17 +42,17 @@ void plat_remove_stale_temps(const char *dir) {
   if (!copy_text(native, sizeof native, dir[0] == '\0' ? "." : dir)) return;
   plat_native_path(native);
   if (!plat_resolve(native, resolved, sizeof resolved)) return;
-  DIR *d = opendir(resolved);
+  PlatDirList *d = plat_disk.open_dir(resolved);
   if (d == nullptr) return;
   size_t length = strlen(resolved);
-  bool has_separator = length > 0 && resolved[length - 1] == kPlatSeparator;
-  for (struct dirent *e = readdir(d); e != nullptr; e = readdir(d)) {
-    long pid = temp_owner(e->d_name);
+  bool has_separator = length > 0 && plat_is_separator(resolved[length - 1]);
+  const char separator[] = {kPlatSeparator, '\0'};
+  for (const char *e = plat_disk.read_dir(d); e != nullptr; e = plat_disk.read_dir(d)) {
+    long pid = temp_owner(e);
     if (pid == 0 || !owner_is_gone(pid)) continue;
     char path[kPlatPathSize];
-    if (format_text(path, sizeof path, "%s%s%s", resolved, has_separator ? "" : "/",
-                    e->d_name))
+    if (format_text(path, sizeof path, "%s%s%s", resolved, has_separator ? "" : separator, e))
       plat_disk.unlink(path);
   }
-  closedir(d);
+  plat_disk.close_dir(d);
 }

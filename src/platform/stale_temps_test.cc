@@ -1,28 +1,34 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "emulator.h"
 #include "file.h"
+#include "os.h"
+#include "process.h"
 #include "scratch.h"
 
 namespace {
 
-// The number of a process that has ended.
-long ended_process() {
-  pid_t child = fork();
-  if (child == 0) _exit(0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return static_cast<long>(child);
+// The number of a process that has ended: razozaz asked for its usage.
+long ended_process(const ScratchDir &dir) {
+  std::vector<std::string> argv = emulated_command(RAZOZAZ_BINARY);
+  argv.push_back("?");
+  Process child = start_process(argv, dir.path(), dir.at("child-output"));
+  long number = process_number(child);
+  wait_process(child);
+  return number;
 }
 
 TEST(StaleTemps, OnlyFilesOfEndedProcessesGo) {
   ScratchDir dir;
-  const std::string dead = ".razozaz-" + std::to_string(ended_process()) + "-3";
-  const std::string mine = ".razozaz-" + std::to_string(static_cast<long>(getpid())) + "-1";
+  const std::string dead = ".razozaz-" + std::to_string(ended_process(dir)) + "-3";
+  const std::string mine = ".razozaz-" + std::to_string(plat_os_process_id()) + "-1";
+#if defined(_WIN32)
+  const std::string init = mine;  // no process number is sure to run there
+#else
   const std::string init = ".razozaz-1-7";  // a process that always runs
+#endif
   const char *others[] = {".razozaz-x-1", ".razozaz-12-", ".razozaz-12", ".hidden",
                           "NODELIST.126", "razozaz-12-1"};
   for (const std::string &name : {dead, mine, init}) write_file(dir.at(name), "part of a list");
@@ -39,7 +45,7 @@ TEST(StaleTemps, OnlyFilesOfEndedProcessesGo) {
 TEST(StaleTemps, WorksOnTheCurrentDirectoryAndAMissingOne) {
   ScratchDir dir;
   dir.enter();
-  const std::string dead = ".razozaz-" + std::to_string(ended_process()) + "-0";
+  const std::string dead = ".razozaz-" + std::to_string(ended_process(dir)) + "-0";
   write_file(dir.at(dead), "part of a list");
   plat_remove_stale_temps("");
   EXPECT_FALSE(file_exists(dir.at(dead)));

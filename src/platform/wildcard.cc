@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "dirsearch.h"
+#include "wildcard.h"
 #include "text.h"
 
 // Matches the pn bytes of pattern against the sn bytes of name, case-blind:

@@ -2,7 +2,6 @@
 // are unpacked into the temp directory and applied, and the new list is
 // packed and moved.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -13,7 +12,7 @@ namespace {
 
 // A run setup with incoming/ and the example's archiver definitions.
 struct ArchiveRun : RunSetup {
-  ArchiveRun() { mkdir(dir.at("in").c_str(), 0755); }
+  ArchiveRun() { make_dir(dir.at("in")); }
 
   void write_ini(const std::map<std::string, std::string> &changes) {
     RunSetup::write_ini(changes);
@@ -23,7 +22,7 @@ struct ArchiveRun : RunSetup {
   // Packs bytes, as the file name inside, into in/archive with a.
   void arrive_packed(const RealArchiver &a, const std::string &name,
                      const std::string &bytes, const std::string &archive) {
-    mkdir(dir.at("work").c_str(), 0755);
+    make_dir(dir.at("work"));
     write_file(dir.at("work/" + name), bytes);
     pack_file(a, dir.at("in/" + archive), dir.at("work/" + name));
     shell_output("rm -r '" + dir.at("work") + "'");
@@ -31,6 +30,7 @@ struct ArchiveRun : RunSetup {
 };
 
 TEST(ArchiveRun, PackedDiffOfEachKindIsUnpackedAndApplied) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   for (const RealArchiver &a : kRealArchivers) {
     if (!installed(a)) continue;
     SCOPED_TRACE(a.name);
@@ -51,6 +51,7 @@ TEST(ArchiveRun, PackedDiffOfEachKindIsUnpackedAndApplied) {
 // The whole way: a packed list and a packed diff arrive, the new list is
 // made, packed with its comment into dest/NODELIST.ZIP, and moved.
 TEST(ArchiveRun, UnpackApplyPackAndMove) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip, kArj}));
   ArchiveRun s;
   s.write_ini({{"DecompressNodeListsAndDiffs", "1"},

@@ -1,7 +1,6 @@
 // The plan that --check shows: what the next run would do with the files
 // as they lie, and that showing it changes nothing.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <map>
@@ -36,7 +35,7 @@ class CheckPlan : public testing::TestWithParam<PlanCase> {};
 TEST_P(CheckPlan, ShowsWhatTheRunThenDoes) {
   const PlanCase &c = GetParam();
   RunSetup s;
-  mkdir(s.dir.at("in").c_str(), 0755);
+  make_dir(s.dir.at("in"));
   s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
                {"OverwriteExisting", "1"}, {"DeleteNodeDiffs", "1"},
                {"DeleteOldNodeList", "1"}});
@@ -114,9 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A packed file is named with its archiver: what it holds shows only when
 // it is unpacked, which --check does not do.
 TEST(CheckPlan, APackedFileIsNamedAndLeftPacked) {
+  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   RunSetup s;
-  mkdir(s.dir.at("in").c_str(), 0755);
+  make_dir(s.dir.at("in"));
   std::string ini = "[Options]\nDecompressNodeListsAndDiffs=1\nPathToLists=in/\n"
                     "PathToDiffs=in/\nTempDirectory=temp/\nNodeListName=NODELIST\n"
                     "NodeDiffName=NODEDIFF\nNewNodeListName=NODELIST\n" +

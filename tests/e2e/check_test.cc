@@ -1,7 +1,6 @@
 // --check: each setting as read and each mistake, one status line naming
 // the key, with nothing unpacked, written, moved or cleared away.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -59,8 +58,8 @@ TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
   RunSetup s;
   std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
   write_file(s.dir.at("razozaz.ini"), read_file(examples + "razozaz.ini"));
-  mkdir(s.dir.at("incoming").c_str(), 0755);
-  mkdir(s.dir.at("nodelist").c_str(), 0755);
+  make_dir(s.dir.at("incoming"));
+  make_dir(s.dir.at("nodelist"));
   write_file(s.temp("NODELIST.362"), read_file(examples + "weekly/NODELIST.362"));
   write_file(s.dir.at("incoming/NODEDIFF.004"), read_file(examples + "weekly/NODEDIFF.004"));
   write_file(s.temp(".razozaz-2147483646-1"), "left by a killed run");
@@ -92,7 +91,8 @@ TEST_P(CheckMistake, IsReportedAsOneLineNamingTheKey) {
   RunSetup s;
   s.write_ini(c.settings);
   write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + c.more);
-  mkdir(s.dir.at("read_only").c_str(), 0555);
+  make_dir(s.dir.at("read_only"));
+  change_mode(s.dir.at("read_only"), 0555);
   RunResult r = s.run({"--check"});
   EXPECT_EQ(7, r.exit_code) << r.output;
   EXPECT_NE(std::string::npos, r.output.find("\n" + c.problem + "\n")) << r.output;

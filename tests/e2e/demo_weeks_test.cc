@@ -1,7 +1,6 @@
 // The example setup, unchanged, run week after week on the demo network's
 // files as examples/run-demo runs it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -26,6 +25,7 @@ struct DemoWeek {
 // arrive, razozaz runs, and the installed list, its archive and what is
 // left in temp/ are checked.
 TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
+  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string weekly = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/";
   const DemoWeek weeks[] = {
@@ -44,8 +44,8 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
   RunSetup s;
   write_file(s.dir.at("razozaz.ini"),
              read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/examples/razozaz.ini"));
-  mkdir(s.dir.at("nodelist").c_str(), 0755);
-  mkdir(s.dir.at("incoming").c_str(), 0755);
+  make_dir(s.dir.at("nodelist"));
+  make_dir(s.dir.at("incoming"));
   for (const DemoWeek &w : weeks) {
     SCOPED_TRACE(w.what);
     for (const char *name : w.arrive)

@@ -168,7 +168,7 @@ TEST_P(RunFailedStart, PrintsWhyAndAppliesMovesAndPacksNothing) {
   const FailedStartCase &c = GetParam();
   RunSetup s;
   if (std::string(c.name) != "no_ini") s.write_ini({{"MoveNNL", "1"}});
-  mkdir(s.dir.at("bad").c_str(), 0755);
+  make_dir(s.dir.at("bad"));
   write_file(s.dir.at("bad/NODELIST.119"),
              ";A Testnet Nodelist for Friday, April 28, 1996 : 0\r\n,1,A\r\n");
   write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedStartCase{"no_list", {}, "\n■ No Nodelist found!\n", 1},
         FailedStartCase{"missing_argument",
                         {"in/NODELIST.119"},
-                        "■ Could not find the nodelist in/NODELIST.119!\n",
+                        "■ Could not find the nodelist " + native_path("in/NODELIST.119") + "!\n",
                         1},
         FailedStartCase{"no_day_number",
                         {"bad/NODELIST.119"},

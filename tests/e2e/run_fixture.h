@@ -3,8 +3,6 @@
 // small network whose nodes change from week to week.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -46,8 +44,8 @@ inline std::string diff_of(int from_day, int from_year, int to_day, int to_year)
 class RunSetup {
  public:
   RunSetup() {
-    mkdir(dir.at("temp").c_str(), 0755);
-    mkdir(dir.at("dest").c_str(), 0755);
+    make_dir(dir.at("temp"));
+    make_dir(dir.at("dest"));
   }
 
   // Writes razozaz.ini: every key of Options, with changes.

@@ -2,7 +2,6 @@
 // only once a complete copy is at the destination.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -41,7 +40,7 @@ TEST_P(RunMove, MovesOnlyByACompleteCopy) {
   std::string present = s.dir.at(std::string("dest/") + c.present);
   if (c.present[0]) {
     write_file(present, old_text);
-    if (c.present_read_only) chmod(present.c_str(), 0444);
+    if (c.present_read_only) change_mode(present, 0444);
   }
   RunResult r = s.run();
   // A list made but left in the temp directory is no new list in place.

@@ -1,6 +1,5 @@
 // Whole runs that start from a list named on the command line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "case_name.h"
 #include "run_fixture.h"
@@ -15,7 +14,7 @@ class RunArgumentElsewhere : public testing::TestWithParam<std::vector<std::stri
 TEST_P(RunArgumentElsewhere, IsCopiedAndLeftAsItWas) {
   RunSetup s;
   s.write_ini();
-  mkdir(s.dir.at("in").c_str(), 0755);
+  make_dir(s.dir.at("in"));
   write_file(s.dir.at("in/NODELIST.119"), list_of(119, 1996));
   write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
   RunResult r = s.run(GetParam());
@@ -61,7 +60,10 @@ TEST_P(RunArgumentIsItsCopy, LeavesTheListUntouched) {
   std::string dir = temp_dir.empty() ? s.dir.path() + "/" : s.dir.at("temp/");
   write_file(dir + "NODELIST.119", list_of(119, 1996));
   write_file(dir + "NODEDIFF.126", diff_of(119, 1996, 126, 1996));
-  ASSERT_EQ(0, symlink("temp", s.dir.at("tlink").c_str()));
+  if (c.argument.rfind("tlink/", 0) == 0) SKIP_ON_WINDOWS("needs a symbolic link");
+#if !defined(_WIN32)
+  ASSERT_EQ(0, make_symlink("temp", s.dir.at("tlink")));
+#endif
   RunResult r = s.run({argument});
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_NE(std::string::npos, r.output.find("    Complete!\n")) << r.output;

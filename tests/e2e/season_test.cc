@@ -4,7 +4,6 @@
 // run the exit code, the installed list byte for byte, its archive and
 // what is left in the temp directory checked.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -145,7 +144,7 @@ class Season : public testing::TestWithParam<Naming> {
     set_key(&ini, "NewNodeListArchiveName", archive_);
     write_file(s_.dir.at("razozaz.ini"), ini);
     for (const char *dir : {"incoming", "nodelist", "packing"})
-      mkdir(s_.dir.at(dir).c_str(), 0755);
+      make_dir(s_.dir.at(dir));
   }
 
   // Replaces the value of key in the settings text.
@@ -213,6 +212,7 @@ class Season : public testing::TestWithParam<Naming> {
 };
 
 TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
+  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const Naming &n = GetParam();
   Network net;

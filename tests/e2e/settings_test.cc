@@ -1,7 +1,6 @@
 // Whole runs and the settings file: where it is looked for and what a
 // run makes of mistakes in it.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -67,11 +66,12 @@ TEST(Settings, AListThatEndsWithItsEndMarkShows100Percent) {
 // stage reads its archivers from it too, and its directories still mean
 // directories of the current one.
 TEST(Settings, ConfigFromAnotherDirectoryServesEveryStage) {
+  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   RunSetup s;
   s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"}});
-  mkdir(s.dir.at("conf").c_str(), 0755);
-  mkdir(s.dir.at("in").c_str(), 0755);
+  make_dir(s.dir.at("conf"));
+  make_dir(s.dir.at("in"));
   write_file(s.dir.at("conf/weekly.ini"), read_file(s.dir.at("razozaz.ini")) + example_archivers());
   ASSERT_EQ(0, remove(s.dir.at("razozaz.ini").c_str()));
   write_file(s.temp("NODELIST.119"), list_of(119, 1996));

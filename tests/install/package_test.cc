@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command.h"
+#include "emulator.h"
 #include "run_binary.h"
 #include "scratch.h"
 
@@ -34,6 +35,9 @@ static std::string control_field(const std::string &dir, const std::string &deb,
 // razozaz package should, and unpacked into a scratch root holds a
 // razozaz that runs and prints the same usage text as the built one.
 TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
+  if (under_emulator())
+    GTEST_SKIP() << "native only: the package of a cross build needs the target's "
+                    "dpkg database for its library dependencies";
   SKIP_IF_MISSING(missing_programs(
       {{"dpkg-deb", "dpkg"}, {"dpkg", "dpkg"}, {"dpkg-shlibdeps", "dpkg-dev"}}));
 

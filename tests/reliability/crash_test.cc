@@ -1,10 +1,8 @@
-// Crash safety: the utility is killed (SIGKILL, no clean-up) in place of
+// Crash safety: the utility is killed (as by SIGKILL, no clean-up) in place of
 // each of its changes to the disk in turn, during the applications and the
 // move stage. After every kill each list under a real name is complete (its
 // CRC matches), the INI file is intact, and normal runs complete the update.
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 #include <cstdio>
 #include <map>
@@ -101,7 +99,7 @@ TEST_P(Crash, EveryKillLeavesCompleteListsAndARunFinishesTheUpdate) {
       break;
     }
     ++kills;
-    ASSERT_EQ(SIGKILL, killed.signal) << "after " << n << " changes";
+    ASSERT_EQ(kKillSignal, killed.signal) << "after " << n << " changes";
     SCOPED_TRACE("killed after " + std::to_string(n) + " changes");
     EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("temp"), "NODELIST", false));
     EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("dest"), "NODELIST", true));

@@ -1,15 +1,12 @@
 #include "faults.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "disk.h"
+#include "process.h"
 #include "text.h"
 
 namespace {
@@ -28,26 +25,26 @@ bool opened_for_writing[kMaxTrackedFd];  // close-fail: which descriptors write
 
 // Dies as a power cut or a kill -9 would end it: no flush, no clean-up.
 void count_change() {
-  if (changes_left-- <= 0) kill(getpid(), SIGKILL);
+  if (changes_left-- <= 0) kill_this_process();
 }
 
 // Writes while the budget lasts; past it the disk is full.
-ssize_t write_until_full(int fd, const void *buf, size_t n) {
+long long write_until_full(int fd, const void *buf, size_t n) {
   if (byte_budget <= 0) {
     errno = ENOSPC;
     return -1;
   }
   size_t allowed = static_cast<long long>(n) > byte_budget ? static_cast<size_t>(byte_budget) : n;
-  ssize_t put = real.write(fd, buf, allowed);
+  long long put = real.write(fd, buf, allowed);
   if (put > 0) byte_budget -= put;
   return put;
 }
 
 // Opens and remembers whether the descriptor was opened for writing.
-int open_tracking_writers(const char *path, int flags, mode_t mode) {
-  int fd = real.open(path, flags, mode);
+int open_tracking_writers(const char *path, unsigned flags) {
+  int fd = real.open(path, flags);
   if (fd >= 0 && fd < kMaxTrackedFd)
-    opened_for_writing[fd] = (flags & O_ACCMODE) != O_RDONLY;
+    opened_for_writing[fd] = (flags & kDiskWrite) != 0;
   return fd;
 }
 
@@ -81,6 +78,8 @@ bool is_failing_name(const char *path) {
   bool prefix = !want.empty() && want.back() == '*';
   if (prefix) want.pop_back();
   std::string p(path);
+  for (char &c : p)
+    if (c == '\\') c = '/';
   for (size_t start = 0; start < p.size(); ++start) {
     if (start > 0 && p[start - 1] != '/') continue;
     std::string tail = p.substr(start);
@@ -91,16 +90,16 @@ bool is_failing_name(const char *path) {
 }
 
 // Refuses the failing name as if another program had just taken it.
-int open_failing_by_name(const char *path, int flags, mode_t mode) {
+int open_failing_by_name(const char *path, unsigned flags) {
   if (is_failing_name(path)) {
     errno = EACCES;
     return -1;
   }
-  return real.open(path, flags, mode);
+  return real.open(path, flags);
 }
 
 // Counts the write as a change, then writes.
-ssize_t write_then_die(int fd, const void *buf, size_t n) {
+long long write_then_die(int fd, const void *buf, size_t n) {
   count_change();
   return real.write(fd, buf, n);
 }

@@ -2,9 +2,12 @@
 // the INI file always exists and holds either its old text or its new one,
 // byte for byte, and no failure passes for a success.
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -106,6 +109,8 @@ TEST_F(IniSaveFault, AFailedSaveChangesNothing) {
 // The process killed at each change a save makes to the disk: the INI file
 // holds its old or its new text, and the next save works.
 TEST_F(IniSaveFault, AKilledSaveLeavesTheOldOrTheNewFile) {
+  SKIP_ON_WINDOWS("forks the save into a child that kills itself");
+#if !defined(_WIN32)
   int kills = 0;
   for (int n = 0;; ++n) {
     ASSERT_LT(n, 100) << "the save never got through without being killed";
@@ -138,6 +143,7 @@ TEST_F(IniSaveFault, AKilledSaveLeavesTheOldOrTheNewFile) {
     EXPECT_TRUE(read_file(dir_.at("razozaz.ini")) == new_text_);
   }
   EXPECT_GE(kills, 3);
+#endif
 }
 
 }  // namespace

@@ -1,50 +1,38 @@
 #include "program_spawn.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <cstdio>
 
+#include "emulator.h"
 #include "faults.h"
 #include "scratch.h"
 
-// Forks and runs the binary; the child sets its own environment before exec.
+// Starts the binary, through the emulator of a cross build, with the
+// fault in its environment or none there.
 Spawned spawn_faulty(const std::string &dir, const std::string &fault,
                      const std::string &tag) {
-  Spawned run{-1, dir + "/.output-" + tag};
-  run.pid = fork();
-  if (run.pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(run.output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    if (fault.empty()) {
-      unsetenv(kFaultVariable);
-    } else {
-      setenv(kFaultVariable, fault.c_str(), 1);
-    }
-    execl(RAZOZAZ_FAULTS_BINARY, RAZOZAZ_FAULTS_BINARY, static_cast<char *>(nullptr));
-    _exit(127);
+  Spawned run{{-1}, dir + "/.output-" + tag};
+  std::vector<std::string> set_env;
+  std::vector<std::string> unset_env;
+  if (fault.empty()) {
+    unset_env.push_back(kFaultVariable);
+  } else {
+    set_env.push_back(std::string(kFaultVariable) + "=" + fault);
   }
-  if (run.pid < 0) ADD_FAILURE() << "cannot fork";
+  run.process = start_process(emulated_command(RAZOZAZ_FAULTS_BINARY), dir, run.output_path,
+                              set_env, unset_env);
+  if (run.process.id < 0) ADD_FAILURE() << "cannot start " << RAZOZAZ_FAULTS_BINARY;
   return run;
 }
 
-// Reaps the child and reads what it wrote.
+// Waits for the child and reads what it wrote.
 SpawnEnd wait_spawned(const Spawned &run) {
-  int status = 0;
-  if (run.pid < 0 || waitpid(run.pid, &status, 0) != run.pid) {
-    ADD_FAILURE() << "cannot run " << RAZOZAZ_FAULTS_BINARY;
-    return {-1, 0, {}};
-  }
+  if (run.process.id < 0) return {-1, 0, {}};
+  ProcessEnd end = wait_process(run.process);
   std::string output = read_file(run.output_path);
-  unlink(run.output_path.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-          WIFSIGNALED(status) ? WTERMSIG(status) : 0, output};
+  std::remove(run.output_path.c_str());
+  return {end.exit_code, end.signal, output};
 }
 
 // Starts one run and waits for its end.

@@ -2,9 +2,9 @@
 // another run, and learning how it ended.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
+
+#include "process.h"
 
 // How one run ended.
 struct SpawnEnd {
@@ -15,12 +15,12 @@ struct SpawnEnd {
 
 // A run that has been started and not yet waited for.
 struct Spawned {
-  pid_t pid;
+  Process process;
   std::string output_path;
 };
 
 // Starts the fault-injecting binary in dir with no arguments, the fault
-// (empty: none) in RAZOZAZ_FAULT, input from /dev/null and its output to a
+// (empty: none) in RAZOZAZ_FAULT, input from the null device and its output to a
 // file of its own in dir named after tag.
 Spawned spawn_faulty(const std::string &dir, const std::string &fault,
                      const std::string &tag = "run");

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -30,7 +29,7 @@ class ArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir.enter();
-    mkdir("temp", 0755);
+    make_dir("temp");
     CI = ConfigInfo{};
     CI.FileTimeOut = 2;
     set_setting(CI.TempDir, "temp/");

@@ -1,16 +1,24 @@
 #include "captured_stdout.h"
 
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
+
+// The descriptor of standard output, on every system.
+constexpr int kStdout = 1;
 
 // Points standard output at a new file in a scratch directory.
 CapturedStdout::CapturedStdout() : path_(dir_.at("stdout")) {
   fflush(stdout);
-  saved_ = dup(STDOUT_FILENO);
+  saved_ = dup(kStdout);
   FILE *f = fopen(path_.c_str(), "w");
-  if (saved_ < 0 || f == nullptr || dup2(fileno(f), STDOUT_FILENO) < 0)
+  if (saved_ < 0 || f == nullptr || dup2(fileno(f), kStdout) < 0)
     ADD_FAILURE() << "cannot send standard output to " << path_;
   if (f != nullptr) fclose(f);
 }
@@ -28,7 +36,7 @@ std::string CapturedStdout::text() {
 void CapturedStdout::restore() {
   if (saved_ < 0) return;
   fflush(stdout);
-  dup2(saved_, STDOUT_FILENO);
+  dup2(saved_, kStdout);
   close(saved_);
   saved_ = -1;
 }

@@ -1,29 +1,31 @@
 #include "scratch.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
 
 // Makes a new, unique directory under the system's temp directory.
 ScratchDir::ScratchDir() {
-  std::string tmpl = (fs::temp_directory_path() / "razozaz-test-XXXXXX").string();
-  char *made = mkdtemp(tmpl.data());
-  if (made == nullptr) ADD_FAILURE() << "mkdtemp failed";
-  path_ = tmpl;
+  static std::mt19937_64 random{std::random_device{}()};
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    fs::path candidate = fs::temp_directory_path() / ("razozaz-test-" + std::to_string(random()));
+    std::error_code ec;
+    if (fs::create_directory(candidate, ec)) path_ = candidate.string();
+  }
+  if (path_.empty()) ADD_FAILURE() << "cannot make a scratch directory";
 }
 
 // Goes back to the former working directory and removes the scratch tree.
 ScratchDir::~ScratchDir() {
-  if (!previous_cwd_.empty() && chdir(previous_cwd_.c_str()) != 0)
-    ADD_FAILURE() << "cannot return to " << previous_cwd_;
   std::error_code ec;
+  if (!previous_cwd_.empty()) fs::current_path(previous_cwd_, ec);
+  if (ec) ADD_FAILURE() << "cannot return to " << previous_cwd_;
   fs::remove_all(path_, ec);
 }
 
@@ -33,7 +35,9 @@ std::string ScratchDir::at(const std::string &name) const { return path_ + "/" +
 // Makes the process work inside the directory.
 void ScratchDir::enter() {
   previous_cwd_ = fs::current_path().string();
-  if (chdir(path_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << path_;
+  std::error_code ec;
+  fs::current_path(path_, ec);
+  if (ec) ADD_FAILURE() << "cannot enter " << path_;
 }
 
 // Writes bytes to path exactly as given.
@@ -57,7 +61,57 @@ std::string read_file(const std::string &path) {
 }
 
 // Tells whether a file or directory of exactly that name exists.
-bool file_exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+bool file_exists(const std::string &path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+// Makes one directory.
+int make_dir(const std::string &path) {
+  std::error_code ec;
+  return fs::create_directory(path, ec) ? 0 : -1;
+}
+
+// Sets the permission bits.
+int change_mode(const std::string &path, unsigned mode) {
+  std::error_code ec;
+  fs::permissions(path, static_cast<fs::perms>(mode), ec);
+  return ec ? -1 : 0;
+}
+
+// Makes a symbolic link.
+int make_symlink(const std::string &target, const std::string &link) {
+  std::error_code ec;
+  fs::create_symlink(target, link, ec);
+  return ec ? -1 : 0;
+}
+
+// Makes a hard link.
+int make_hard_link(const std::string &target, const std::string &link) {
+  std::error_code ec;
+  fs::create_hard_link(target, link, ec);
+  return ec ? -1 : 0;
+}
+
+// Turns every separator into the platform's own.
+std::string native_path(std::string path) {
+#if defined(_WIN32)
+  const char separator = '\\';
+#else
+  const char separator = '/';
+#endif
+  for (char &c : path)
+    if (c == '/' || c == '\\') c = separator;
+  return path;
+}
+
+// Looks through the names that the directory lists.
+bool holds_entry(const std::string &dir, const std::string &name) {
+  std::error_code ec;
+  for (const auto &e : fs::directory_iterator(dir, ec))
+    if (e.path().filename().string() == name) return true;
+  return false;
+}
 
 // Lists the directory and sorts the names.
 std::vector<std::string> names_in(const std::string &dir) {

@@ -5,8 +5,10 @@
 #include "access_wait.h"
 #include "config_info.h"
 #include "file.h"
+#include "file_owner.h"
 #include "fs.h"
 #include "path.h"
+#include "replace.h"
 #include "shared_open.h"
 #include "text.h"
 
@@ -25,23 +27,19 @@ bool copy_bytes(PlatFile *from, PlatFile *to, unsigned char *block) {
   return !plat_error(from);
 }
 
-// Writes a complete copy of source_f under a temporary name beside
-// destination, whose name goes into temp_name; false when any step failed
-// (a temporary file may then be left for the caller to remove).
-bool write_temp_copy(PlatFile *source_f, const char *destination, char *temp_name,
-                     size_t size) {
+// Writes a complete copy of source_f into a hidden file beside
+// destination and renames it over destination once it is on the disk;
+// false, with the hidden file gone, when any step failed.
+bool replace_with_copy(PlatFile *source_f, const char *destination) {
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kCopyBlock]);
   if (!block) return false;
-  PlatFile *temp_f = plat_open_temp_beside(destination, "wb", temp_name, size);
-  if (temp_f == nullptr) {
-    temp_name[0] = '\0';
+  PlatReplace copy;
+  if (!plat_replace_begin(&copy, destination, "wb")) return false;
+  if (!copy_bytes(source_f, copy.file, block.get())) {
+    plat_replace_abandon(&copy);
     return false;
   }
-  bool complete = copy_bytes(source_f, temp_f, block.get());
-  // The copy must be on the disk before its name replaces the old file.
-  if (complete && plat_sync(temp_f) != 0) complete = false;
-  if (plat_close(temp_f) != 0) complete = false;
-  return complete;
+  return plat_replace_finish(&copy, true) && plat_replace_commit(&copy, destination);
 }
 
 }  // namespace
@@ -53,17 +51,11 @@ CopyResult CopyFile(const char *source, const char *destination) {
   if (equal_nocase(source, destination) || plat_same_file(source, destination)) {
     return kCopyMade;
   }
-  PlatFile *source_f = open_shared(source, "rb");
-  if (source_f == nullptr) return kCopyFailed;
+  PlatReader source_f(open_shared(source, "rb"));
+  if (!source_f) return kCopyFailed;
   // The destination is tested as an open for writing would test it: a
   // read-only file is waited for and never replaced.
   AccessWait state = wait_for_access(destination, kAccessWrite, CI.FileTimeOut);
-  // Room for the hidden temporary name beside a destination of full length.
-  char temp_name[2 * kTextSize] = "";
-  bool complete = (state == kWaitAccessible || state == kWaitMissing) &&
-                  write_temp_copy(source_f, destination, temp_name, sizeof temp_name);
-  if (plat_close(source_f) != 0) complete = false;
-  if (complete && plat_rename(temp_name, destination) == 0) return kCopyMade;
-  if (temp_name[0] != '\0') plat_remove(temp_name);
-  return kCopyFailed;
+  bool writable = state == kWaitAccessible || state == kWaitMissing;
+  return writable && replace_with_copy(source_f.get(), destination) ? kCopyMade : kCopyFailed;
 }

@@ -1,8 +1,6 @@
 #include "shared_open.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -39,27 +37,28 @@ std::set<std::string> entries(const std::string &dir) {
   return names;
 }
 
-ino_t inode_of(const std::string &path) {
-  struct stat st {};
-  EXPECT_EQ(0, stat(path.c_str(), &st)) << path;
-  return st.st_ino;
+// The number by which the file system knows the file at path.
+unsigned long long inode_of(const std::string &path) {
+  PlatFileInfo info{};
+  EXPECT_EQ(0, plat_disk.path_info(path.c_str(), true, &info)) << path;
+  return info.file_id;
 }
 
 // Disk faults: writes that fail once a number of bytes went through, and
 // closes or renames that fail.
 size_t g_write_budget = 0;
 
-ssize_t write_until_full(int fd, const void *buf, size_t n) {
+long long write_until_full(int fd, const void *buf, size_t n) {
   if (n > g_write_budget) {
     errno = ENOSPC;
     return -1;
   }
   g_write_budget -= n;
-  return ::write(fd, buf, n);
+  return plat_system_disk().write(fd, buf, n);
 }
 
 int close_failing(int fd) {
-  ::close(fd);
+  plat_system_disk().close(fd);
   errno = EIO;
   return -1;
 }
@@ -103,9 +102,10 @@ TEST_F(CopyFileTest, CopyOntoItselfLeavesTheFileAlone) {
   const std::string content = random_content(10000, 7);
   const std::string list = dir.at("nodelist.126");
   write_file(list, content);
-  ASSERT_EQ(0, link(list.c_str(), dir.at("hard.126").c_str()));
-  ASSERT_EQ(0, symlink(list.c_str(), dir.at("soft.126").c_str()));
-  const ino_t inode = inode_of(list);
+  SKIP_ON_WINDOWS("needs a symbolic link");
+  ASSERT_EQ(0, make_hard_link(list, dir.at("hard.126")));
+  ASSERT_EQ(0, make_symlink(list, dir.at("soft.126")));
+  const unsigned long long inode = inode_of(list);
   dir.enter();
   struct Case {
     std::string source, destination;
@@ -174,7 +174,7 @@ TEST_F(CopyFileTest, ReadOnlyDestinationIsNotReplaced) {
   const std::string destination = dir.at("dest.126");
   write_file(dir.at("source"), "new list\n");
   write_file(destination, "old list\n");
-  ASSERT_EQ(0, chmod(destination.c_str(), 0444));
+  ASSERT_EQ(0, change_mode(destination, 0444));
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(kCopyFailed, CopyFile(dir.at("source").c_str(), destination.c_str()));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));

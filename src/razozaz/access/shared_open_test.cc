@@ -1,8 +1,6 @@
 #include "shared_open.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +11,7 @@
 #include "clock.h"
 #include "config_info.h"
 #include "file.h"
+#include "process.h"
 #include "scratch.h"
 
 namespace {
@@ -21,14 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Processor time, user and system, used by this process so far.
-double cpu_seconds() {
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  return use.ru_utime.tv_sec + use.ru_stime.tv_sec +
-         (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
 // Opens with g_open and closes again; tells whether a stream came back.
@@ -41,7 +32,7 @@ bool opens(const std::string &path, const char *mode, int32_t time_out) {
 
 void make_read_only(const std::string &path) {
   write_file(path, "busy\n");
-  ASSERT_EQ(0, chmod(path.c_str(), 0444));
+  ASSERT_EQ(0, change_mode(path, 0444));
 }
 
 }  // namespace
@@ -100,7 +91,7 @@ class Releaser {
       : thread_([this, path, after] {
           std::unique_lock<std::mutex> lock(mutex_);
           if (!stop_.wait_for(lock, after, [this] { return stopped_; }))
-            chmod(path.c_str(), 0644);
+            change_mode(path, 0644);
         }) {}
   ~Releaser() {
     {
@@ -131,13 +122,13 @@ TEST(GOpen, ReadOnlyFileUnderWriteTestWaitsForTheTimeOut) {
   for (const char *mode : {"wt", "wb", "r+"}) {
     make_read_only(path);
     Releaser releaser(path, std::chrono::seconds(10));
-    const double cpu_before = cpu_seconds();
+    const double cpu_before = process_cpu_seconds();
     const long long clock_before = plat_clock_seconds();
     const auto start = Clock::now();
     EXPECT_FALSE(opens(path, mode, time_out)) << mode;
     const double elapsed = seconds_since(start);
     const long long clock_seconds = plat_clock_seconds() - clock_before;
-    const double cpu = cpu_seconds() - cpu_before;
+    const double cpu = process_cpu_seconds() - cpu_before;
     EXPECT_GE(clock_seconds, time_out + 1) << mode;
     EXPECT_GE(elapsed, time_out) << mode;
     EXPECT_LE(elapsed, time_out + 1 + slack) << mode;
@@ -155,7 +146,7 @@ TEST(GOpen, NoTimeOutWaitsUntilTheFileIsFree) {
     make_read_only(path);
     std::thread release([&path] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      chmod(path.c_str(), 0644);
+      change_mode(path, 0644);
     });
     const auto start = Clock::now();
     PlatFile *f = g_open(path.c_str(), "wb", kShareDenyNone, time_out);

@@ -19,5 +19,9 @@ CommandBuild archiver_command(const char *archiver, const char *key,
   if (built == kCommandTooLong)
     plat_print("\n■ The %s command of archiver %s is longer than 254 characters; "
                "it is not run.\n", key, archiver);
+  if (built == kCommandNotLiteral)
+    plat_print("\n■ A value for the %s command of archiver %s holds %%, !, a quote or a line end, which "
+               "the command interpreter cannot take literally; it is not run.\n", key,
+               archiver);
   return built;
 }

@@ -1,11 +1,10 @@
 #include "decompress.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cstring>
-#include <ctime>
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "archive_fixture.h"
@@ -21,7 +20,7 @@ class DecompressTest : public ArchiveTest {
  protected:
   void SetUp() override {
     ArchiveTest::SetUp();
-    mkdir("incoming", 0755);
+    make_dir("incoming");
     set_setting(CI.PathToLists, "incoming/");
     set_setting(CI.PathToDiffs, "incoming/");
     set_setting(CI.NDName, "NODEDIFF");
@@ -29,7 +28,7 @@ class DecompressTest : public ArchiveTest {
 
   // Packs the nodediff, as work/NODEDIFF.012, into archive with a.
   void arrive_packed(const RealArchiver &a, const std::string &archive) {
-    mkdir("work", 0755);
+    make_dir("work");
     write_file("work/NODEDIFF.012", diff);
     pack_file(a, archive, "work/NODEDIFF.012");
   }
@@ -39,7 +38,7 @@ class DecompressTest : public ArchiveTest {
 };
 
 TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
-  mkdir("diffs", 0755);
+  make_dir("diffs");
   set_setting(CI.PathToDiffs, "diffs/");
   write_file("incoming/NODELIST.005", list);
   write_file("diffs/NODEDIFF.012", diff);
@@ -56,6 +55,7 @@ TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
 // that a newer plain file has: in whichever order they arrived, the one
 // that arrived last is what the temp directory holds.
 TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string newer = ";A Testnet nodediff, sent again\r\nC1\r\n";
   for (bool archive_first : {true, false}) {
@@ -63,17 +63,16 @@ TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
     remove("incoming/NODEDIFF.Z12");
     remove("incoming/NODEDIFF.012");
     remove("temp/NODEDIFF.012");
-    mkdir("work", 0755);
+    make_dir("work");
     if (archive_first) arrive_packed(kRealArchivers[0], "incoming/NODEDIFF.Z12");
     write_file("incoming/NODEDIFF.012", archive_first ? newer : diff);
-    // A second later on any file system's clock.
-    struct timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) + 1, 0}};
-    utimensat(AT_FDCWD, "incoming/NODEDIFF.012", times, 0);
+    // Seconds later on any file system's clock.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time("incoming/NODEDIFF.012", now + std::chrono::seconds(2));
     if (!archive_first) {
       write_file("work/NODEDIFF.012", newer);
       pack_file(kRealArchivers[0], "incoming/NODEDIFF.Z12", "work/NODEDIFF.012");
-      times[1].tv_sec += 1;
-      utimensat(AT_FDCWD, "incoming/NODEDIFF.Z12", times, 0);
+      std::filesystem::last_write_time("incoming/NODEDIFF.Z12", now + std::chrono::seconds(4));
     }
     Decompress();
     EXPECT_EQ(newer, read_file("temp/NODEDIFF.012"));
@@ -83,6 +82,7 @@ TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
 // Each real archiver unpacks into temp/ and, with an empty temp directory
 // setting, into the current directory; the archive itself is not copied.
 TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   for (const RealArchiver &a : kRealArchivers) {
     if (!installed(a)) continue;
     for (std::string temp_dir : {"temp/", ""}) {
@@ -100,10 +100,11 @@ TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
 }
 
 TEST_F(DecompressTest, ArchiveInTheTempDirectoryIsUnpackedInPlace) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   set_setting(CI.PathToLists, "temp/");
   set_setting(CI.PathToDiffs, "temp/");
-  mkdir("work", 0755);
+  make_dir("work");
   write_file("work/NODELIST.005", list);
   pack_file(kZip, "temp/NODELIST.Z05", "work/NODELIST.005");
   write_file("temp/NODEDIFF.012", diff);
@@ -131,6 +132,7 @@ TEST_F(DecompressTest, TemplateWithoutAPlaceholderRunsAndCopiesNothing) {
 }
 
 TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n");
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
@@ -142,6 +144,7 @@ TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
 // A found name that the shell would read as commands reaches the archiver
 // as one argument: the archive is unpacked and nothing else runs.
 TEST_F(DecompressTest, FoundNameCannotRunACommand) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const char *names[] = {"NODEDIFF.a12;touch HACKED", "NODEDIFF.$(touch HACKED)",
                          "NODEDIFF.`touch HACKED`", "NODEDIFF.a12'; touch 'HACKED"};
@@ -161,9 +164,10 @@ TEST_F(DecompressTest, FoundNameCannotRunACommand) {
 }
 
 TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string deep(230, 'd');
-  mkdir(deep.c_str(), 0755);
+  make_dir(deep);
   set_setting(CI.PathToDiffs, deep + "/");
   arrive_packed(kZip, deep + "/NODEDIFF.Z12");
   CapturedStdout out;
@@ -178,6 +182,7 @@ TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
 }
 
 TEST_F(DecompressTest, WithoutTheSettingsFileEveryFileIsCopied) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
   ASSERT_EQ(0, remove("razozaz.ini"));

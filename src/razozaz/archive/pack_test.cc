@@ -1,7 +1,6 @@
 #include "pack.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -23,7 +22,7 @@ class PackTest : public ArchiveTest {
  protected:
   void SetUp() override {
     ArchiveTest::SetUp();
-    mkdir("out", 0755);
+    make_dir("out");
     set_setting(CI.ArchiveName, "out/NODELIST.ZIP");
     CI.DeleteNNLArchiveIfExists = 1;
     CI.Archiver = 1;
@@ -45,6 +44,7 @@ class PackTest : public ArchiveTest {
 // Each real archiver packs the newest list, and adds the comment where it
 // has a "Comment" command: the archive really holds both.
 TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_file("comment.txt", "Testnet weekly list\n");
   set_setting(CI.NNLComment, "comment.txt");
@@ -70,6 +70,7 @@ TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
 }
 
 TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string old_archive = put_old_archive();
   CI.DeleteNNLArchiveIfExists = 2;
@@ -87,6 +88,7 @@ TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
 }
 
 TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string old_archive = put_old_archive();
   ASSERT_EQ(0, remove("temp/NODELIST.005"));
@@ -103,6 +105,7 @@ TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
 // A definition that cannot make the archive runs nothing and keeps the
 // archive that is there.
 TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   struct Case {
     const char *what;
@@ -133,6 +136,7 @@ TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
 // With entries 1, 2 and 4, number 4 still packs, though identification
 // never reaches it.
 TEST_F(PackTest, EntryBehindAGapStillPacks) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ARC\n2=ARJ\n4=ZIP\n");
   CI.Archiver = 4;
@@ -141,6 +145,7 @@ TEST_F(PackTest, EntryBehindAGapStillPacks) {
 }
 
 TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ZIPNOTE\n[ZIPNOTE]\nCompress=zip -j -q ^d ^s\n"
             "Comment=touch commented.flag ^d ^s\n");

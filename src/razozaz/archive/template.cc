@@ -17,27 +17,17 @@ bool native_value(const char *value, char *out, size_t size) {
   return true;
 }
 
-// Writes value as one shell word: quoted where needed. An empty value stays
-// empty text, so an empty directory setting means the current directory.
-bool quote_value(const char *value, char *out, size_t size) {
-  if (value[0] == '\0') return copy_text(out, size, "");
+// Writes value as one word for the interpreter: quoted where needed. An
+// empty value stays empty text, so an empty directory setting means the
+// current directory.
+PlatQuote quote_value(const char *value, char *out, size_t size) {
+  if (value[0] == '\0') return copy_text(out, size, "") ? kQuoteDone : kQuoteTooLong;
   return plat_shell_quote(value, out, size);
 }
 
-// Writes value for a place inside single quotes, where every character is
-// literal but the quote itself, which is closed, escaped and reopened.
-bool quote_inside_quotes(const char *value, char *out, size_t size) {
-  static const char kEscapedQuote[] = "'\\''";
-  size_t used = 0;
-  for (const char *c = value; *c != '\0'; ++c) {
-    bool is_quote = *c == '\'';
-    size_t length = is_quote ? strlen(kEscapedQuote) : 1;
-    if (used + length >= size) return false;
-    memcpy(out + used, is_quote ? kEscapedQuote : c, length);
-    used += length;
-  }
-  out[used] = '\0';
-  return true;
+// The result of a build whose quoting failed.
+CommandBuild quote_failure(PlatQuote quoted) {
+  return quoted == kQuoteNotLiteral ? kCommandNotLiteral : kCommandTooLong;
 }
 
 // Writes text with the two characters of the mark at offset at replaced by
@@ -66,16 +56,17 @@ CommandBuild build_command(const char *command_template, const char *first_mark,
   char value[kTextSize];
   char half[kTextSize];
   size_t begin = static_cast<size_t>(first_at - command_template);
-  if (!quote_value(first_path, value, sizeof value) ||
-      !splice(command_template, begin, value, half, sizeof half))
-    return kCommandTooLong;
+  PlatQuote quoted = quote_value(first_path, value, sizeof value);
+  if (quoted != kQuoteDone) return quote_failure(quoted);
+  if (!splice(command_template, begin, value, half, sizeof half)) return kCommandTooLong;
   const char *second_at = strstr(half, second_mark);
   if (second_at == nullptr) return kCommandNoSecond;
   size_t at = static_cast<size_t>(second_at - half);
-  bool inside = value[0] == '\'' && at >= begin && at < begin + strlen(value);
-  bool quoted = inside ? quote_inside_quotes(second_path, value, sizeof value)
-                       : quote_value(second_path, value, sizeof value);
-  if (!quoted || !splice(half, at, value, line, size)) {
+  bool inside = value[0] == plat_shell_quote_mark() && at >= begin && at < begin + strlen(value);
+  quoted = inside ? plat_shell_quote_inside(second_path, value, sizeof value)
+                  : quote_value(second_path, value, sizeof value);
+  if (quoted != kQuoteDone) return quote_failure(quoted);
+  if (!splice(half, at, value, line, size)) {
     line[0] = '\0';
     return kCommandTooLong;
   }

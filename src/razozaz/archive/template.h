@@ -15,14 +15,17 @@ enum CommandBuild {
   kCommandNoSecond = 2,  // the text after the first substitution holds no second one
   kCommandTooLong = 3,   // the command line does not fit 254 characters
   kCommandNoTemplate = 4,  // the definition holds no such template (archiver_command)
+  kCommandNotLiteral = 5,  // a value holds what the interpreter cannot take
+                           // literally (on Windows '%' or '!'): not run
 };
 
 // Builds the command line of command_template into line (size bytes): the
 // first occurrence of first_mark becomes first_value, then the first
 // occurrence of second_mark in the text so made, the inserted value
-// included, becomes second_value. Values are quoted for the shell where
-// they hold anything outside [A-Za-z0-9._/:@%+=,-], an empty value is empty
-// text, and the template's own text is kept as written. line is empty
+// included, becomes second_value. Values are quoted for the interpreter
+// where they hold anything else than letters, digits and a few safe marks
+// ([A-Za-z0-9._/:@%+=,-] for /bin/sh), an empty value is empty text, and
+// the template's own text is kept as written. line is empty
 // unless the result is kCommandReady.
 CommandBuild build_command(const char *command_template, const char *first_mark,
                            const char *first_value, const char *second_mark,

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config_info.h"
+#include "scratch.h"
 
 namespace {
 
@@ -55,8 +57,9 @@ const TemplateCase kCases[] = {
      kSourceMark, "a", kDestinationMark, "t/", kCommandReady, "x t/ a"},
 };
 
-TEST(BuildCommand, Cases) {
-  for (const TemplateCase &c : kCases) {
+// Builds the line of each case and compares result and line.
+void expect_cases(const TemplateCase *cases, size_t count) {
+  for (const TemplateCase &c : std::vector<TemplateCase>(cases, cases + count)) {
     char line[kTextSize] = "left over";
     EXPECT_EQ(c.result, build_command(c.command_template, c.first_mark, c.first_value,
                                       c.second_mark, c.second_value, line, sizeof line))
@@ -64,6 +67,32 @@ TEST(BuildCommand, Cases) {
     EXPECT_STREQ(c.line, line) << c.what;
   }
 }
+
+TEST(BuildCommand, Cases) {
+  SKIP_ON_WINDOWS("these lines are quoted for /bin/sh; CmdCases holds cmd.exe's");
+  expect_cases(kCases, sizeof kCases / sizeof kCases[0]);
+}
+
+#if defined(_WIN32)
+// Values quoted for cmd.exe in native form; a value that cmd.exe would
+// expand is never put in.
+const TemplateCase kCmdCases[] = {
+    {"plain paths in native form", "unzip ^s -d ^d.", kSourceMark, "in/ND.Z12", kDestinationMark,
+     "temp/", kCommandReady, "unzip in\\ND.Z12 -d temp\\."},
+    {"operators stay inside double quotes", "copy ^s ^d", kSourceMark, "in/a&echo x>PWNED",
+     kDestinationMark, "a|b", kCommandReady, "copy \"in\\a&echo x>PWNED\" \"a|b\""},
+    {"a caret is literal inside them", "copy ^s ^d", kSourceMark, "a^b", kDestinationMark,
+     "my temp/", kCommandReady, "copy \"a^b\" \"my temp\\\\\""},
+    {"a percent sign is refused", "copy ^s ^d", kSourceMark, "in/100%.zip", kDestinationMark,
+     "t/", kCommandNotLiteral, ""},
+    {"an exclamation mark is refused", "copy ^s ^d", kSourceMark, "a", kDestinationMark, "t!/",
+     kCommandNotLiteral, ""},
+    {"the second value inside the first", "x ^s ^d", kSourceMark, "in/a^d.zip", kDestinationMark,
+     "my tmp/", kCommandReady, "x \"in\\amy tmp\\.zip\" ^d"},
+};
+
+TEST(BuildCommand, CmdCases) { expect_cases(kCmdCases, sizeof kCmdCases / sizeof kCmdCases[0]); }
+#endif
 
 // A line of exactly 254 characters is built; one more is refused, never cut.
 TEST(BuildCommand, LongestLineFitsAndOneMoreIsRefused) {

@@ -1,7 +1,6 @@
 #include "settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -11,11 +10,15 @@
 #include "case_name.h"
 #include "config_info.h"
 #include "krvini.h"
+#include "path.h"
 #include "scratch.h"
 #include "settings_file.h"
 #include "settings_keys.h"
 
 namespace {
+
+// A directory as FixPath leaves it: with the platform's separator after it.
+std::string fixed(const std::string &dir) { return dir + kPlatSeparator; }
 
 // Every member of a settings record, in order, as one text.
 std::string dump(const ConfigInfo &c) {
@@ -86,7 +89,7 @@ TEST_F(Settings, ReadsAllTwentyKeys) {
   ASSERT_EQ(kSettingsRead, get_config(kFullIni));
   EXPECT_EQ("", printed_);
   EXPECT_EQ(30, CI.FileTimeOut);
-  EXPECT_STREQ("tmp/", CI.TempDir);
+  EXPECT_EQ(fixed("tmp"), CI.TempDir);
   EXPECT_EQ(1, CI.DecompressNStar);
   EXPECT_STREQ("in\\diffs\\", CI.PathToDiffs);
   EXPECT_STREQ("in/lists/", CI.PathToLists);
@@ -98,7 +101,7 @@ TEST_F(Settings, ReadsAllTwentyKeys) {
   EXPECT_STREQ("comment.txt", CI.NNLComment);
   EXPECT_EQ(3, CI.Archiver);
   EXPECT_EQ(1, CI.MoveNNL);
-  EXPECT_STREQ("/srv/lists/", CI.MoveTo);
+  EXPECT_EQ(fixed("/srv/lists"), CI.MoveTo);
   EXPECT_EQ(0, CI.Overwrite);
   EXPECT_EQ(1, CI.Rename);
   EXPECT_STREQ("nodelist", CI.NewName);
@@ -134,7 +137,7 @@ TEST_F(Settings, MissingKeysGiveEmptyTextAndZero) {
                                       "NewNodeListName=NODELIST\n"));
   EXPECT_EQ(9, CI.FileTimeOut);
   EXPECT_EQ(0, CI.DecompressNStar);
-  EXPECT_STREQ("tmp/", CI.TempDir);
+  EXPECT_EQ(fixed("tmp"), CI.TempDir);
   EXPECT_STREQ("", CI.PathToDiffs);
   EXPECT_STREQ("", CI.PathToLists) << "an empty directory stays empty";
   EXPECT_STREQ("NODELIST", CI.NLName);
@@ -177,7 +180,7 @@ TEST_F(Settings, NoOptionsSectionLacksTheBaseNames) {
 }
 
 TEST_F(Settings, TheFileNamedInsteadIsReadAndNamedInItsMessages) {
-  mkdir(dir_.at("conf").c_str(), 0755);
+  make_dir(dir_.at("conf"));
   write_file(dir_.at("conf/other.ini"), std::string("[Options]\nMoveNNL=1\n") + kBaseNames);
   write_file(dir_.at("razozaz.ini"), std::string("[Options]\nMoveNNL=0\n") + kBaseNames);
   ASSERT_TRUE(set_settings_file("conf/other.ini"));
@@ -248,7 +251,7 @@ TEST_F(Settings, LongestUsableValuesFit) {
                                       dir253 + "\nMoveTo=" + dir254 +
                                       "\nNewName=" + name254 + "\nNNLArchiver=" +
                                       std::string(48, '0') + "7\n"));
-  EXPECT_EQ(dir253 + "/", CI.TempDir);
+  EXPECT_EQ(fixed(dir253), CI.TempDir);
   EXPECT_EQ(dir254, CI.MoveTo);
   EXPECT_EQ(name254, CI.NewName);
   EXPECT_EQ(7, CI.Archiver);
@@ -258,13 +261,13 @@ struct FixCase {
   const char *path;
   size_t size;
   bool ok;
-  const char *fixed;
+  std::string fixed;
 };
 
 const FixCase kFixCases[] = {
-    {"", 255, true, ""},          {"tmp", 255, true, "tmp/"},      {"tmp/", 255, true, "tmp/"},
-    {"C:\\TMP\\", 255, true, "C:\\TMP\\"}, {"C:\\TMP", 255, true, "C:\\TMP/"},
-    {"abc", 5, true, "abc/"},     {"abc", 4, false, "abc"},        {"abc/", 5, true, "abc/"},
+    {"", 255, true, ""},          {"tmp", 255, true, fixed("tmp")},      {"tmp/", 255, true, "tmp/"},
+    {"C:\\TMP\\", 255, true, "C:\\TMP\\"}, {"C:\\TMP", 255, true, fixed("C:\\TMP")},
+    {"abc", 5, true, fixed("abc")}, {"abc", 4, false, "abc"},        {"abc/", 5, true, "abc/"},
 };
 
 TEST(FixPath, AppendsTheSeparatorWhereThereIsRoom) {
@@ -272,7 +275,7 @@ TEST(FixPath, AppendsTheSeparatorWhereThereIsRoom) {
     char path[255];
     strcpy(path, c.path);
     EXPECT_EQ(c.ok, FixPath(path, c.size)) << c.path << " in " << c.size;
-    EXPECT_STREQ(c.fixed, path) << c.path << " in " << c.size;
+    EXPECT_EQ(c.fixed, path) << c.path << " in " << c.size;
   }
 }
 

@@ -17,6 +17,7 @@
 #include "settings_file.h"
 #include "stages.h"
 #include "text.h"
+#include "wildcard.h"
 
 namespace {
 

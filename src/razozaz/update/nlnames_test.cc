@@ -1,7 +1,6 @@
 #include "nlnames.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -219,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FindDayFile, ADirectoryOfThatNameIsNoFile) {
   ScratchDir dir;
-  ASSERT_EQ(0, mkdir(dir.at("NODEDIFF.003").c_str(), 0755));
+  ASSERT_EQ(0, make_dir(dir.at("NODEDIFF.003")));
   std::string prefix = dir.path() + "/";
   char name[kTextSize];
   EXPECT_EQ(kDayFileMissing,

@@ -2,16 +2,19 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "config_info.h"
 #include "console.h"
 #include "diff_check.h"
 #include "diff_script.h"
 #include "file.h"
+#include "file_owner.h"
 #include "fs.h"
 #include "line_read.h"
 #include "nlnames.h"
 #include "path.h"
+#include "replace.h"
 #include "shared_open.h"
 #include "text.h"
 #include "week_file.h"
@@ -31,26 +34,27 @@ int report(int result, const char *message) {
   return result;
 }
 
-// Writes the new list into the temp file: rewinds the list, runs the
-// script with its progress, and closes all three files. False when the
-// temp file could not be written or closed completely.
-bool write_new_list(PlatFile *nl, PlatFile *nd, PlatFile *nnl, const char *nodelist,
+// Writes the new list into the work file: rewinds the list, runs the
+// script with its progress, closes both inputs and finishes the work
+// file. False, with the work file gone, when it could not be written or
+// closed completely.
+bool write_new_list(PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *nodelist,
                     const char *nodediff) {
-  bool ok = plat_rewind(nl) == 0;
-  long long list_size = plat_size(nl);
+  bool ok = plat_rewind(nl.get()) == 0;
+  long long list_size = plat_size(nl.get());
   plat_print("■ Appling %s to %s: ", nodediff, nodelist);
   PlatProgress progress;
   plat_progress_begin(&progress);
-  if (ok) ok = apply_script(nl, nd, nnl, list_size, &progress) == kScriptDone;
-  plat_close(nl);
-  plat_close(nd);
+  if (ok) ok = apply_script(nl.get(), nd.get(), nnl->file, list_size, &progress) == kScriptDone;
+  nl.reset();
+  nd.reset();
   // When inputs are to be deleted after it, the new list must be on the
   // disk before it is named; without deletions the inputs stay, and a
   // power cut costs only a run again. A full disk may show only when the
   // last buffered bytes go out.
   bool deletes_inputs = flag_on(CI.DeleteNL) || flag_on(CI.DeleteND);
-  if (ok && deletes_inputs && plat_sync(nnl) != 0) ok = false;
-  if (plat_close(nnl) != 0) ok = false;
+  if (!ok) plat_replace_abandon(nnl);
+  ok = ok && plat_replace_finish(nnl, deletes_inputs);
   plat_progress_end(&progress);
   return ok;
 }
@@ -64,34 +68,35 @@ void remove_input(const char *path, const char *new_list) {
 
 // Keeps an output that failed its check for inspection under the temp
 // file's name; where that cannot be, the output goes.
-void keep_for_inspection(const char *work_path, const char *temp_path) {
-  if (plat_rename(work_path, temp_path) != 0) plat_remove(work_path);
+void keep_for_inspection(PlatReplace *work, const char *temp_path) {
+  plat_replace_commit(work, temp_path);
 }
 
-// Checks the output in work_path and, only when its CRC matches the one
+// Checks the work file and, only when its CRC matches the one
 // its header carries, gives it the new list's day-numbered name. Another
 // run writes an output of its own, so what is checked is what is named.
-int check_and_rename(const char *work_path, const char *temp_path, const char *nodelist,
+int check_and_rename(PlatReplace *work, const char *temp_path, const char *nodelist,
                      const char *nodediff, char *made) {
+  const char *work_path = work->temp;
   int16_t day = 0;
   uint16_t OLD_CRC = 0;
   NewHeader header = read_new_header(work_path, &day, &OLD_CRC);
   if (header == kHeaderNoFile) {
-    plat_remove(work_path);
+    plat_replace_abandon(work);
     return report(kNoTempFile, kMsgNoTempFile);
   }
   if (header == kHeaderMissing) {
-    keep_for_inspection(work_path, temp_path);
+    keep_for_inspection(work, temp_path);
     return report(kBadFirstLine, kMsgBadFirstLine);
   }
 
   uint16_t NEW_CRC = 0;
   if (!crc_after_header(work_path, &NEW_CRC)) {
-    plat_remove(work_path);
+    plat_replace_abandon(work);
     return report(kNoTempFile, kMsgNoTempFile);
   }
   if (NEW_CRC != OLD_CRC) {
-    keep_for_inspection(work_path, temp_path);
+    keep_for_inspection(work, temp_path);
     plat_print("      CRC values don't match, something went wrong!\n");
     plat_print("           Embeded CRC: %ui\n", static_cast<unsigned>(OLD_CRC));
     plat_print("        Calculated CRC: %ui\n", static_cast<unsigned>(NEW_CRC));
@@ -100,12 +105,11 @@ int check_and_rename(const char *work_path, const char *temp_path, const char *n
 
   char new_list[kTextSize];
   if (!make_day_name(new_list, sizeof new_list, CI.TempDir, CI.NNLName, day)) {
-    keep_for_inspection(work_path, temp_path);
+    keep_for_inspection(work, temp_path);
     print_day_name_too_long(CI.TempDir, CI.NNLName, day);
     return kNoTempFile;
   }
-  if (plat_rename(work_path, new_list) != 0) {
-    plat_remove(work_path);
+  if (!plat_replace_commit(work, new_list)) {
     return report(kNoTempFile, kMsgNoTempFile);
   }
   // The output of an earlier failed application is now out of date.
@@ -129,37 +133,24 @@ int nodediff(const char *nodelist, const char *nodediff) {
 // is named. Two runs at once never write into one file, so neither can
 // name a list the other is still writing.
 int nodediff_made(const char *nodelist, const char *nodediff, char *made) {
-  PlatFile *nl = open_shared(nodelist, "rt");
-  if (nl == nullptr) return report(kNoNodelist, kMsgNoNodelist);
-  PlatFile *nd = open_shared(nodediff, "rt");
-  if (nd == nullptr) {
-    plat_close(nl);
-    return report(kNoNodediff, kMsgNoNodediff);
-  }
-  if (!first_lines_match(nl, nd)) {
-    plat_close(nl);
-    plat_close(nd);
-    return report(kWrongDiff, kMsgWrongDiff);
-  }
+  PlatReader nl(open_shared(nodelist, "rt"));
+  if (!nl) return report(kNoNodelist, kMsgNoNodelist);
+  PlatReader nd(open_shared(nodediff, "rt"));
+  if (!nd) return report(kNoNodediff, kMsgNoNodediff);
+  if (!first_lines_match(nl.get(), nd.get())) return report(kWrongDiff, kMsgWrongDiff);
 
   char temp_path[kTextSize];
-  // Room for the hidden name beside a temp path of full length.
-  char work_path[2 * kTextSize];
-  PlatFile *nnl = nullptr;
-  if (format_text(temp_path, sizeof temp_path, "%snodelist.tmp", CI.TempDir))
-    nnl = plat_open_temp_beside(temp_path, "wt", work_path, sizeof work_path);
-  if (nnl == nullptr) {
-    plat_close(nl);
-    plat_close(nd);
+  PlatReplace work;
+  if (!format_text(temp_path, sizeof temp_path, "%s%s", CI.TempDir, kKeptOutputName) ||
+      !plat_replace_begin(&work, temp_path, "wt")) {
     return report(kNoTempFile, kMsgNoTempFile);
   }
 
-  if (!write_new_list(nl, nd, nnl, nodelist, nodediff)) {
-    plat_remove(work_path);
+  if (!write_new_list(std::move(nl), std::move(nd), &work, nodelist, nodediff)) {
     // Ends the line of the percentage before the message.
     plat_print("\n");
     return report(kNoTempFile, kMsgNoTempFile);
   }
   plat_print("\n    Checking New Node List...\n");
-  return check_and_rename(work_path, temp_path, nodelist, nodediff, made);
+  return check_and_rename(&work, temp_path, nodelist, nodediff, made);
 }

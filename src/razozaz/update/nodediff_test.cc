@@ -1,6 +1,5 @@
 #include "nodediff.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -482,7 +481,7 @@ TEST_F(NodediffTest, OldListThatBearsTheNewNameIsNotDeleted) {
 }
 
 // Fails every write as a full disk does.
-ssize_t full_disk_write(int, const void *, size_t) {
+long long full_disk_write(int, const void *, size_t) {
   errno = ENOSPC;
   return -1;
 }
@@ -499,16 +498,17 @@ int failing_sync(int) {
   return -1;
 }
 
-int (*real_open)(const char *, int, mode_t) = nullptr;
+int (*real_open)(const char *, unsigned) = nullptr;
 
 // Refuses to open the output for reading, as if it had vanished; it is
 // written under a hidden name of the run's own beside nodelist.tmp.
-int open_refusing_temp_reads(const char *path, int flags, mode_t mode) {
-  if (strstr(path, "/.razozaz-") != nullptr && (flags & O_ACCMODE) == O_RDONLY) {
+int open_refusing_temp_reads(const char *path, unsigned flags) {
+  bool work_file = strstr(path, "/.razozaz-") != nullptr || strstr(path, "\\.razozaz-") != nullptr;
+  if (work_file && (flags & kDiskWrite) == 0) {
     errno = EACCES;
     return -1;
   }
-  return real_open(path, flags, mode);
+  return real_open(path, flags);
 }
 
 TEST_F(NodediffTest, DiskFailuresGiveResult4AndChangeNothing) {

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cstring>
 #include <new>
 
@@ -31,7 +29,7 @@ PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool append
   f->fill = 0;
   f->base = 0;
   if (appending) {
-    off_t end = lseek(fd, 0, SEEK_END);
+    long long end = plat_disk.seek(fd, 0, kSeekEnd);
     f->base = end < 0 ? 0 : end;
   }
   return f;
@@ -42,7 +40,7 @@ PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool append
 size_t file_write_all(PlatFile *f, const unsigned char *src, size_t n) {
   size_t done = 0;
   while (done < n) {
-    ssize_t put = plat_disk.write(f->fd, src + done, n - done);
+    long long put = plat_disk.write(f->fd, src + done, n - done);
     if (put <= 0) {
       f->write_failed = true;
       break;
@@ -57,7 +55,7 @@ bool file_flush(PlatFile *f) {
   if (f->use != kBufferWriting) return !f->write_failed;
   f->base += static_cast<long long>(file_write_all(f, f->buffer, f->fill));
   if (f->appending && !f->write_failed) {
-    off_t end = lseek(f->fd, 0, SEEK_CUR);
+    long long end = plat_disk.seek(f->fd, 0, kSeekCurrent);
     if (end >= 0) f->base = end;
   }
   f->fill = 0;
@@ -89,7 +87,7 @@ bool file_begin_writing(PlatFile *f) {
   if (f->use == kBufferWriting) return true;
   if (f->use == kBufferReading) {
     long long position = f->base + static_cast<long long>(f->start);
-    if (lseek(f->fd, static_cast<off_t>(position), SEEK_SET) < 0) {
+    if (plat_disk.seek(f->fd, position, kSeekStart) < 0) {
       f->write_failed = true;
       return false;
     }
@@ -113,7 +111,7 @@ bool file_refill(PlatFile *f) {
     f->at_end = true;
     return false;
   }
-  ssize_t got = plat_disk.read(f->fd, f->buffer, kPlatFileBuffer);
+  long long got = plat_disk.read(f->fd, f->buffer, kPlatFileBuffer);
   if (got < 0) {
     f->read_failed = true;
     return false;

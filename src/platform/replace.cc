@@ -1,0 +1,85 @@
+#include "replace.h"
+
+#include <cerrno>
+
+#include "file_owner.h"
+#include "fs.h"
+#include "text.h"
+
+// Creates the hidden file beside target.
+bool plat_replace_begin(PlatReplace *r, const char *target, const char *mode) {
+  r->file = plat_open_temp_beside(target, mode, r->temp, sizeof r->temp);
+  if (r->file == nullptr) r->temp[0] = '\0';
+  return r->file != nullptr;
+}
+
+// Creates the work file under its own name.
+bool plat_replace_open(PlatReplace *r, const char *path, const char *mode) {
+  r->file = nullptr;
+  r->temp[0] = '\0';
+  if (!copy_text(r->temp, sizeof r->temp, path)) return false;
+  r->file = plat_open(path, mode);
+  if (r->file == nullptr) r->temp[0] = '\0';
+  return r->file != nullptr;
+}
+
+// Syncs when asked and closes; a failure of either removes the file.
+bool plat_replace_finish(PlatReplace *r, bool sync) {
+  bool ok = r->file != nullptr && !plat_error(r->file);
+  if (ok && sync && plat_sync(r->file) != 0) ok = false;
+  if (r->file != nullptr && plat_close(r->file) != 0) ok = false;
+  r->file = nullptr;
+  if (!ok) plat_replace_abandon(r);
+  return ok;
+}
+
+// Closes and removes whatever of the replacement is left.
+void plat_replace_abandon(PlatReplace *r) {
+  if (r->file != nullptr) plat_close(r->file);
+  r->file = nullptr;
+  if (r->temp[0] != '\0') plat_remove(r->temp);
+  r->temp[0] = '\0';
+}
+
+// Copies every byte of from into the open file to; false on any error.
+static bool copy_bytes(const char *from, PlatFile *to) {
+  PlatReader source(plat_open(from, "rb"));
+  if (!source) return false;
+  char block[4096];
+  bool ok = true;
+  size_t n;
+  while (ok && (n = plat_read(source.get(), block, sizeof block)) > 0)
+    ok = plat_write(to, block, n) == n;
+  return ok && !plat_error(source.get());
+}
+
+// Puts from in place of name by way of a copy beside name, as a rename
+// between two file systems cannot; false when any step fails.
+static bool replace_through_copy(const char *from, const char *name) {
+  PlatReplace beside;
+  if (!plat_replace_begin(&beside, name, "wb")) return false;
+  if (!copy_bytes(from, beside.file)) {
+    plat_replace_abandon(&beside);
+    return false;
+  }
+  if (!plat_replace_finish(&beside, true)) return false;
+  if (plat_rename(beside.temp, name) == 0) return true;
+  plat_replace_abandon(&beside);
+  return false;
+}
+
+// Renames the hidden file over name, or copies it across file systems and
+// then removes it.
+bool plat_replace_commit(PlatReplace *r, const char *name) {
+  if (r->file != nullptr || r->temp[0] == '\0') {
+    plat_replace_abandon(r);
+    return false;
+  }
+  if (plat_rename(r->temp, name) == 0) {
+    r->temp[0] = '\0';
+    return true;
+  }
+  bool copied = errno == EXDEV && replace_through_copy(r->temp, name);
+  plat_replace_abandon(r);
+  return copied;
+}

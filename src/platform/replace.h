@@ -1,0 +1,36 @@
+// Writing a file safely: the new text goes into a hidden file beside its
+// target, which is asked to be kept on the disk, closed, and only then
+// renamed over the target; or, when anything went wrong, abandoned and
+// removed. The target holds its old text or its new one, never a part.
+#pragma once
+
+#include "file.h"
+#include "path_size.h"
+
+// One replacement in progress.
+struct PlatReplace {
+  PlatFile *file;            // the stream to write; null once it is closed
+  char temp[kPlatPathSize];  // the hidden file's name; empty when there is none
+};
+
+// Creates the hidden file beside target for writing (text unless mode
+// holds 'b'); false, with nothing made, when it cannot be created.
+bool plat_replace_begin(PlatReplace *r, const char *target, const char *mode);
+
+// Creates the work file path itself for writing, for a caller whose work
+// file has a name of its own; false, with nothing made, when it cannot be.
+bool plat_replace_open(PlatReplace *r, const char *path, const char *mode);
+
+// Writes out and closes the hidden file, asking the disk to keep it first
+// when sync is set; false when a write, the sync or the close failed, and
+// the hidden file is then removed.
+bool plat_replace_finish(PlatReplace *r, bool sync);
+
+// Renames the finished hidden file over name, replacing a file that bears
+// it; where the two lie on different file systems, through a copy beside
+// name that is kept on the disk before it is renamed. False when that
+// fails, and the hidden file is then removed.
+bool plat_replace_commit(PlatReplace *r, const char *name);
+
+// Closes the hidden file if it is open and removes it.
+void plat_replace_abandon(PlatReplace *r);

@@ -1,0 +1,442 @@
+// The Windows side of the platform layer: every call this layer makes to
+// the operating system, behind the disk-call table and the services of
+// os.h. Names are UTF-8 inside and UTF-16 at the API; files are opened
+// deny none (share read, write and delete), so that other programs may
+// use them while razozaz has them open.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "disk.h"
+#include "os.h"
+#include "path_size.h"
+
+struct PlatDirList {
+  HANDLE find;
+  bool first_pending;  // data holds the first entry, not yet delivered
+  WIN32_FIND_DATAW data;
+  char name[MAX_PATH * 4];
+};
+
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The open files; a descriptor is an index into this table.
+constexpr int kMaxFiles = 512;
+HANDLE g_files[kMaxFiles];
+
+// Sets errno from the last Windows error; a sharing violation counts as
+// access denied, so that it is waited for like any inaccessible file.
+void set_errno_from_last_error() {
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_NAME:
+      errno = ENOENT;
+      break;
+    case ERROR_DIRECTORY:
+      errno = ENOTDIR;
+      break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      errno = EEXIST;
+      break;
+    case ERROR_NOT_SAME_DEVICE:
+      errno = EXDEV;
+      break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      errno = ENOSPC;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      errno = EACCES;
+      break;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      errno = EMFILE;
+      break;
+    default:
+      errno = EIO;
+  }
+}
+
+// A UTF-16 copy of a UTF-8 text, on the heap; null (errno set) when the
+// text is no UTF-8 or memory runs out.
+std::unique_ptr<wchar_t[]> wide(const char *text) {
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
+  if (n <= 0) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  std::unique_ptr<wchar_t[]> out(new (std::nothrow) wchar_t[n]);
+  if (!out || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, -1, out.get(), n) != n) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return out;
+}
+
+// The handle behind a descriptor, or null for one that is not open.
+HANDLE handle_of(int fd) {
+  if (fd < 0 || fd >= kMaxFiles || g_files[fd] == nullptr) {
+    errno = EBADF;
+    return nullptr;
+  }
+  return g_files[fd];
+}
+
+// How an open treats an existing or missing file.
+DWORD disposition(unsigned flags) {
+  if (flags & kDiskCreate) {
+    if (flags & kDiskExclusive) return CREATE_NEW;
+    return (flags & kDiskTruncate) ? CREATE_ALWAYS : OPEN_ALWAYS;
+  }
+  return (flags & kDiskTruncate) ? TRUNCATE_EXISTING : OPEN_EXISTING;
+}
+
+// The rights an open asks for; appending asks for the right to append
+// only, so that every write goes to the end of the file.
+DWORD rights(unsigned flags) {
+  DWORD r = (flags & kDiskRead) ? GENERIC_READ : 0;
+  if (flags & kDiskWrite) {
+    r |= (flags & kDiskAppend) ? (FILE_GENERIC_WRITE & ~FILE_WRITE_DATA) : GENERIC_WRITE;
+  }
+  return r;
+}
+
+// Opens a file deny none and gives it a descriptor.
+int system_open(const char *path, unsigned flags) {
+  std::unique_ptr<wchar_t[]> name = wide(path);
+  if (!name) return -1;
+  int fd = 0;
+  while (fd < kMaxFiles && g_files[fd] != nullptr) ++fd;
+  if (fd == kMaxFiles) {
+    errno = EMFILE;
+    return -1;
+  }
+  HANDLE h = CreateFileW(name.get(), rights(flags), kShareAll, nullptr, disposition(flags),
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    set_errno_from_last_error();
+    return -1;
+  }
+  g_files[fd] = h;
+  return fd;
+}
+
+// Reads up to n bytes; 0 at the end of the file.
+long long system_read(int fd, void *buf, size_t n) {
+  HANDLE h = handle_of(fd);
+  if (h == nullptr) return -1;
+  DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+  DWORD got = 0;
+  if (!ReadFile(h, buf, want, &got, nullptr)) {
+    if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    set_errno_from_last_error();
+    return -1;
+  }
+  return got;
+}
+
+// Writes up to n bytes; how many went out.
+long long system_write(int fd, const void *buf, size_t n) {
+  HANDLE h = handle_of(fd);
+  if (h == nullptr) return -1;
+  DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+  DWORD put = 0;
+  if (!WriteFile(h, buf, want, &put, nullptr)) {
+    set_errno_from_last_error();
+    return -1;
+  }
+  return put;
+}
+
+// Closes a descriptor; it is free again either way.
+int system_close(int fd) {
+  HANDLE h = handle_of(fd);
+  if (h == nullptr) return -1;
+  g_files[fd] = nullptr;
+  if (!CloseHandle(h)) {
+    set_errno_from_last_error();
+    return -1;
+  }
+  return 0;
+}
+
+// Renames a file over the target, and returns only once the rename is on
+// the disk.
+int system_rename(const char *from, const char *to) {
+  std::unique_ptr<wchar_t[]> wide_from = wide(from);
+  std::unique_ptr<wchar_t[]> wide_to = wide(to);
+  if (!wide_from || !wide_to) return -1;
+  if (!MoveFileExW(wide_from.get(), wide_to.get(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    set_errno_from_last_error();
+    return -1;
+  }
+  return 0;
+}
+
+// Deletes a file.
+int system_unlink(const char *path) {
+  std::unique_ptr<wchar_t[]> name = wide(path);
+  if (!name) return -1;
+  if (!DeleteFileW(name.get())) {
+    set_errno_from_last_error();
+    return -1;
+  }
+  return 0;
+}
+
+// Asks the disk to keep what was written.
+int system_sync(int fd) {
+  HANDLE h = handle_of(fd);
+  if (h == nullptr) return -1;
+  if (!FlushFileBuffers(h)) {
+    set_errno_from_last_error();
+    return -1;
+  }
+  return 0;
+}
+
+// Moves the position of a descriptor.
+long long system_seek(int fd, long long offset, PlatSeekFrom from) {
+  HANDLE h = handle_of(fd);
+  if (h == nullptr) return -1;
+  DWORD method = from == kSeekStart ? FILE_BEGIN : (from == kSeekCurrent ? FILE_CURRENT : FILE_END);
+  LARGE_INTEGER distance;
+  distance.QuadPart = offset;
+  LARGE_INTEGER moved;
+  if (!SetFilePointerEx(h, distance, &moved, method)) {
+    set_errno_from_last_error();
+    return -1;
+  }
+  return moved.QuadPart;
+}
+
+// Describes the file behind an open handle.
+int describe(HANDLE h, PlatFileInfo *info) {
+  BY_HANDLE_FILE_INFORMATION d;
+  if (!GetFileInformationByHandle(h, &d)) {
+    set_errno_from_last_error();
+    return -1;
+  }
+  DWORD a = d.dwFileAttributes;
+  info->is_directory = (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info->is_regular = (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  info->is_hidden = (a & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+  info->read_only = (a & FILE_ATTRIBUTE_READONLY) != 0;
+  info->size = (static_cast<long long>(d.nFileSizeHigh) << 32) | d.nFileSizeLow;
+  info->device = d.dwVolumeSerialNumber;
+  info->file_id = (static_cast<unsigned long long>(d.nFileIndexHigh) << 32) | d.nFileIndexLow;
+  // The last write time counts in 100 ns steps.
+  info->changed_ns = static_cast<long long>(
+      ((static_cast<unsigned long long>(d.ftLastWriteTime.dwHighDateTime) << 32) |
+       d.ftLastWriteTime.dwLowDateTime) * 100ULL);
+  return 0;
+}
+
+// Describes an open file.
+int system_file_info(int fd, PlatFileInfo *info) {
+  HANDLE h = handle_of(fd);
+  return h == nullptr ? -1 : describe(h, info);
+}
+
+// Opens a file or directory by name with the given rights, deny none;
+// INVALID_HANDLE_VALUE with errno set when it cannot be.
+HANDLE open_by_name(const char *path, DWORD access, DWORD flags) {
+  std::unique_ptr<wchar_t[]> name = wide(path);
+  if (!name) return INVALID_HANDLE_VALUE;
+  HANDLE h = CreateFileW(name.get(), access, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+  if (h == INVALID_HANDLE_VALUE) set_errno_from_last_error();
+  return h;
+}
+
+// Describes a file or directory by name.
+int system_path_info(const char *path, bool follow_links, PlatFileInfo *info) {
+  HANDLE h = open_by_name(path, FILE_READ_ATTRIBUTES,
+                          follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  int described = describe(h, info);
+  CloseHandle(h);
+  return described;
+}
+
+// Tests what this process may do with a file by opening it so, deny none:
+// a file that another program holds without sharing is not accessible.
+int system_access(const char *path, unsigned want) {
+  DWORD access = FILE_READ_ATTRIBUTES;
+  if (want & kDiskRead) access |= GENERIC_READ;
+  if (want & kDiskWrite) access |= GENERIC_WRITE;
+  HANDLE h = open_by_name(path, access, 0);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  CloseHandle(h);
+  return 0;
+}
+
+// Starts listing a directory; its entries come by their long names.
+PlatDirList *system_open_dir(const char *path) {
+  char pattern[kPlatPathSize];
+  size_t n = strlen(path);
+  bool ends_with_separator = n > 0 && (path[n - 1] == '\\' || path[n - 1] == '/' || path[n - 1] == ':');
+  int made = snprintf(pattern, sizeof pattern, "%s%s*", path, ends_with_separator ? "" : "\\");
+  if (made < 0 || static_cast<size_t>(made) >= sizeof pattern) {
+    errno = ENAMETOOLONG;
+    return nullptr;
+  }
+  std::unique_ptr<wchar_t[]> name = wide(pattern);
+  if (!name) return nullptr;
+  std::unique_ptr<PlatDirList> d(new (std::nothrow) PlatDirList);
+  if (!d) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  d->find = FindFirstFileExW(name.get(), FindExInfoBasic, &d->data, FindExSearchNameMatch,
+                             nullptr, 0);
+  if (d->find == INVALID_HANDLE_VALUE) {
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+      set_errno_from_last_error();
+      return nullptr;
+    }
+    d->first_pending = false;
+  } else {
+    d->first_pending = true;
+  }
+  return d.release();
+}
+
+// The next entry's name in UTF-8, or null at the end; a name that does
+// not fit is passed over.
+const char *system_read_dir(PlatDirList *d) {
+  while (d->find != INVALID_HANDLE_VALUE) {
+    if (!d->first_pending && !FindNextFileW(d->find, &d->data)) return nullptr;
+    d->first_pending = false;
+    int n = WideCharToMultiByte(CP_UTF8, 0, d->data.cFileName, -1, d->name, sizeof d->name,
+                                nullptr, nullptr);
+    if (n > 0) return d->name;
+  }
+  return nullptr;
+}
+
+// Ends a listing.
+void system_close_dir(PlatDirList *d) {
+  if (d->find != INVALID_HANDLE_VALUE) FindClose(d->find);
+  delete d;
+}
+
+constexpr PlatDisk kSystemDisk = {
+    system_open,      system_read,      system_write,   system_close,
+    system_rename,    system_unlink,    system_sync,    system_seek,
+    system_file_info, system_path_info, system_access,  system_open_dir,
+    system_read_dir,  system_close_dir};
+
+}  // namespace
+
+PlatDisk plat_disk = kSystemDisk;
+
+// Puts the operating system's own calls back into the table.
+void plat_disk_reset() { plat_disk = kSystemDisk; }
+
+// The operating system's own calls.
+const PlatDisk &plat_system_disk() { return kSystemDisk; }
+
+const PlatShellKind kPlatShell = kShellCmd;
+
+// This process's number.
+long plat_os_process_id() { return static_cast<long>(GetCurrentProcessId()); }
+
+// A process is gone when it cannot be found or has an exit code.
+bool plat_os_process_gone(long pid) {
+  HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (p == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  bool gone = GetExitCodeProcess(p, &code) && code != STILL_ACTIVE;
+  CloseHandle(p);
+  return gone;
+}
+
+// Sleeps for about ms milliseconds.
+void plat_os_sleep_ms(int ms) {
+  if (ms > 0) Sleep(static_cast<DWORD>(ms));
+}
+
+// Tells whether standard output is a console.
+bool plat_os_stdout_is_console() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+// Writes UTF-8 text: as wide characters on a console, so that "■" shows
+// as the filled square whatever its code page; as the bytes themselves
+// elsewhere, with line ends as written, as on Linux.
+void plat_os_write_stdout(const char *text, size_t n) {
+  if (!plat_os_stdout_is_console()) {
+    fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+    fwrite(text, 1, n, stdout);
+    return;
+  }
+  fflush(stdout);
+  int length = static_cast<int>(n);
+  int count = MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
+  if (count <= 0) return;
+  std::unique_ptr<wchar_t[]> chars(new (std::nothrow) wchar_t[count]);
+  if (!chars || MultiByteToWideChar(CP_UTF8, 0, text, length, chars.get(), count) != count) return;
+  DWORD written = 0;
+  WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), chars.get(), static_cast<DWORD>(count), &written,
+                nullptr);
+}
+
+// Runs the command line through cmd.exe /c and waits for it; the child
+// shares this process's standard handles.
+int plat_os_run(const char *command_line) {
+  char line[kPlatPathSize];
+  int made = snprintf(line, sizeof line, "cmd.exe /d /s /c \"%s\"", command_line);
+  if (made < 0 || static_cast<size_t>(made) >= sizeof line) return -1;
+  std::unique_ptr<wchar_t[]> wide_line = wide(line);
+  if (!wide_line) return -1;
+  STARTUPINFOW startup;
+  memset(&startup, 0, sizeof startup);
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child;
+  if (!CreateProcessW(nullptr, wide_line.get(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                      &startup, &child)) {
+    return -1;
+  }
+  WaitForSingleObject(child.hProcess, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(child.hProcess, &code);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  return static_cast<int>(code);
+}
+
+// Reads the current directory as UTF-16 and writes it as UTF-8.
+bool plat_os_current_dir(char *out, size_t size) {
+  wchar_t dir[kPlatPathSize];
+  DWORD n = GetCurrentDirectoryW(kPlatPathSize, dir);
+  if (n == 0 || n >= kPlatPathSize) return false;
+  return WideCharToMultiByte(CP_UTF8, 0, dir, -1, out, static_cast<int>(size), nullptr,
+                             nullptr) > 0;
+}
+
+// A path from a root starts with a separator, or with a drive and one.
+bool plat_os_is_absolute(const char *path) {
+  if (path[0] == '\\' || path[0] == '/') return true;
+  bool drive = ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+               path[1] == ':';
+  return drive && (path[2] == '\\' || path[2] == '/');
+}
