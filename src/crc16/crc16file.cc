@@ -4,6 +4,7 @@
 
 #include "crc16.h"
 #include "file.h"
+#include "file_owner.h"
 
 namespace {
 
@@ -16,18 +17,16 @@ constexpr size_t kBlockSize = 4096;
 int crc16file(const char *file_name, uint16_t *R_CRC) {
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kBlockSize]);
   if (!block) return -1;
-  PlatFile *f = plat_open(file_name, "rb");
-  if (f == nullptr) return -1;
+  PlatReader f(plat_open(file_name, "rb"));
+  if (!f) return -1;
   uint16_t crc = 0;
   size_t got;
   do {
-    got = plat_read(f, block.get(), kBlockSize);
+    got = plat_read(f.get(), block.get(), kBlockSize);
     crc = crc16_update(crc, block.get(), got);
   } while (got == kBlockSize);
   // A short read is the end of the file only when nothing failed.
-  bool failed = plat_error(f);
-  plat_close(f);
-  if (failed) return -1;
+  if (plat_error(f.get())) return -1;
   *R_CRC = crc;
   return 0;
 }

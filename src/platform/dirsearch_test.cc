@@ -101,6 +101,16 @@ TEST_F(FindTest, PatternDirectoryMayBeEmptyOrOfAnotherCase) {
   EXPECT_EQ(find_all("inbound\\NODEDIFF.A??"), std::vector<std::string>{"NodeDiff.A12"});
 }
 
+// Names are matched as they are, never by a short DOS form of them: on
+// Windows "NODELIST.1260" has the short name "NODELI~1.126".
+TEST_F(FindTest, LongNamesAreMatchedNeverTheirShortForm) {
+  write_file(dir_.at("NODELIST.1260"), "x");
+  write_file(dir_.at("LongNodeList.126"), "x");
+  EXPECT_EQ(find_all(dir_.at("NODELIST.126")), std::vector<std::string>{"NodeList.126"});
+  EXPECT_EQ(find_all(dir_.at("NODELI~1.*")), std::vector<std::string>{});
+  EXPECT_EQ(find_all(dir_.at("LONGNO~1.126")), std::vector<std::string>{});
+}
+
 TEST_F(FindTest, CloseEndsASearchEarlyAndTwice) {
   PlatFind f;
   ASSERT_EQ(plat_find_first(dir_.at("*.*").c_str(), &f), 0);

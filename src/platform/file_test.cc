@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,23 @@ TEST_F(FileTest, OpenFindsAndCreatesCaseBlind) {
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(plat_close(f), 0);
   EXPECT_TRUE(file_exists(path("Lists/fresh.txt")));
+}
+
+// A file open in razozaz denies nothing: another program may read it,
+// write it and delete it meanwhile.
+TEST_F(FileTest, OpenFileDeniesNoneReadingWritingOrDeleting) {
+  write_file(path("shared"), "abc");
+  PlatFile *f = plat_open(path("shared").c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(read_file(path("shared")), "abc");
+  write_file(path("shared"), "xyz");
+  char got[4] = "";
+  EXPECT_EQ(plat_read(f, got, 3), 3u);
+  EXPECT_STREQ(got, "xyz");
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::remove(path("shared"), ec)) << ec.message();
+  EXPECT_EQ(plat_close(f), 0);
+  EXPECT_FALSE(file_exists(path("shared")));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "config_info.h"
 #include "file.h"
+#include "file_hold.h"
 #include "process.h"
 #include "scratch.h"
 
@@ -34,6 +35,26 @@ void make_read_only(const std::string &path) {
   write_file(path, "busy\n");
   ASSERT_EQ(0, change_mode(path, 0444));
 }
+
+#if defined(_WIN32)
+// A file that another program holds without sharing is waited for like an
+// inaccessible one, and opened once it is let go.
+TEST(GOpen, FileHeldWithoutSharingIsWaitedFor) {
+  ScratchDir dir;
+  const std::string path = dir.at("NODELIST.126");
+  write_file(path, "list\n");
+  {
+    HeldWithoutSharing other(path);
+    ASSERT_TRUE(other.held());
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(nullptr, g_open(path.c_str(), "rt", kShareDenyNone, 1));
+    EXPECT_GE(seconds_since(start), 1.0);
+  }
+  PlatFile *f = g_open(path.c_str(), "rt", kShareDenyNone, 1);
+  ASSERT_NE(nullptr, f);
+  plat_close(f);
+}
+#endif
 
 }  // namespace
 

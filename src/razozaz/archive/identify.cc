@@ -5,6 +5,7 @@
 
 #include "config_info.h"
 #include "file.h"
+#include "file_owner.h"
 #include "krvini.h"
 #include "shared_open.h"
 #include "text.h"
@@ -48,11 +49,13 @@ bool signature_matches(const char *definition, const unsigned char *header,
 // Names the archiver of file_name; the lowest listed number that matches wins.
 void check_file_type(const char *file_name, char *archiver_name) {
   archiver_name[0] = '\0';
-  PlatFile *file = open_shared(file_name, "rb");
-  if (file == nullptr) return;
   unsigned char file_header[kSignatureSize];
-  size_t got = plat_read(file, file_header, sizeof file_header);
-  plat_close(file);
+  size_t got = 0;
+  {
+    PlatReader file(open_shared(file_name, "rb"));
+    if (!file) return;
+    got = plat_read(file.get(), file_header, sizeof file_header);
+  }
   for (int n = 1;; ++n) {
     char key[12];
     if (!format_text(key, sizeof key, "%d", n) ||

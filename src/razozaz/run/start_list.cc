@@ -3,6 +3,7 @@
 #include "config_info.h"
 #include "console.h"
 #include "file.h"
+#include "file_owner.h"
 #include "fs.h"
 #include "newest_list.h"
 #include "path.h"
@@ -31,10 +32,7 @@ bool copy_argument(const char *argument, char *nodelist) {
 // Tells whether the list can be opened for reading, so that a list that
 // cannot be read is not reported as one without a day.
 bool can_open(const char *nodelist) {
-  PlatFile *f = open_shared(nodelist, "rt");
-  if (f == nullptr) return false;
-  plat_close(f);
-  return true;
+  return PlatReader(open_shared(nodelist, "rt")) != nullptr;
 }
 
 // Tells whether lists holds the installed list, or a list of its date and

@@ -7,6 +7,7 @@
 
 #include "crc16.h"
 #include "diff_script.h"
+#include "file_owner.h"
 #include "line_read.h"
 #include "shared_open.h"
 
@@ -28,13 +29,11 @@ uint16_t read_crc_field(const char *text) {
 // Finds both fields in the header line; the line is held only up to the
 // bound, past which it cannot be a header.
 NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc) {
-  PlatFile *f = open_shared(path, "rt");
-  if (f == nullptr) return kHeaderNoFile;
+  PlatReader f(open_shared(path, "rt"));
+  if (!f) return kHeaderNoFile;
   char line[kFirstLineBuffer];
   size_t length = 0;
-  FirstLine got = read_first_line(f, line, &length);
-  plat_close(f);
-  if (got != kFirstLineRead) return kHeaderMissing;
+  if (read_first_line(f.get(), line, &length) != kFirstLineRead) return kHeaderMissing;
   const char *day_field = strstr(line, "Day number");
   if (day_field == nullptr) return kHeaderMissing;
   const char *crc_field = strstr(line, " : ");
@@ -56,12 +55,12 @@ constexpr size_t kCrcBlock = size_t{1} << 18;
 bool crc_after_header(const char *path, uint16_t *crc) {
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kCrcBlock]);
   if (!block) return false;
-  PlatFile *f = open_shared(path, "rb");
-  if (f == nullptr) return false;
+  PlatReader f(open_shared(path, "rb"));
+  if (!f) return false;
   uint16_t value = 0;
   bool in_header = true;
   size_t got = 0;
-  while ((got = plat_read(f, block.get(), kCrcBlock)) > 0) {
+  while ((got = plat_read(f.get(), block.get(), kCrcBlock)) > 0) {
     const unsigned char *start = block.get();
     size_t n = got;
     if (in_header) {
@@ -77,9 +76,7 @@ bool crc_after_header(const char *path, uint16_t *crc) {
     value = crc16_update(value, start, n);
     if (end_mark != nullptr) break;
   }
-  bool failed = plat_error(f);
-  plat_close(f);
-  if (failed) return false;
+  if (plat_error(f.get())) return false;
   *crc = value;
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include "diff_script.h"
 #include "file.h"
+#include "file_owner.h"
 #include "line_read.h"
 #include "shared_open.h"
 
@@ -9,12 +10,9 @@ namespace {
 
 // Reads the line of the list after the first skipped whole lines.
 bool list_line_after(const char *list_path, long long skipped, char *line, size_t *length) {
-  PlatFile *list = open_shared(list_path, "rt");
-  if (list == nullptr) return false;
-  bool read = move_lines(list, nullptr, skipped) == kLineMoved &&
-              read_first_line(list, line, length) == kFirstLineRead;
-  plat_close(list);
-  return read;
+  PlatReader list(open_shared(list_path, "rt"));
+  return list && move_lines(list.get(), nullptr, skipped) == kLineMoved &&
+         read_first_line(list.get(), line, length) == kFirstLineRead;
 }
 
 }  // namespace
@@ -22,13 +20,13 @@ bool list_line_after(const char *list_path, long long skipped, char *line, size_
 // Walks the commands until the first one that writes a line.
 bool preview_first_line(const char *list_path, const char *diff_path, char *line,
                         size_t *length) {
-  PlatFile *diff = open_shared(diff_path, "rt");
-  if (diff == nullptr) return false;
+  PlatReader diff(open_shared(diff_path, "rt"));
+  if (!diff) return false;
   bool found = false;
   bool copy_from_list = false;
   long long skipped = 0;
-  if (read_first_line(diff, line, length) == kFirstLineRead) {
-    while (read_first_line(diff, line, length) == kFirstLineRead) {
+  if (read_first_line(diff.get(), line, length) == kFirstLineRead) {
+    while (read_first_line(diff.get(), line, length) == kFirstLineRead) {
       char letter = line[0];
       if (letter != 'A' && letter != 'C' && letter != 'D') break;
       int32_t count = read_count(line + 1);
@@ -38,11 +36,11 @@ bool preview_first_line(const char *list_path, const char *diff_path, char *line
         continue;
       }
       copy_from_list = letter == 'C';
-      found = copy_from_list || read_first_line(diff, line, length) == kFirstLineRead;
+      found = copy_from_list || read_first_line(diff.get(), line, length) == kFirstLineRead;
       break;
     }
   }
-  plat_close(diff);
+  diff.reset();
   if (found && copy_from_list) found = list_line_after(list_path, skipped, line, length);
   return found;
 }

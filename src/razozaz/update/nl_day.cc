@@ -3,18 +3,17 @@
 
 #include "config_info.h"
 #include "file.h"
+#include "file_owner.h"
 #include "nlnames.h"
 #include "shared_open.h"
 
 // Reads the day number after "Day number" and the year after the second
 // comma of the list's first line.
 int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year) {
-  PlatFile *list = open_shared(NLName, "rt");
-  if (list == nullptr) return 1;
+  PlatReader list(open_shared(NLName, "rt"));
+  if (!list) return 1;
   char line[kTextSize];
-  bool have_line = plat_gets(list, line, sizeof line) != nullptr;
-  plat_close(list);
-  if (!have_line) return 1;
+  if (plat_gets(list.get(), line, sizeof line) == nullptr) return 1;
   return parse_nl_day(line, day, year);
 }
 

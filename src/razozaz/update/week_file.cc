@@ -7,6 +7,7 @@
 
 #include "dirsearch.h"
 #include "file.h"
+#include "file_owner.h"
 #include "line_read.h"
 #include "nlnames.h"
 #include "path.h"
@@ -54,16 +55,16 @@ bool read_week_file(const char *path, WeekFile *file) {
   file->readable = false;
   file->date = ListDate{false, 0, 0, extension_value(path)};
   if (!copy_text(file->path, sizeof file->path, path)) return false;
-  PlatFile *f = open_shared(path, "rt");
-  if (f == nullptr) return false;
+  PlatReader f(open_shared(path, "rt"));
+  if (!f) return false;
   file->readable = true;
   char line[kFirstLineBuffer];
   size_t length = 0;
-  FirstLine first = read_first_line(f, line, &length);
+  FirstLine first = read_first_line(f.get(), line, &length);
   char second[kTextSize] = "";
-  if (first == kFirstLineRead && plat_gets(f, second, sizeof second) == nullptr)
+  if (first == kFirstLineRead && plat_gets(f.get(), second, sizeof second) == nullptr)
     second[0] = '\0';
-  plat_close(f);
+  f.reset();
   file->kind = first == kFirstLineRead && is_command(second) ? kWeekDiff : kWeekList;
   int16_t day = 0;
   int16_t year = 0;
@@ -96,22 +97,16 @@ bool find_week_files(const char *dir, const char *base, WeekFileKind kind,
 
 // Opens both files and compares their first lines.
 bool first_lines_equal(const char *a, const char *b) {
-  PlatFile *fa = open_shared(a, "rt");
-  if (fa == nullptr) return false;
-  PlatFile *fb = open_shared(b, "rt");
-  bool equal = fb != nullptr && first_lines_match(fa, fb);
-  plat_close(fa);
-  if (fb != nullptr) plat_close(fb);
-  return equal;
+  PlatReader fa(open_shared(a, "rt"));
+  if (!fa) return false;
+  PlatReader fb(open_shared(b, "rt"));
+  return fb && first_lines_match(fa.get(), fb.get());
 }
 
 // Opens the file and reads its first line.
 bool read_first_line_of(const char *path, char *line, size_t *length) {
-  PlatFile *f = open_shared(path, "rt");
-  if (f == nullptr) return false;
-  bool read = read_first_line(f, line, length) == kFirstLineRead;
-  plat_close(f);
-  return read;
+  PlatReader f(open_shared(path, "rt"));
+  return f && read_first_line(f.get(), line, length) == kFirstLineRead;
 }
 
 // Reads the file's first line and compares it.
