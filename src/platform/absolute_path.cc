@@ -3,10 +3,17 @@
 #include "path_size.h"
 #include "text.h"
 
-// Puts the current directory before a relative path.
+// Puts the current directory before a relative path; the result is in
+// native form.
 bool plat_absolute_path(const char *path, char *out, size_t size) {
-  if (plat_os_is_absolute(path)) return copy_text(out, size, path);
-  char cwd[kPlatPathSize];
-  if (!plat_os_current_dir(cwd, sizeof cwd)) return false;
-  return format_text(out, size, "%s%c%s", cwd, kPlatSeparator, path);
+  bool made = false;
+  if (plat_os_is_absolute(path)) {
+    made = copy_text(out, size, path);
+  } else {
+    char cwd[kPlatPathSize];
+    made = plat_os_current_dir(cwd, sizeof cwd) &&
+           format_text(out, size, "%s%c%s", cwd, kPlatSeparator, path);
+  }
+  if (made) plat_native_path(out);
+  return made;
 }

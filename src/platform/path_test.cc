@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,11 @@ TEST(PathTest, NativePathAndParts) {
 TEST(PathTest, AbsolutePathPutsTheCurrentDirectoryBeforeARelativeOne) {
   ScratchDir dir;
   dir.enter();
-  char cwd[512];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   char out[512];
   ASSERT_TRUE(plat_absolute_path("conf/razozaz.ini", out, sizeof out));
-  EXPECT_EQ(std::string(cwd) + "/conf/razozaz.ini", out);
+  EXPECT_EQ(native_path(std::filesystem::current_path().string() + "/conf/razozaz.ini"), out);
   ASSERT_TRUE(plat_absolute_path("/etc/razozaz.ini", out, sizeof out));
-  EXPECT_STREQ("/etc/razozaz.ini", out);
+  EXPECT_EQ(native_path("/etc/razozaz.ini"), out);
   char small[8];
   EXPECT_FALSE(plat_absolute_path("razozaz.ini", small, sizeof small));
   EXPECT_STREQ("", small);

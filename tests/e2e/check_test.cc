@@ -88,6 +88,8 @@ class CheckMistake : public testing::TestWithParam<MistakeCase> {};
 // Each setup has one mistake: its line, one problem counted, exit 7.
 TEST_P(CheckMistake, IsReportedAsOneLineNamingTheKey) {
   const MistakeCase &c = GetParam();
+  if (std::string(c.name) == "read_only_directory")
+    SKIP_ON_WINDOWS("the read-only attribute of a directory does not stop writing there");
   RunSetup s;
   s.write_ini(c.settings);
   write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + c.more);
@@ -123,11 +125,13 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"missing_directory",
                     {{"TempDirectory", "nowhere"}},
                     "",
-                    "■ Setting TempDirectory names the directory nowhere/, which does not exist."},
+                    "■ Setting TempDirectory names the directory " + native_path("nowhere/") +
+                        ", which does not exist."},
         MistakeCase{"read_only_directory",
                     {{"MoveNNL", "1"}, {"MoveTo", "read_only"}},
                     "",
-                    "■ Setting MoveTo names the directory read_only/, which cannot be written."},
+                    "■ Setting MoveTo names the directory " + native_path("read_only/") +
+                        ", which cannot be written."},
         MistakeCase{"missing_base_name",
                     {{"NewNodeListName", ""}},
                     "",

@@ -80,10 +80,14 @@ class RunSetup {
   ScratchDir dir;
 };
 
-// text with its first "@" replaced by the directory dir.
+// text with its first "@" replaced by the directory dir, the path that
+// starts there written in native form.
 inline std::string in_dir(std::string text, const std::string &dir) {
   size_t at = text.find('@');
-  if (at != std::string::npos) text.replace(at, 1, dir);
+  if (at == std::string::npos) return text;
+  size_t end = text.find_first_of(" \n", at);
+  if (end == std::string::npos) end = text.size();
+  text.replace(at, end - at, native_path(dir + text.substr(at + 1, end - at - 1)));
   return text;
 }
 

@@ -11,7 +11,8 @@ TEST(Settings, WithoutIniFileTheRunEndsWith7) {
   ScratchDir dir;
   RunResult r = run_razozaz(dir.path(), {});
   EXPECT_EQ(7, r.exit_code);
-  EXPECT_EQ(banner_text() + "■ INI file not found!.\n    Looked for " + dir.path() + "/razozaz.ini\n",
+  EXPECT_EQ(banner_text() + "■ INI file not found!.\n    Looked for " + native_path(dir.path() + "/razozaz.ini") +
+                "\n",
             r.output);
 }
 

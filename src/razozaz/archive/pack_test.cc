@@ -10,6 +10,7 @@
 #include "config_info.h"
 #include "nodelist_fixture.h"
 #include "scratch.h"
+#include "shell.h"
 
 namespace {
 
@@ -158,14 +159,18 @@ TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
 }
 
 // An archiver that runs but leaves no archive has not packed the list,
-// whatever its exit status; a failing one has its status said.
+// whatever its exit status; a failing one has its status said. The
+// commands are the interpreter's own: one that does nothing, one that
+// ends with 12.
 TEST_F(PackTest, ACommandThatLeavesNoArchiveIsNotAPacking) {
+  const bool cmd = kPlatShell == kShellCmd;
   struct Case {
     const char *compress;
     const char *said;
   } cases[] = {
-      {"true ^d ^s", "\n■ The archiver NOPE made no archive out/NODELIST.ZIP!\n"},
-      {"exit 12 ^d ^s",
+      {cmd ? "rem ^d ^s" : ": ^d ^s",
+       "\n■ The archiver NOPE made no archive out/NODELIST.ZIP!\n"},
+      {cmd ? "exit 12 & rem ^d ^s" : "exit 12 ^d ^s",
        "\n■ The archiver NOPE ended with status 12 packing temp/NODELIST.012!\n"
        "\n■ The archiver NOPE made no archive out/NODELIST.ZIP!\n"},
   };
