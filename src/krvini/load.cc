@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "file.h"
+#include "file_owner.h"
 #include "krvini_store.h"
 
 // Where the next section and the next item of the current section go.
@@ -68,23 +69,23 @@ static bool new_root(const char *name) {
 int16_t OpenConfigFile(const char *name) {
   CloseConfigFile();
   if (name[0] == '\0') return kKrvNoName;
-  PlatFile *file = plat_open(name, "rt");
+  PlatReader file(plat_open(name, "rt"));
   if (!file) return kKrvCannotOpen;
   int16_t status = kKrvOk;
   if (new_root(name)) {
     LoadTail tail = {&hiddenKRVMCI->first_group, nullptr, nullptr};
     char line[kKrvLineSize];
     bool first = true;
-    while (status == kKrvOk && plat_gets(file, line, kKrvLineSize)) {
+    while (status == kKrvOk && plat_gets(file.get(), line, kKrvLineSize)) {
       const char *text = first ? KRVConfigSkipByteOrderMark(line) : line;
       first = false;
       if (!add_line(&tail, text)) status = kKrvNoMemory;
     }
-    if (status == kKrvOk && plat_error(file)) status = kKrvCannotOpen;
+    if (status == kKrvOk && plat_error(file.get())) status = kKrvCannotOpen;
   } else {
     status = kKrvNoMemory;
   }
-  plat_close(file);
+  file.reset();
   if (status != kKrvOk) CloseConfigFile();
   return status;
 }
