@@ -82,4 +82,22 @@ INSTANTIATE_TEST_SUITE_P(
                     SelfCase{"absolute_temp_dir", "@/temp/", "temp/NODELIST.119"}),
     PrintedCaseName());
 
+// A list in the temp directory with the installed list's first line, but
+// damaged below it (a full list cut short in transit), does not stand in
+// for the installed list: the diff is applied to a copy of the installed one.
+TEST(RunStart, TheInstalledListWinsOverADamagedListOfItsDay) {
+  RunSetup s;
+  s.write_ini({{"MoveNNL", "1"}, {"DeleteOldNodeList", "1"}, {"DeleteNodeDiffs", "1"}});
+  std::string damaged = list_of(119, 1996);
+  damaged.resize(damaged.size() - 20);
+  write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
+  write_file(s.temp("NODELIST.119"), damaged);
+  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
+  EXPECT_EQ(std::vector<std::string>{"NODELIST.126"}, names_in(s.dir.at("dest")));
+  EXPECT_EQ(std::vector<std::string>{}, names_in(s.temp("")));
+}
+
 }  // namespace

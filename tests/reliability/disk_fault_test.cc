@@ -40,6 +40,10 @@ long long new_list_bytes() { return static_cast<long long>(list_of(133, 1996).si
 
 std::vector<FaultCase> cases() {
   const std::string full_after_list = "write-fail-after=" + std::to_string(new_list_bytes() + 40);
+  // The list at the destination is the installed one: it is copied into
+  // the temp directory before the diff is applied to it.
+  const std::string full_after_copy_and_list =
+      "write-fail-after=" + std::to_string(list_of(126, 1996).size() + new_list_bytes() + 40);
   const std::map<std::string, std::string> move = {{"MoveNNL", "1"}};
   return {
       {"full_disk_in_the_application", "write-fail-after=100", move, false, 4,
@@ -49,15 +53,22 @@ std::vector<FaultCase> cases() {
       {"full_disk_in_the_move", full_after_list, move, false, 9,
        "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays where it is!",
        {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kAbsent}}},
-      {"full_disk_in_the_move_over_a_destination", full_after_list,
+      {"full_disk_in_the_move_over_a_destination", full_after_copy_and_list,
        {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 9,
        "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133",
        {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kList126}}},
       {"close_fails", "close-fail", move, false, 4, "■ Could not open temp file!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.126", kAbsent}}},
-      {"rename_fails", "rename-fail", {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 4,
+      {"rename_fails", "rename-fail", {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, false, 4,
        "■ Could not open temp file!\n",
+       {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
+        {"dest/NODELIST.133", kAbsent}, {"dest/NODELIST.126", kAbsent}}},
+      // The installed list is copied into the temp directory before a diff
+      // is applied to it; a copy that cannot be named leaves both as they were.
+      {"rename_fails_copying_the_installed_list", "rename-fail",
+       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 1,
+       "■ Could not copy the nodelist dest/NODELIST.133 to temp/NODELIST.133!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.133", kList126}, {"dest/NODELIST.126", kAbsent}}},
       {"unlink_fails", "unlink-fail",

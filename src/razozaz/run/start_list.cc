@@ -35,17 +35,6 @@ bool can_open(const char *nodelist) {
   return PlatReader(open_shared(nodelist, "rt")) != nullptr;
 }
 
-// Tells whether lists holds the installed list, or a list of its date and
-// first line: one that serves as well and needs no copy.
-bool has_copy_in(const std::vector<WeekFile> &lists, const WeekFile &installed) {
-  for (const WeekFile &list : lists)
-    if (same_path(list.path, installed.path) ||
-        (compare_dates(list.date, installed.date) == 0 &&
-         first_lines_equal(list.path, installed.path)))
-      return true;
-  return false;
-}
-
 // Picks the newest of the temp directory's lists and the installed one;
 // false after "No Nodelist found" when there is neither.
 bool pick_start(const WeekFile *installed, StartList *start) {
@@ -57,8 +46,14 @@ bool pick_start(const WeekFile *installed, StartList *start) {
     return false;
   }
   find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &diffs);
+  // The installed list takes part even where the temp directory holds a
+  // list of its date and first line: that one may be damaged, and of lists
+  // that tie the installed one wins.
   size_t in_temp = lists.size();
-  if (installed != nullptr && !has_copy_in(lists, *installed)) lists.push_back(*installed);
+  bool in_temp_already = false;
+  for (const WeekFile &list : lists)
+    if (installed != nullptr && same_path(list.path, installed->path)) in_temp_already = true;
+  if (installed != nullptr && !in_temp_already) lists.push_back(*installed);
   int newest = pick_newest(lists, diffs, installed != nullptr ? installed->path : "");
   if (newest < 0) {
     plat_print("\n■ No Nodelist found!\n");
