@@ -59,6 +59,11 @@ bool plat_same_file(const char *a, const char *b) {
   return info_a.device == info_b.device && info_a.file_id == info_b.file_id;
 }
 
+// Compares the names as text first, then the files they name.
+bool plat_same_path(const char *a, const char *b) {
+  return equal_nocase(a, b) || plat_same_file(a, b);
+}
+
 namespace {
 
 // A path being built in a fixed buffer; full turns true when a piece did

@@ -33,6 +33,10 @@ bool plat_dir_part(const char *path, char *out, size_t size);
 // Tells whether two paths name one file (same device and file number).
 bool plat_same_file(const char *a, const char *b);
 
+// Tells whether a and b name one file: the same text without regard to
+// case (so that a missing file is still itself), or one file on the disk.
+bool plat_same_path(const char *a, const char *b);
+
 // Writes into out the absolute form of path: path itself when it starts
 // with a separator, else the current directory, a separator and path.
 // False when the current directory cannot be read or the result does not

@@ -90,21 +90,11 @@ struct Issued {
 // The network: it issues lists whose content changes from issue to issue.
 class Network {
  public:
-  // Issues the list of the day count.
+  // Issues the list of the day count; each issue's nodes differ from the
+  // last issue's, as the weeks of the other whole-run tests do.
   Issued issue(int count) {
     Date d = date_of(count);
-    std::vector<std::string> lines = {
-        ";S Testnet: made up for a season of tests",
-        "Zone,9,Testnet_Zone,Marrowick_TW,Ada_Quill,-Unpublished-,300,CM,XA",
-        "Host,901,Marrowick_Net,Marrowick_TW,Dessa_Holl,99-41-555-0101,9600,CM",
-        ",1,Lamplighter,Marrowick_TW,Fenna_Dall,99-41-555-0111,9600,CM,XA",
-        ",2,Gull_Point,Gull_Point_TW,Garvin_Oak,99-41-555-" + std::to_string(1000 + issues_) +
-            ",9600,XA",
-    };
-    if (issues_ % 2 == 0) lines.push_back(",4,Copper_Kettle,Saltmere_TW,Iver_Pen,-,9600,CM");
-    lines.push_back(",5,Beacon_Hill,Marrowick_TW,Nolan_Ash,-Unpublished-,300,CM,XA");
-    ++issues_;
-    return {d, make_nodelist(d.day, d.year, lines)};
+    return {d, make_nodelist(d.day, d.year, nodes_of_week(issues_++))};
   }
 
  private:
@@ -122,6 +112,11 @@ Date header_date(const std::string &bytes) {
 }
 
 bool older(Date a, Date b) { return a.year < b.year || (a.year == b.year && a.day < b.day); }
+
+// The list of the same day as list, issued again with other nodes.
+Issued reissued(const Issued &list, const std::string &node) {
+  return {list.date, make_nodelist(list.date.day, list.date.year, {";S issued again", node})};
+}
 
 // A nodediff with one data line changed, as a damaged transfer leaves it.
 std::string damaged(std::string diff) {
@@ -249,9 +244,7 @@ TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
         }
         break;
       case kReissue: {
-        Issued again{network_list.date,
-                      make_nodelist(network_list.date.day, network_list.date.year,
-                                    {";S issued again", ",7,Reissued,X,Y,-,300,CM"})};
+        Issued again = reissued(network_list, ",7,Reissued,X,Y,-,300,CM");
         arrive(named(n.list, again.date.day), again.bytes);
         Issued next = net.issue(today);
         send_diff(again, next);
@@ -259,9 +252,7 @@ TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
         break;
       }
       case kReissueOnly: {
-        Issued again{network_list.date,
-                     make_nodelist(network_list.date.day, network_list.date.year,
-                                   {";S issued again, alone", ",8,Alone,X,Y,-,300,CM"})};
+        Issued again = reissued(network_list, ",8,Alone,X,Y,-,300,CM");
         arrive(named(n.list, again.date.day), again.bytes);
         network_list = again;
         expected_exit = 8;

@@ -48,7 +48,7 @@ bool replace_with_copy(PlatFile *source_f, const char *destination) {
 // does nothing, and an existing destination is replaced only by a
 // complete copy.
 CopyResult CopyFile(const char *source, const char *destination) {
-  if (equal_nocase(source, destination) || plat_same_file(source, destination)) {
+  if (plat_same_path(source, destination)) {
     return kCopyMade;
   }
   PlatReader source_f(open_shared(source, "rb"));

@@ -12,13 +12,13 @@ namespace {
 void remove_older(const std::vector<WeekFile> &files, const WeekFile &installed) {
   for (const WeekFile &file : files)
     if (file.date.dated && compare_dates(file.date, installed.date) < 0 &&
-        !same_path(file.path, installed.path))
+        !plat_same_path(file.path, installed.path))
       plat_remove(file.path);
 }
 
 // Tells whether two directory settings name one directory.
 bool same_directory(const char *a, const char *b) {
-  return same_path(a[0] != '\0' ? a : ".", b[0] != '\0' ? b : ".");
+  return plat_same_path(a[0] != '\0' ? a : ".", b[0] != '\0' ? b : ".");
 }
 
 // Tells whether lists or diffs arrive in the directory dir, which is then

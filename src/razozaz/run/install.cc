@@ -4,6 +4,7 @@
 #include "newest_list.h"
 #include "nodediff.h"
 #include "pack.h"
+#include "path.h"
 #include "run.h"
 #include "stages.h"
 #include "text.h"
@@ -19,8 +20,7 @@ bool list_passes(const char *list) {
   if (check == kListGood) return true;
   if (check == kListBadCrc) {
     plat_print("■ Bad CRC in the node list %s, it is not installed!\n", list);
-    plat_print("           Embeded CRC: %ui\n", static_cast<unsigned>(embedded));
-    plat_print("        Calculated CRC: %ui\n", static_cast<unsigned>(calculated));
+    print_crc_values(embedded, calculated);
   } else if (check == kListNoHeader) {
     plat_print("■ No CRC in the first line of the node list %s, it is not installed!\n",
                list);
@@ -71,7 +71,7 @@ int install_stage(const ChainResult &chain, const WeekFile *installed,
     pack_and_move("");
     return was_made && stages_on ? kExitNotInstalled : chain.ret;
   }
-  bool made_here = chain.last_made[0] != '\0' && same_path(newest.path, chain.last_made);
+  bool made_here = chain.last_made[0] != '\0' && plat_same_path(newest.path, chain.last_made);
   if (!newer || (!made_here && !list_passes(newest.path))) {
     if (chain.nothing_to_do) return kBadCrc;
     if (!was_made || !stages_on) return chain.ret;
@@ -80,14 +80,12 @@ int install_stage(const ChainResult &chain, const WeekFile *installed,
                  installed != nullptr ? installed->path : "");
     return kExitNotInstalled;
   }
-  char name[kTextSize];
-  copy_text(name, sizeof name, newest.path);
-  if (!pack_and_move(name))
+  if (!pack_and_move(newest.path))
     return chain.nothing_to_do || was_made ? kExitNotInstalled : chain.ret;
   // Only a list in place everywhere replaces the installed one as the
   // measure of what is out of date.
   *now_installed = newest;
   *have_now_installed = true;
-  if (chain.nothing_to_do) plat_print("■ Full node list %s installed.\n", name);
+  if (chain.nothing_to_do) plat_print("■ Full node list %s installed.\n", newest.path);
   return chain.nothing_to_do ? kExitOk : chain.ret;
 }

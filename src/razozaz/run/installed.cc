@@ -3,6 +3,7 @@
 #include "config_info.h"
 #include "fs.h"
 #include "newest_list.h"
+#include "path.h"
 #include "stages.h"
 #include "text.h"
 
@@ -16,7 +17,7 @@ void find_destination_lists(std::vector<WeekFile> *lists) {
       !plat_file_exists(renamed))
     return;
   for (const WeekFile &list : *lists)
-    if (same_path(list.path, renamed)) return;
+    if (plat_same_path(list.path, renamed)) return;
   if (read_week_file(renamed, &file) && file.kind == kWeekList) lists->push_back(file);
 }
 

@@ -28,7 +28,7 @@ bool move_list(const char *nodelist) {
   }
   // A destination that is the list itself holds it already; deleting the
   // "source" then would lose the only copy.
-  if (same_path(nodelist, temp2)) return true;
+  if (plat_same_path(nodelist, temp2)) return true;
   if (plat_file_exists(temp2) && !flag_on(CI.Overwrite)) {
     plat_print("\n■ %s exists and OverwriteExisting is not 1; the list stays in %s!\n",
                temp2, nodelist);

@@ -2,8 +2,6 @@
 
 #include "config_info.h"
 #include "console.h"
-#include "file.h"
-#include "file_owner.h"
 #include "fs.h"
 #include "newest_list.h"
 #include "path.h"
@@ -29,12 +27,6 @@ bool copy_argument(const char *argument, char *nodelist) {
   return copy_into_temp(source, nodelist);
 }
 
-// Tells whether the list can be opened for reading, so that a list that
-// cannot be read is not reported as one without a day.
-bool can_open(const char *nodelist) {
-  return PlatReader(open_shared(nodelist, "rt")) != nullptr;
-}
-
 // Picks the newest of the temp directory's lists and the installed one;
 // false after "No Nodelist found" when there is neither.
 bool pick_start(const WeekFile *installed, StartList *start) {
@@ -52,7 +44,7 @@ bool pick_start(const WeekFile *installed, StartList *start) {
   size_t in_temp = lists.size();
   bool in_temp_already = false;
   for (const WeekFile &list : lists)
-    if (installed != nullptr && same_path(list.path, installed->path)) in_temp_already = true;
+    if (installed != nullptr && plat_same_path(list.path, installed->path)) in_temp_already = true;
   if (installed != nullptr && !in_temp_already) lists.push_back(*installed);
   int newest = pick_newest(lists, diffs, installed != nullptr ? installed->path : "");
   if (newest < 0) {
@@ -96,7 +88,8 @@ bool choose_start_list(const char *argument, const WeekFile *installed, StartLis
     return false;
   }
   if (start->list.date.dated) return true;
-  if (can_open(start->list.path))
+  // A list that cannot be read is not reported as one without a day.
+  if (start->list.readable)
     plat_print("■ No day number and year in the first line of %s!\n", start->list.path);
   else
     plat_print("■ Could not access the nodelist %s!\n", start->list.path);

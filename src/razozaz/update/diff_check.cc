@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "console.h"
 #include "crc16.h"
 #include "diff_script.h"
 #include "file_owner.h"
@@ -79,6 +80,12 @@ bool crc_after_header(const char *path, uint16_t *crc) {
   if (plat_error(f.get())) return false;
   *crc = value;
   return true;
+}
+
+// Prints the values in the fixed layout of the mismatch message.
+void print_crc_values(uint16_t embedded_crc, uint16_t calculated_crc) {
+  plat_print("           Embeded CRC: %ui\n", static_cast<unsigned>(embedded_crc));
+  plat_print("        Calculated CRC: %ui\n", static_cast<unsigned>(calculated_crc));
 }
 
 // Reads the header, then computes the CRC of what follows it.

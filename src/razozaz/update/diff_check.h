@@ -33,6 +33,10 @@ enum ListCheck {
   kListUnreadable = 3,  // the list cannot be opened or read
 };
 
+// Prints the two lines that give a list's embedded and calculated CRC
+// when they differ, each in unsigned decimal followed by "i".
+void print_crc_values(uint16_t embedded_crc, uint16_t calculated_crc);
+
 // Checks the list at path as a new list is checked: the CRC its header
 // line carries against that of every byte after the line.
 ListCheck check_list(const char *path, uint16_t *embedded_crc, uint16_t *calculated_crc);

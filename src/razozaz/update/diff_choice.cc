@@ -3,6 +3,7 @@
 #include "config_info.h"
 #include "newest_list.h"
 #include "nlnames.h"
+#include "path.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ int week_after(const WeekFile &current, const std::vector<WeekFile> &diffs) {
   if (find_day_file(name, sizeof name, CI.TempDir, CI.NDName, day) != kDayFileFound)
     return -1;
   for (size_t i = 0; i < diffs.size(); ++i)
-    if (same_path(diffs[i].path, name)) return static_cast<int>(i);
+    if (plat_same_path(diffs[i].path, name)) return static_cast<int>(i);
   return -1;
 }
 
@@ -29,12 +30,6 @@ bool not_stale(const WeekFile &diff, const WeekFile &current) {
 }
 
 }  // namespace
-
-// A diff carries the date and, as its first line, the first line of its list.
-bool made_for(const WeekFile &diff, const ListDate &date, const char *first_line,
-              size_t length) {
-  return compare_dates(diff.date, date) == 0 && first_line_is(diff.path, first_line, length);
-}
 
 // Tries the week's diff, then every other diff, then the week's diff once
 // more when it is made for a list that this run lacks.

@@ -18,8 +18,3 @@
 // reports the wrong version; one made for an older list is stale.
 int choose_next_diff(const WeekFile &current, const char *first_line, size_t length,
                      const std::vector<WeekFile> &diffs, const std::vector<bool> &applied);
-
-// Tells whether diff was made for the list whose date is date and whose
-// first line is first_line, of length bytes.
-bool made_for(const WeekFile &diff, const ListDate &date, const char *first_line,
-              size_t length);

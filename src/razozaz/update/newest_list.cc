@@ -1,17 +1,20 @@
 #include "newest_list.h"
 
 #include "config_info.h"
+#include "line_read.h"
 #include "path.h"
 #include "text.h"
 
 namespace {
 
-// Tells whether some nodediff of diffs was made for the list: it carries
-// the list's date and, as its first line, the list's first line.
+// Tells whether some nodediff of diffs was made for the list; the list's
+// first line is read once for all of them.
 bool has_diff_for(const WeekFile &list, const std::vector<WeekFile> &diffs) {
+  char line[kFirstLineBuffer];
+  size_t length = 0;
+  if (!read_first_line_of(list.path, line, &length)) return false;
   for (const WeekFile &diff : diffs)
-    if (compare_dates(diff.date, list.date) == 0 && first_lines_equal(diff.path, list.path))
-      return true;
+    if (made_for(diff, list.date, line, length)) return true;
   return false;
 }
 
@@ -31,11 +34,6 @@ bool ranks_before(const TieRank &a, const TieRank &b) {
 }
 
 }  // namespace
-
-// Names compared as text first, so that a missing file is still itself.
-bool same_path(const char *a, const char *b) {
-  return equal_nocase(a, b) || plat_same_file(a, b);
-}
 
 // Finds the newest date, then breaks ties among the lists that carry it;
 // the diff test reads files, so it runs only where there is a tie.
@@ -59,7 +57,7 @@ int pick_newest(const std::vector<WeekFile> &lists, const std::vector<WeekFile> 
   for (size_t i = 0; i < lists.size(); ++i) {
     if (compare_dates(lists[i].date, date) != 0) continue;
     TieRank rank{has_diff_for(lists[i], diffs),
-                 installed[0] != '\0' && same_path(lists[i].path, installed),
+                 installed[0] != '\0' && plat_same_path(lists[i].path, installed),
                  lists[i].date.ext_value};
     if (best < 0 || ranks_before(rank, best_rank)) {
       best = static_cast<int>(i);

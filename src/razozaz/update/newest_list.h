@@ -27,6 +27,3 @@ enum NewestResult {
 // nothing.
 NewestResult FindNewestNL(const char *dir, const char *installed, WeekFile *newest);
 
-// Tells whether a and b name one file: the same text without regard to
-// case, or the same file on the disk.
-bool same_path(const char *a, const char *b);

@@ -98,8 +98,7 @@ int check_and_rename(PlatReplace *work, const char *temp_path, const char *nodel
   if (NEW_CRC != OLD_CRC) {
     keep_for_inspection(work, temp_path);
     plat_print("      CRC values don't match, something went wrong!\n");
-    plat_print("           Embeded CRC: %ui\n", static_cast<unsigned>(OLD_CRC));
-    plat_print("        Calculated CRC: %ui\n", static_cast<unsigned>(NEW_CRC));
+    print_crc_values(OLD_CRC, NEW_CRC);
     return kBadCrc;
   }
 

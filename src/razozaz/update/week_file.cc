@@ -95,14 +95,6 @@ bool find_week_files(const char *dir, const char *base, WeekFileKind kind,
   return true;
 }
 
-// Opens both files and compares their first lines.
-bool first_lines_equal(const char *a, const char *b) {
-  PlatReader fa(open_shared(a, "rt"));
-  if (!fa) return false;
-  PlatReader fb(open_shared(b, "rt"));
-  return fb && first_lines_match(fa.get(), fb.get());
-}
-
 // Opens the file and reads its first line.
 bool read_first_line_of(const char *path, char *line, size_t *length) {
   PlatReader f(open_shared(path, "rt"));
@@ -115,4 +107,10 @@ bool first_line_is(const char *path, const char *line, size_t length) {
   size_t own_length = 0;
   return read_first_line_of(path, own, &own_length) && own_length == length &&
          memcmp(own, line, length) == 0;
+}
+
+// A diff carries the date and, as its first line, the first line of its list.
+bool made_for(const WeekFile &diff, const ListDate &date, const char *first_line,
+              size_t length) {
+  return compare_dates(diff.date, date) == 0 && first_line_is(diff.path, first_line, length);
 }

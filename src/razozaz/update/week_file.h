@@ -58,9 +58,11 @@ bool read_first_line_of(const char *path, char *line, size_t *length);
 // bytes, byte for byte.
 bool first_line_is(const char *path, const char *line, size_t length);
 
-// Tells whether the first lines of the files at a and b are the same,
-// compared whole and byte for byte; a file without one matches nothing.
-bool first_lines_equal(const char *a, const char *b);
+// Tells whether diff was made for the list whose date is date and whose
+// first line is first_line, of length bytes: it carries that date and,
+// as its own first line, that line.
+bool made_for(const WeekFile &diff, const ListDate &date, const char *first_line,
+              size_t length);
 
 // The name under which a new list that failed its check is kept, in the
 // temp directory.
