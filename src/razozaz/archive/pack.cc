@@ -26,7 +26,8 @@ bool archive_exists() {
 // Runs the "Compress" command of Archiver on list, then its "Comment"
 // command when a comment file is set; true when the archive is there
 // afterwards. An existing archive is deleted only when the command that
-// makes the new one is ready to run.
+// makes the new one is ready to run; where it cannot be deleted, the
+// archive there proves nothing, and only a command that succeeded counts.
 bool pack_with(const char *Archiver, const char *list, bool exists) {
   char command[kTextSize];
   if (archiver_command(Archiver, "Compress", kDestinationMark, CI.ArchiveName,
@@ -35,7 +36,7 @@ bool pack_with(const char *Archiver, const char *list, bool exists) {
                "the list is not packed!\n", Archiver);
     return false;
   }
-  if (exists) plat_remove(CI.ArchiveName);
+  bool old_left = exists && plat_remove(CI.ArchiveName) != 0;
   int status = plat_run_command(command);
   if (status != 0)
     plat_print("\n■ The archiver %s ended with status %d packing %s!\n", Archiver, status,
@@ -44,6 +45,11 @@ bool pack_with(const char *Archiver, const char *list, bool exists) {
       archiver_command(Archiver, "Comment", kDestinationMark, CI.ArchiveName,
                        kSourceMark, CI.NNLComment, command) == kCommandReady)
     plat_run_command(command);
+  if (old_left && status != 0) {
+    plat_print("\n■ The old archive %s could not be deleted; the list is not packed!\n",
+               CI.ArchiveName);
+    return false;
+  }
   if (plat_file_exists(CI.ArchiveName)) return true;
   plat_print("\n■ The archiver %s made no archive %s!\n", Archiver, CI.ArchiveName);
   return false;

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "archive_fixture.h"
 #include "captured_stdout.h"
 #include "config_info.h"
+#include "disk.h"
 #include "nodelist_fixture.h"
 #include "scratch.h"
 #include "shell.h"
@@ -156,6 +158,31 @@ TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
   set_setting(CI.NNLComment, "comment.txt");
   EXPECT_TRUE(ArchiveNewNodeList(kNewest));
   EXPECT_TRUE(file_exists("commented.flag"));
+}
+
+// Sets errno as a disk would, and deletes nothing.
+int failing_unlink(const char *) {
+  errno = EACCES;
+  return -1;
+}
+
+// An old archive that cannot be deleted stays where the new one should
+// be: a failed command leaves it, and it does not count as the packing.
+TEST_F(PackTest, AnOldArchiveThatStaysIsNoPackingWhenTheCommandFails) {
+  write_file("out/NODELIST.ZIP", "last week's archive");
+  write_archive_ini(std::string("[Archivers]\n1=NOPE\n[NOPE]\nCompress=") +
+                    (kPlatShell == kShellCmd ? "exit 12 & rem ^d ^s" : "exit 12 ^d ^s") + "\n");
+  plat_disk.unlink = failing_unlink;
+  CapturedStdout out;
+  bool packed = ArchiveNewNodeList(kNewest);
+  std::string printed = out.text();
+  plat_disk_reset();
+  EXPECT_FALSE(packed);
+  EXPECT_NE(std::string::npos,
+            printed.find("\n■ The old archive out/NODELIST.ZIP could not be deleted; the list "
+                         "is not packed!\n"))
+      << printed;
+  EXPECT_EQ("last week's archive", read_file("out/NODELIST.ZIP"));
 }
 
 // An archiver that runs but leaves no archive has not packed the list,
