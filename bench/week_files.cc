@@ -79,11 +79,11 @@ void end_quiet(int saved) {
 // The settings of bench/run's razozaz.ini, for the week's directory.
 bool configure_for(const WeekFiles &w) {
   CI = ConfigInfo{};
-  CI.FileTimeOut = 10;
-  return copy_text(CI.TempDir, sizeof CI.TempDir, (w.dir + "/").c_str()) &&
-         copy_text(CI.NLName, sizeof CI.NLName, "NODELIST") &&
-         copy_text(CI.NDName, sizeof CI.NDName, "NODEDIFF") &&
-         copy_text(CI.NNLName, sizeof CI.NNLName, "NODELIST");
+  CI.SharedFileTimeOut = 10;
+  return copy_text(CI.TempDirectory, sizeof CI.TempDirectory, (w.dir + "/").c_str()) &&
+         copy_text(CI.NodeListName, sizeof CI.NodeListName, "NODELIST") &&
+         copy_text(CI.NodeDiffName, sizeof CI.NodeDiffName, "NODEDIFF") &&
+         copy_text(CI.NewNodeListName, sizeof CI.NewNodeListName, "NODELIST");
 }
 
 // Both counters are per iteration, so they hold for any count of them.

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string path = fuzz_path("NODELIST.119");
-  CI.FileTimeOut = 1;
+  CI.SharedFileTimeOut = 1;
   fuzz_write_file(path, data, size);
   int16_t day = -777;
   int16_t year = -777;

@@ -1,5 +1,5 @@
 // nodediff over an arbitrary list and an arbitrary diff. Input layout: one
-// byte of flags (bit 0 DeleteNL, bit 1 DeleteND), two bytes of the list's
+// byte of flags (bit 0 DeleteOldNodeList, bit 1 DeleteNodeDiffs), two bytes of the list's
 // length (little end first, cut to what is there), the list, then the diff.
 // Whatever the bytes, nodediff gives one of its results, leaves only the
 // files that result allows, and names a list only when its CRC matches.
@@ -119,12 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (list_size > size) list_size = size;
 
   CI = ConfigInfo{};
-  CI.FileTimeOut = 1;
-  CI.DeleteNL = flags & 1;
-  CI.DeleteND = (flags >> 1) & 1;
+  CI.SharedFileTimeOut = 1;
+  CI.DeleteOldNodeList = flags & 1;
+  CI.DeleteNodeDiffs = (flags >> 1) & 1;
   std::string dir = fuzz_scratch_dir() + "/";
-  if (!copy_text(CI.TempDir, sizeof CI.TempDir, dir.c_str()) ||
-      !copy_text(CI.NNLName, sizeof CI.NNLName, "NODELIST"))
+  if (!copy_text(CI.TempDirectory, sizeof CI.TempDirectory, dir.c_str()) ||
+      !copy_text(CI.NewNodeListName, sizeof CI.NewNodeListName, "NODELIST"))
     fail("scratch path too long");
   fuzz_clear_scratch();
   fuzz_write_file(fuzz_path(kList), data, list_size);
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int result = nodediff(fuzz_path(kList).c_str(), fuzz_path(kDiff).c_str());
   if (result < kDiffApplied || result > kBadCrc) fail("result out of range");
   if (result == kNoNodelist || result == kNoNodediff) fail("an input that exists was not opened");
-  check_files(result, CI.DeleteNL == 1, CI.DeleteND == 1,
+  check_files(result, CI.DeleteOldNodeList == 1, CI.DeleteNodeDiffs == 1,
               std::string(reinterpret_cast<const char *>(data), list_size));
   return 0;
 }

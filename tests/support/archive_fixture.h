@@ -31,9 +31,9 @@ class ArchiveTest : public ::testing::Test {
     dir.enter();
     make_dir("temp");
     CI = ConfigInfo{};
-    CI.FileTimeOut = 2;
-    set_setting(CI.TempDir, "temp/");
-    set_setting(CI.NLName, "NODELIST");
+    CI.SharedFileTimeOut = 2;
+    set_setting(CI.TempDirectory, "temp/");
+    set_setting(CI.NodeListName, "NODELIST");
     write_archive_ini();
   }
 

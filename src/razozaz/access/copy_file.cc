@@ -55,7 +55,7 @@ CopyResult CopyFile(const char *source, const char *destination) {
   if (!source_f) return kCopyFailed;
   // The destination is tested as an open for writing would test it: a
   // read-only file is waited for and never replaced.
-  AccessWait state = wait_for_access(destination, kAccessWrite, CI.FileTimeOut);
+  AccessWait state = wait_for_access(destination, kAccessWrite, CI.SharedFileTimeOut);
   bool writable = state == kWaitAccessible || state == kWaitMissing;
   return writable && replace_with_copy(source_f.get(), destination) ? kCopyMade : kCopyFailed;
 }

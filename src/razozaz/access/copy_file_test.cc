@@ -70,10 +70,10 @@ int rename_failing(const char *, const char *) {
 
 class CopyFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { CI.FileTimeOut = 5; }
+  void SetUp() override { CI.SharedFileTimeOut = 5; }
   void TearDown() override {
     plat_disk_reset();
-    CI.FileTimeOut = 0;
+    CI.SharedFileTimeOut = 0;
   }
   ScratchDir dir;
 };
@@ -170,7 +170,7 @@ TEST_F(CopyFileTest, FailedCopyKeepsTheDestination) {
 // A read-only destination is waited for up to the time-out and then left
 // as it is.
 TEST_F(CopyFileTest, ReadOnlyDestinationIsNotReplaced) {
-  CI.FileTimeOut = 1;
+  CI.SharedFileTimeOut = 1;
   const std::string destination = dir.at("dest.126");
   write_file(dir.at("source"), "new list\n");
   write_file(destination, "old list\n");

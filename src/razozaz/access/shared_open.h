@@ -13,7 +13,7 @@ PlatFile *g_open(const char *file_name, const char *open_mode, int access_mode,
                  int32_t time_out);
 
 // Opens file_name as every list, nodediff and archive is opened: with
-// g_open, sharing deny none and the wait CI.FileTimeOut.
+// g_open, sharing deny none and the wait CI.SharedFileTimeOut.
 PlatFile *open_shared(const char *file_name, const char *open_mode);
 
 // Results of CopyFile.

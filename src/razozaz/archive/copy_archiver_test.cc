@@ -39,7 +39,7 @@ class CopyArchiver : public ArchiveTest {
     make_dir("out");
     set_setting(CI.PathToLists, "incoming/");
     set_setting(CI.PathToDiffs, "incoming/");
-    set_setting(CI.NDName, "NODEDIFF");
+    set_setting(CI.NodeDiffName, "NODEDIFF");
     write_archive_ini(copy_archiver("67,80,89,33"));  // "CPY!"
   }
 
@@ -65,11 +65,11 @@ TEST_F(CopyArchiver, FoundNamesWithOperatorsAreUnpackedAndRunNothing) {
 TEST_F(CopyArchiver, ArchiveNamesWithOperatorsPackTheListAndRunNothing) {
   const std::string list = make_nodelist(12, 1996, {",1,Lamplighter,Marrowick,Fenna,-,300,CM"});
   write_file("temp/NODELIST.012", list);
-  CI.Archiver = 1;
+  CI.NNLArchiver = 1;
   CI.DeleteNNLArchiveIfExists = 1;
   for (const std::string name : {"a&echo x>PWNED", "a|b", "a^b", "a b&mkdir PWNED"}) {
     SCOPED_TRACE(name);
-    set_setting(CI.ArchiveName, "out/" + name);
+    set_setting(CI.NewNodeListArchiveName, "out/" + name);
     CapturedStdout out;
     ArchiveNewNodeList("temp/NODELIST.012");
     std::string printed = out.text();

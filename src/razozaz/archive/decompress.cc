@@ -41,7 +41,7 @@ void bring_in(const char *directory, const char *found_name) {
   CommandBuild built = kCommandNoTemplate;
   if (archiver[0] != '\0')
     built = archiver_command(archiver, "Uncompress", kSourceMark, path,
-                             kDestinationMark, CI.TempDir, decompress_command);
+                             kDestinationMark, CI.TempDirectory, decompress_command);
   if (built == kCommandReady) {
     int status = plat_run_command(decompress_command);
     if (status != 0)
@@ -51,7 +51,7 @@ void bring_in(const char *directory, const char *found_name) {
   }
   if (built != kCommandNoTemplate) return;
   char copy[kTextSize];
-  if (join_path(copy, CI.TempDir, found_name, "")) CopyFile(path, copy);
+  if (join_path(copy, CI.TempDirectory, found_name, "")) CopyFile(path, copy);
 }
 
 // A file found in an incoming directory, with the time it last changed.
@@ -86,7 +86,7 @@ void bring_in_all(const char *directory, const char *base) {
 // the settings file cannot be loaded no file is identified, so all are copied.
 void Decompress() {
   OpenConfigFile(settings_file());
-  bring_in_all(CI.PathToLists, CI.NLName);
-  bring_in_all(CI.PathToDiffs, CI.NDName);
+  bring_in_all(CI.PathToLists, CI.NodeListName);
+  bring_in_all(CI.PathToDiffs, CI.NodeDiffName);
   CloseConfigFile();
 }

@@ -23,7 +23,7 @@ class DecompressTest : public ArchiveTest {
     make_dir("incoming");
     set_setting(CI.PathToLists, "incoming/");
     set_setting(CI.PathToDiffs, "incoming/");
-    set_setting(CI.NDName, "NODEDIFF");
+    set_setting(CI.NodeDiffName, "NODEDIFF");
   }
 
   // Packs the nodediff, as work/NODEDIFF.012, into archive with a.
@@ -87,7 +87,7 @@ TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
     if (!installed(a)) continue;
     for (std::string temp_dir : {"temp/", ""}) {
       SCOPED_TRACE(std::string(a.name) + " into '" + temp_dir + "'");
-      set_setting(CI.TempDir, temp_dir);
+      set_setting(CI.TempDirectory, temp_dir);
       arrive_packed(a, "incoming/NODEDIFF.A12");
       Decompress();
       EXPECT_EQ(diff, read_file(temp_dir + "NODEDIFF.012"));

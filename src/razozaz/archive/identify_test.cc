@@ -77,7 +77,7 @@ std::string identify(const std::string &archivers, const std::string &bytes) {
 TEST(CheckFileType, Cases) {
   ScratchDir dir;
   dir.enter();
-  CI.FileTimeOut = 1;
+  CI.SharedFileTimeOut = 1;
   for (const IdentifyCase &c : kCases)
     EXPECT_EQ(c.archiver, identify(c.archivers, c.bytes)) << c.what;
 }
@@ -85,7 +85,7 @@ TEST(CheckFileType, Cases) {
 TEST(CheckFileType, MissingFileOrNoStoreGivesEmptyName) {
   ScratchDir dir;
   dir.enter();
-  CI.FileTimeOut = 1;
+  CI.SharedFileTimeOut = 1;
   write_file("razozaz.ini", std::string("[Archivers]\n1=ANY\n") + kDefinitions);
   ASSERT_EQ(kKrvOk, OpenConfigFile("razozaz.ini"));
   char archiver_name[kTextSize] = "left over";

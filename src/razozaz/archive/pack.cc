@@ -18,7 +18,7 @@ constexpr int kArchiverNameSize = 30;
 // Tells whether a file matching the archive's path exists already.
 bool archive_exists() {
   PlatFind found;
-  bool exists = plat_find_first(CI.ArchiveName, &found) == 0;
+  bool exists = plat_find_first(CI.NewNodeListArchiveName, &found) == 0;
   plat_find_close(&found);
   return exists;
 }
@@ -30,28 +30,28 @@ bool archive_exists() {
 // archive there proves nothing, and only a command that succeeded counts.
 bool pack_with(const char *Archiver, const char *list, bool exists) {
   char command[kTextSize];
-  if (archiver_command(Archiver, "Compress", kDestinationMark, CI.ArchiveName,
+  if (archiver_command(Archiver, "Compress", kDestinationMark, CI.NewNodeListArchiveName,
                        kSourceMark, list, command) != kCommandReady) {
     plat_print("\n■ Archiver %s has no Compress command with ^s and ^d; "
                "the list is not packed!\n", Archiver);
     return false;
   }
-  bool old_left = exists && plat_remove(CI.ArchiveName) != 0;
+  bool old_left = exists && plat_remove(CI.NewNodeListArchiveName) != 0;
   int status = plat_run_command(command);
   if (status != 0)
     plat_print("\n■ The archiver %s ended with status %d packing %s!\n", Archiver, status,
                list);
-  if (CI.NNLComment[0] != '\0' &&
-      archiver_command(Archiver, "Comment", kDestinationMark, CI.ArchiveName,
-                       kSourceMark, CI.NNLComment, command) == kCommandReady)
+  if (CI.NNLCommentFile[0] != '\0' &&
+      archiver_command(Archiver, "Comment", kDestinationMark, CI.NewNodeListArchiveName,
+                       kSourceMark, CI.NNLCommentFile, command) == kCommandReady)
     plat_run_command(command);
   if (old_left && status != 0) {
     plat_print("\n■ The old archive %s could not be deleted; the list is not packed!\n",
-               CI.ArchiveName);
+               CI.NewNodeListArchiveName);
     return false;
   }
-  if (plat_file_exists(CI.ArchiveName)) return true;
-  plat_print("\n■ The archiver %s made no archive %s!\n", Archiver, CI.ArchiveName);
+  if (plat_file_exists(CI.NewNodeListArchiveName)) return true;
+  plat_print("\n■ The archiver %s made no archive %s!\n", Archiver, CI.NewNodeListArchiveName);
   return false;
 }
 
@@ -64,7 +64,7 @@ bool ArchiveNewNodeList(const char *list) {
   bool exists = archive_exists();
   if (exists && !flag_on(CI.DeleteNNLArchiveIfExists)) {
     plat_print("\n■ The archive %s exists and DeleteNNLArchiveIfExists is not 1; "
-               "the list is not packed!\n", CI.ArchiveName);
+               "the list is not packed!\n", CI.NewNodeListArchiveName);
     return false;
   }
   if (list[0] == '\0') plat_print("\n■ No Nodelist found!\n");
@@ -73,12 +73,12 @@ bool ArchiveNewNodeList(const char *list) {
   char key[4];
   char Archiver[kArchiverNameSize];
   bool packed = false;
-  if (format_text(key, sizeof key, "%d", static_cast<int>(CI.Archiver)) &&
+  if (format_text(key, sizeof key, "%d", static_cast<int>(CI.NNLArchiver)) &&
       GetConfigString("Archivers", key, Archiver, sizeof Archiver) == kKrvOk)
     packed = pack_with(Archiver, list, exists);
   else
     plat_print("\n■ NNLArchiver %d names no archiver in [Archivers]; "
-               "the list is not packed!\n", static_cast<int>(CI.Archiver));
+               "the list is not packed!\n", static_cast<int>(CI.NNLArchiver));
   CloseConfigFile();
   return packed;
 }

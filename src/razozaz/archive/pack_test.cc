@@ -26,9 +26,9 @@ class PackTest : public ArchiveTest {
   void SetUp() override {
     ArchiveTest::SetUp();
     make_dir("out");
-    set_setting(CI.ArchiveName, "out/NODELIST.ZIP");
+    set_setting(CI.NewNodeListArchiveName, "out/NODELIST.ZIP");
     CI.DeleteNNLArchiveIfExists = 1;
-    CI.Archiver = 1;
+    CI.NNLArchiver = 1;
     write_file("temp/NODELIST.005", old_list);
     write_file("temp/NODELIST.012", new_list);
   }
@@ -50,13 +50,13 @@ TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
   SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_file("comment.txt", "Testnet weekly list\n");
-  set_setting(CI.NNLComment, "comment.txt");
+  set_setting(CI.NNLCommentFile, "comment.txt");
   for (const RealArchiver &a : kRealArchivers) {
     if (!installed(a)) continue;
     SCOPED_TRACE(a.name);
     std::string archive = std::string("out/NODELIST.") + a.name;
-    set_setting(CI.ArchiveName, archive);
-    CI.Archiver = static_cast<uint8_t>(a.number);
+    set_setting(CI.NewNodeListArchiveName, archive);
+    CI.NNLArchiver = static_cast<uint8_t>(a.number);
     EXPECT_TRUE(ArchiveNewNodeList(kNewest));
     std::string listing = shell_output(fill(a.list, archive));
     EXPECT_NE(std::string::npos, listing.find("NODELIST.012")) << listing;
@@ -142,7 +142,7 @@ TEST_F(PackTest, EntryBehindAGapStillPacks) {
   SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ARC\n2=ARJ\n4=ZIP\n");
-  CI.Archiver = 4;
+  CI.NNLArchiver = 4;
   EXPECT_TRUE(ArchiveNewNodeList(kNewest));
   EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
 }
@@ -155,7 +155,7 @@ TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
   EXPECT_TRUE(ArchiveNewNodeList(kNewest));
   EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
   EXPECT_FALSE(file_exists("commented.flag"));
-  set_setting(CI.NNLComment, "comment.txt");
+  set_setting(CI.NNLCommentFile, "comment.txt");
   EXPECT_TRUE(ArchiveNewNodeList(kNewest));
   EXPECT_TRUE(file_exists("commented.flag"));
 }

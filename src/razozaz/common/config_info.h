@@ -7,26 +7,26 @@
 constexpr int kTextSize = 255;
 
 struct ConfigInfo {
-  int16_t FileTimeOut;                // seconds the shared open waits; 0 or less: no limit
-  char TempDir[kTextSize];            // where lists and diffs are worked on
-  uint8_t DecompressNStar;            // run the unpack stage
-  char PathToDiffs[kTextSize];        // where nodediffs arrive
-  char PathToLists[kTextSize];        // where node lists arrive
-  uint8_t DeleteND;                   // delete a nodediff once applied
-  uint8_t DeleteNL;                   // delete the list a nodediff was applied to
-  uint8_t ArchiveNNL;                 // run the packing stage
-  char ArchiveName[kTextSize];        // the archive the packing stage makes
-  uint8_t DeleteNNLArchiveIfExists;   // replace an existing archive
-  char NNLComment[kTextSize];         // comment file for the archive; empty: none
-  uint8_t Archiver;                   // packing archiver's number in [Archivers]
-  uint8_t MoveNNL;                    // run the move stage
-  char MoveTo[kTextSize];             // destination directory of the move stage
-  uint8_t Overwrite;                  // the move replaces an existing file
-  uint8_t Rename;                     // the move gives the list the name NewName
-  char NewName[kTextSize];            // the list's name at the destination
-  char NLName[kTextSize];             // base name of node lists
-  char NDName[kTextSize];             // base name of nodediffs
-  char NNLName[kTextSize];            // base name of the new list
+  int16_t SharedFileTimeOut;                // seconds the shared open waits; 0 or less: no limit
+  char TempDirectory[kTextSize];            // where lists and diffs are worked on
+  uint8_t DecompressNodeListsAndDiffs;      // run the unpack stage
+  char PathToDiffs[kTextSize];              // where nodediffs arrive
+  char PathToLists[kTextSize];              // where node lists arrive
+  uint8_t DeleteNodeDiffs;                  // delete a nodediff once applied
+  uint8_t DeleteOldNodeList;                // delete the list a nodediff was applied to
+  uint8_t ArchiveNewNodeList;               // run the packing stage
+  char NewNodeListArchiveName[kTextSize];   // the archive the packing stage makes
+  uint8_t DeleteNNLArchiveIfExists;         // replace an existing archive
+  char NNLCommentFile[kTextSize];           // comment file for the archive; empty: none
+  uint8_t NNLArchiver;                      // packing archiver's number in [Archivers]
+  uint8_t MoveNNL;                          // run the move stage
+  char MoveTo[kTextSize];                   // destination directory of the move stage
+  uint8_t OverwriteExisting;                // the move replaces an existing file
+  uint8_t RenameWithMove;                   // the move gives the list the name NewName
+  char NewName[kTextSize];                  // the list's name at the destination
+  char NodeListName[kTextSize];             // base name of node lists
+  char NodeDiffName[kTextSize];             // base name of nodediffs
+  char NewNodeListName[kTextSize];          // base name of the new list
 };
 
 // The one settings record; all zeros at start.

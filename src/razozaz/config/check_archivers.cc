@@ -81,16 +81,16 @@ bool has_template(const char *archiver, const char *key) {
 void check_packing_archiver(CheckReport *report) {
   char key[4];
   char archiver[kTextSize];
-  if (!format_text(key, sizeof key, "%d", static_cast<int>(CI.Archiver)) ||
+  if (!format_text(key, sizeof key, "%d", static_cast<int>(CI.NNLArchiver)) ||
       GetConfigString(kArchivers, key, archiver, sizeof archiver) != kKrvOk) {
     check_problem(report, "Setting NNLArchiver is %d, which names no archiver in section %s.",
-                  static_cast<int>(CI.Archiver), kArchivers);
+                  static_cast<int>(CI.NNLArchiver), kArchivers);
     return;
   }
   if (!has_template(archiver, "Compress"))
     check_problem(report, "Setting NNLArchiver names archiver %s, which has no Compress.",
                   archiver);
-  if (CI.NNLComment[0] != '\0' && !has_template(archiver, "Comment"))
+  if (CI.NNLCommentFile[0] != '\0' && !has_template(archiver, "Comment"))
     check_problem(report,
                   "Setting NNLArchiver names archiver %s, which has no Comment for "
                   "NNLCommentFile.",
@@ -109,5 +109,5 @@ void check_archivers(CheckReport *report) {
       break;
     check_definition(number, archiver, report);
   }
-  if (flag_on(CI.ArchiveNNL)) check_packing_archiver(report);
+  if (flag_on(CI.ArchiveNewNodeList)) check_packing_archiver(report);
 }

@@ -59,10 +59,10 @@ void check_number(const Setting &s, const ConfigInfo &info, CheckReport *report)
 void check_time_out(const Setting &s, bool written, const ConfigInfo &info,
                     CheckReport *report) {
   if (written) check_number(s, info, report);
-  if (info.FileTimeOut <= 0)
+  if (info.SharedFileTimeOut <= 0)
     plat_print("    (the run waits without limit)\n");
   else if (!written)
-    plat_print("    (the run waits %d seconds)\n", info.FileTimeOut);
+    plat_print("    (the run waits %d seconds)\n", info.SharedFileTimeOut);
 }
 
 // Prints one setting as read and reports what is wrong with its value.
@@ -128,14 +128,14 @@ void check_directory(const char *key, const char *dir, int mode, CheckReport *re
 
 // Checks the directories of the stages that the settings turn on.
 void check_directories(const ConfigInfo &info, CheckReport *report) {
-  check_directory("TempDirectory", info.TempDir, kAccessWrite, report);
-  if (flag_on(info.DecompressNStar)) {
+  check_directory("TempDirectory", info.TempDirectory, kAccessWrite, report);
+  if (flag_on(info.DecompressNodeListsAndDiffs)) {
     check_directory("PathToLists", info.PathToLists, kAccessRead, report);
     check_directory("PathToDiffs", info.PathToDiffs, kAccessRead, report);
   }
   if (flag_on(info.MoveNNL)) check_directory("MoveTo", info.MoveTo, kAccessWrite, report);
   char archive_dir[kTextSize];
-  if (flag_on(info.ArchiveNNL) && plat_dir_part(info.ArchiveName, archive_dir, sizeof archive_dir))
+  if (flag_on(info.ArchiveNewNodeList) && plat_dir_part(info.NewNodeListArchiveName, archive_dir, sizeof archive_dir))
     check_directory("NewNodeListArchiveName", archive_dir, kAccessWrite, report);
 }
 

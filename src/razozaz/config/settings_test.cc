@@ -22,12 +22,12 @@ std::string fixed(const std::string &dir) { return dir + kPlatSeparator; }
 
 // Every member of a settings record, in order, as one text.
 std::string dump(const ConfigInfo &c) {
-  std::string out = std::to_string(c.FileTimeOut);
-  for (int n : {c.DecompressNStar, c.DeleteND, c.DeleteNL, c.ArchiveNNL, c.DeleteNNLArchiveIfExists,
-                c.Archiver, c.MoveNNL, c.Overwrite, c.Rename})
+  std::string out = std::to_string(c.SharedFileTimeOut);
+  for (int n : {c.DecompressNodeListsAndDiffs, c.DeleteNodeDiffs, c.DeleteOldNodeList, c.ArchiveNewNodeList, c.DeleteNNLArchiveIfExists,
+                c.NNLArchiver, c.MoveNNL, c.OverwriteExisting, c.RenameWithMove})
     out += " " + std::to_string(n);
-  for (const char *text : {c.TempDir, c.PathToDiffs, c.PathToLists, c.ArchiveName, c.NNLComment,
-                           c.MoveTo, c.NewName, c.NLName, c.NDName, c.NNLName})
+  for (const char *text : {c.TempDirectory, c.PathToDiffs, c.PathToLists, c.NewNodeListArchiveName, c.NNLCommentFile,
+                           c.MoveTo, c.NewName, c.NodeListName, c.NodeDiffName, c.NewNodeListName})
     out += " [" + std::string(text, strnlen(text, kTextSize)) + "]";
   return out;
 }
@@ -39,8 +39,8 @@ class Settings : public ::testing::Test {
   void SetUp() override {
     dir_.enter();
     memset(&CI, 0x5A, sizeof CI);
-    for (char *text : {CI.TempDir, CI.PathToDiffs, CI.PathToLists, CI.ArchiveName, CI.NNLComment,
-                       CI.MoveTo, CI.NewName, CI.NLName, CI.NDName, CI.NNLName})
+    for (char *text : {CI.TempDirectory, CI.PathToDiffs, CI.PathToLists, CI.NewNodeListArchiveName, CI.NNLCommentFile,
+                       CI.MoveTo, CI.NewName, CI.NodeListName, CI.NodeDiffName, CI.NewNodeListName})
       strcpy(text, "leftover");
   }
   void TearDown() override {
@@ -88,26 +88,26 @@ const char kFullIni[] =
 TEST_F(Settings, ReadsAllTwentyKeys) {
   ASSERT_EQ(kSettingsRead, get_config(kFullIni));
   EXPECT_EQ("", printed_);
-  EXPECT_EQ(30, CI.FileTimeOut);
-  EXPECT_EQ(fixed("tmp"), CI.TempDir);
-  EXPECT_EQ(1, CI.DecompressNStar);
+  EXPECT_EQ(30, CI.SharedFileTimeOut);
+  EXPECT_EQ(fixed("tmp"), CI.TempDirectory);
+  EXPECT_EQ(1, CI.DecompressNodeListsAndDiffs);
   EXPECT_STREQ("in\\diffs\\", CI.PathToDiffs);
   EXPECT_STREQ("in/lists/", CI.PathToLists);
-  EXPECT_EQ(1, CI.DeleteND);
-  EXPECT_EQ(0, CI.DeleteNL);
-  EXPECT_EQ(2, CI.ArchiveNNL);
-  EXPECT_STREQ("out/nodelist.zip", CI.ArchiveName);
+  EXPECT_EQ(1, CI.DeleteNodeDiffs);
+  EXPECT_EQ(0, CI.DeleteOldNodeList);
+  EXPECT_EQ(2, CI.ArchiveNewNodeList);
+  EXPECT_STREQ("out/nodelist.zip", CI.NewNodeListArchiveName);
   EXPECT_EQ(1, CI.DeleteNNLArchiveIfExists);
-  EXPECT_STREQ("comment.txt", CI.NNLComment);
-  EXPECT_EQ(3, CI.Archiver);
+  EXPECT_STREQ("comment.txt", CI.NNLCommentFile);
+  EXPECT_EQ(3, CI.NNLArchiver);
   EXPECT_EQ(1, CI.MoveNNL);
   EXPECT_EQ(fixed("/srv/lists"), CI.MoveTo);
-  EXPECT_EQ(0, CI.Overwrite);
-  EXPECT_EQ(1, CI.Rename);
+  EXPECT_EQ(0, CI.OverwriteExisting);
+  EXPECT_EQ(1, CI.RenameWithMove);
   EXPECT_STREQ("nodelist", CI.NewName);
-  EXPECT_STREQ("NODELIST", CI.NLName);
-  EXPECT_STREQ("NODEDIFF", CI.NDName);
-  EXPECT_STREQ("NEWLIST", CI.NNLName);
+  EXPECT_STREQ("NODELIST", CI.NodeListName);
+  EXPECT_STREQ("NODEDIFF", CI.NodeDiffName);
+  EXPECT_STREQ("NEWLIST", CI.NewNodeListName);
 }
 
 TEST_F(Settings, NumbersKeepTheirLowBits) {
@@ -118,11 +118,11 @@ TEST_F(Settings, NumbersKeepTheirLowBits) {
                                       "RenameWithMove=Yes\n"
                                       "NNLArchiver=-1\n"
                                       "OverwriteExisting=256\n"));
-  EXPECT_EQ(-1, CI.FileTimeOut);
+  EXPECT_EQ(-1, CI.SharedFileTimeOut);
   EXPECT_EQ(1, CI.MoveNNL);
-  EXPECT_EQ(0, CI.Rename);
-  EXPECT_EQ(255, CI.Archiver);
-  EXPECT_EQ(0, CI.Overwrite);
+  EXPECT_EQ(0, CI.RenameWithMove);
+  EXPECT_EQ(255, CI.NNLArchiver);
+  EXPECT_EQ(0, CI.OverwriteExisting);
 }
 
 TEST_F(Settings, MissingKeysGiveEmptyTextAndZero) {
@@ -135,15 +135,15 @@ TEST_F(Settings, MissingKeysGiveEmptyTextAndZero) {
                                       "NodeListName=NODELIST\n"
                                       "NodeDiffName=NODEDIFF\n"
                                       "NewNodeListName=NODELIST\n"));
-  EXPECT_EQ(9, CI.FileTimeOut);
-  EXPECT_EQ(0, CI.DecompressNStar);
-  EXPECT_EQ(fixed("tmp"), CI.TempDir);
+  EXPECT_EQ(9, CI.SharedFileTimeOut);
+  EXPECT_EQ(0, CI.DecompressNodeListsAndDiffs);
+  EXPECT_EQ(fixed("tmp"), CI.TempDirectory);
   EXPECT_STREQ("", CI.PathToDiffs);
   EXPECT_STREQ("", CI.PathToLists) << "an empty directory stays empty";
-  EXPECT_STREQ("NODELIST", CI.NLName);
+  EXPECT_STREQ("NODELIST", CI.NodeListName);
   EXPECT_STREQ("", CI.MoveTo);
   EXPECT_STREQ("", CI.NewName);
-  EXPECT_EQ(0, CI.Archiver);
+  EXPECT_EQ(0, CI.NNLArchiver);
 }
 
 const char kBaseNames[] = "NodeListName=NL\nNodeDiffName=ND\nNewNodeListName=NL\n";
@@ -163,7 +163,7 @@ TEST_F(Settings, TimeOutNotSetWaitsTheDefaultButZeroOrLessWaitsWithoutLimit) {
   EXPECT_EQ(60, kDefaultFileTimeOut) << "the man page, README and example name 60 seconds";
   for (const auto &c : cases) {
     ASSERT_EQ(kSettingsRead, get_config(std::string("[Options]\n") + kBaseNames + c.line));
-    EXPECT_EQ(c.time_out, CI.FileTimeOut) << c.line;
+    EXPECT_EQ(c.time_out, CI.SharedFileTimeOut) << c.line;
   }
 }
 
@@ -171,7 +171,7 @@ TEST_F(Settings, AByteOrderMarkBeforeTheSectionIsSkipped) {
   ASSERT_EQ(kSettingsRead,
             get_config(std::string("\xEF\xBB\xBF[Options]\r\nMoveNNL=1\r\n") + kBaseNames));
   EXPECT_EQ(1, CI.MoveNNL);
-  EXPECT_STREQ("NL", CI.NLName);
+  EXPECT_STREQ("NL", CI.NodeListName);
 }
 
 TEST_F(Settings, NoOptionsSectionLacksTheBaseNames) {
@@ -251,10 +251,10 @@ TEST_F(Settings, LongestUsableValuesFit) {
                                       dir253 + "\nMoveTo=" + dir254 +
                                       "\nNewName=" + name254 + "\nNNLArchiver=" +
                                       std::string(48, '0') + "7\n"));
-  EXPECT_EQ(fixed(dir253), CI.TempDir);
+  EXPECT_EQ(fixed(dir253), CI.TempDirectory);
   EXPECT_EQ(dir254, CI.MoveTo);
   EXPECT_EQ(name254, CI.NewName);
-  EXPECT_EQ(7, CI.Archiver);
+  EXPECT_EQ(7, CI.NNLArchiver);
 }
 
 struct FixCase {

@@ -13,7 +13,7 @@
 ChainResult run_chain(const StartList &start) {
   ChainResult result{kDiffApplied, true, ""};
   std::vector<WeekFile> diffs;
-  find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &diffs);
+  find_week_files(CI.TempDirectory, CI.NodeDiffName, kWeekDiff, &diffs);
   std::vector<bool> applied(diffs.size(), false);
   WeekFile current = start.list;
   bool copy_first = start.outside_temp;

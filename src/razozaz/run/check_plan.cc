@@ -58,7 +58,7 @@ void add_incoming(const char *dir, const char *base, Pool *pool) {
   char pattern[kTextSize];
   if (!format_text(pattern, sizeof pattern, "%s%s.*", dir, base)) return;
   char list_pattern[kTextSize];
-  if (!format_text(list_pattern, sizeof list_pattern, "%s.*", CI.NLName)) return;
+  if (!format_text(list_pattern, sizeof list_pattern, "%s.*", CI.NodeListName)) return;
   PlatFind found;
   for (int more = plat_find_first(pattern, &found); more == 0;
        more = plat_find_next(&found)) {
@@ -100,14 +100,14 @@ bool print_crc_verdict(const char *path) {
 
 // Prints where a new list would go.
 void print_destination() {
-  if (flag_on(CI.ArchiveNNL))
-    plat_print("    It would be packed into %s by archiver %d.\n", CI.ArchiveName,
-               static_cast<int>(CI.Archiver));
+  if (flag_on(CI.ArchiveNewNodeList))
+    plat_print("    It would be packed into %s by archiver %d.\n", CI.NewNodeListArchiveName,
+               static_cast<int>(CI.NNLArchiver));
   if (flag_on(CI.MoveNNL))
     plat_print("    It would be moved to %s%s.\n", CI.MoveTo,
-               flag_on(CI.Rename) ? CI.NewName : "");
-  if (!flag_on(CI.ArchiveNNL) && !flag_on(CI.MoveNNL))
-    plat_print("    It would stay in %s.\n", CI.TempDir[0] ? CI.TempDir : "./");
+               flag_on(CI.RenameWithMove) ? CI.NewName : "");
+  if (!flag_on(CI.ArchiveNewNodeList) && !flag_on(CI.MoveNNL))
+    plat_print("    It would stay in %s.\n", CI.TempDirectory[0] ? CI.TempDirectory : "./");
 }
 
 // Follows the chain from the starting list as far as the diffs show the
@@ -173,14 +173,14 @@ void print_plan(const char *argument) {
     plat_print("    No list is installed yet.\n");
   }
   Pool pool;
-  find_week_files(CI.TempDir, CI.NLName, kWeekList, &pool.lists);
-  find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &pool.diffs);
-  if (flag_on(CI.DecompressNStar)) {
+  find_week_files(CI.TempDirectory, CI.NodeListName, kWeekList, &pool.lists);
+  find_week_files(CI.TempDirectory, CI.NodeDiffName, kWeekDiff, &pool.diffs);
+  if (flag_on(CI.DecompressNodeListsAndDiffs)) {
     OpenConfigFile(settings_file());
-    add_incoming(CI.PathToLists, CI.NLName, &pool);
+    add_incoming(CI.PathToLists, CI.NodeListName, &pool);
     // One search serves both when lists and diffs share a directory and a name.
-    if (!equal_nocase(CI.PathToLists, CI.PathToDiffs) || !equal_nocase(CI.NLName, CI.NDName))
-      add_incoming(CI.PathToDiffs, CI.NDName, &pool);
+    if (!equal_nocase(CI.PathToLists, CI.PathToDiffs) || !equal_nocase(CI.NodeListName, CI.NodeDiffName))
+      add_incoming(CI.PathToDiffs, CI.NodeDiffName, &pool);
     CloseConfigFile();
   }
   WeekFile start;

@@ -24,14 +24,14 @@ bool same_directory(const char *a, const char *b) {
 // Tells whether lists or diffs arrive in the directory dir, which is then
 // never cleared.
 bool is_incoming(const char *dir) {
-  return flag_on(CI.DecompressNStar) &&
+  return flag_on(CI.DecompressNodeListsAndDiffs) &&
          (same_directory(dir, CI.PathToLists) || same_directory(dir, CI.PathToDiffs));
 }
 
 // Tells whether MoveTo is cleared of older lists: it is not an incoming
 // directory, nor the temp directory, which is cleared apart.
 bool clear_destination() {
-  return flag_on(CI.MoveNNL) && !same_directory(CI.MoveTo, CI.TempDir) &&
+  return flag_on(CI.MoveNNL) && !same_directory(CI.MoveTo, CI.TempDirectory) &&
          !is_incoming(CI.MoveTo);
 }
 
@@ -41,14 +41,14 @@ bool clear_destination() {
 // seen as it now is.
 void clear_old_files(const WeekFile &installed) {
   std::vector<WeekFile> files;
-  bool clear_temp = !is_incoming(CI.TempDir);
-  if (clear_temp && flag_on(CI.DeleteND)) {
-    find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &files);
+  bool clear_temp = !is_incoming(CI.TempDirectory);
+  if (clear_temp && flag_on(CI.DeleteNodeDiffs)) {
+    find_week_files(CI.TempDirectory, CI.NodeDiffName, kWeekDiff, &files);
     remove_older(files, installed);
   }
-  if (!flag_on(CI.DeleteNL)) return;
+  if (!flag_on(CI.DeleteOldNodeList)) return;
   if (clear_temp) {
-    find_week_files(CI.TempDir, CI.NLName, kWeekList, &files);
+    find_week_files(CI.TempDirectory, CI.NodeListName, kWeekList, &files);
     remove_older(files, installed);
   }
   if (!clear_destination()) return;

@@ -34,7 +34,7 @@ bool list_passes(const char *list) {
 // on has put the list in place.
 bool pack_and_move(const char *list) {
   bool in_place = true;
-  if (flag_on(CI.ArchiveNNL)) {
+  if (flag_on(CI.ArchiveNewNodeList)) {
     plat_print("■ Archiving New Node List...");
     if (!ArchiveNewNodeList(list)) in_place = false;
     plat_print("done.\n");
@@ -58,14 +58,14 @@ int install_stage(const ChainResult &chain, const WeekFile *installed,
   *have_now_installed = installed != nullptr;
   if (installed != nullptr) *now_installed = *installed;
   WeekFile newest;
-  bool have_newest = FindNewestNL(CI.TempDir, installed != nullptr ? installed->path : "",
+  bool have_newest = FindNewestNL(CI.TempDirectory, installed != nullptr ? installed->path : "",
                                  &newest) == kNewestFound;
   bool newer = have_newest && newer_than(newest, installed);
   if (chain.nothing_to_do && !newer) {
     plat_print("■ No files to Process.");
     return kExitNothingToDo;
   }
-  bool stages_on = flag_on(CI.ArchiveNNL) || flag_on(CI.MoveNNL);
+  bool stages_on = flag_on(CI.ArchiveNewNodeList) || flag_on(CI.MoveNNL);
   bool was_made = chain.ret == kDiffApplied && !chain.nothing_to_do;
   if (!have_newest) {
     pack_and_move("");

@@ -9,8 +9,8 @@
 
 // Collects the lists at MoveTo, NewName among them when renaming.
 void find_destination_lists(std::vector<WeekFile> *lists) {
-  find_week_files(CI.MoveTo, CI.NLName, kWeekList, lists);
-  if (!flag_on(CI.Rename)) return;
+  find_week_files(CI.MoveTo, CI.NodeListName, kWeekList, lists);
+  if (!flag_on(CI.RenameWithMove)) return;
   char renamed[kTextSize];
   WeekFile file;
   if (!format_text(renamed, sizeof renamed, "%s%s", CI.MoveTo, CI.NewName) ||
@@ -24,7 +24,7 @@ void find_destination_lists(std::vector<WeekFile> *lists) {
 // Picks the newest dated list where the installed list lives.
 bool find_installed(WeekFile *installed) {
   if (!flag_on(CI.MoveNNL))
-    return FindNewestNL(CI.TempDir, "", installed) == kNewestFound && installed->date.dated;
+    return FindNewestNL(CI.TempDirectory, "", installed) == kNewestFound && installed->date.dated;
   std::vector<WeekFile> lists;
   find_destination_lists(&lists);
   int newest = pick_newest(lists, {}, "");

@@ -16,7 +16,7 @@ namespace {
 bool move_list(const char *nodelist) {
   char own_name[kTextSize];
   const char *name = CI.NewName;
-  if (!flag_on(CI.Rename)) {
+  if (!flag_on(CI.RenameWithMove)) {
     if (!plat_file_part(nodelist, own_name, sizeof own_name)) return false;
     name = own_name;
   }
@@ -29,7 +29,7 @@ bool move_list(const char *nodelist) {
   // A destination that is the list itself holds it already; deleting the
   // "source" then would lose the only copy.
   if (plat_same_path(nodelist, temp2)) return true;
-  if (plat_file_exists(temp2) && !flag_on(CI.Overwrite)) {
+  if (plat_file_exists(temp2) && !flag_on(CI.OverwriteExisting)) {
     plat_print("\n■ %s exists and OverwriteExisting is not 1; the list stays in %s!\n",
                temp2, nodelist);
     return false;

@@ -85,7 +85,7 @@ int read_command_line(int argc, char **argv, CommandLine *line) {
 // holds is the one a run has when no time-out is set.
 int verify_mode(const CommandLine &line) {
   if (line.words.empty()) return bad_command_line("No node list after", "--verify");
-  CI.FileTimeOut = kDefaultFileTimeOut;
+  CI.SharedFileTimeOut = kDefaultFileTimeOut;
   return verify_lists(line.words.data(), static_cast<int>(line.words.size()));
 }
 

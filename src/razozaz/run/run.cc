@@ -15,7 +15,7 @@ constexpr int kExitNoStartList = 1;
 // Clears away what killed runs left, under hidden names, in the
 // directories this run writes lists to.
 static void remove_stale_work_files() {
-  plat_remove_stale_temps(CI.TempDir);
+  plat_remove_stale_temps(CI.TempDirectory);
   if (flag_on(CI.MoveNNL)) plat_remove_stale_temps(CI.MoveTo);
 }
 
@@ -36,7 +36,7 @@ int run_razozaz(int argc, char **argv) {
   // What is installed is known before anything arrives.
   WeekFile installed;
   bool have_installed = find_installed(&installed);
-  if (flag_on(CI.DecompressNStar)) {
+  if (flag_on(CI.DecompressNodeListsAndDiffs)) {
     plat_print("■ Extracting Node Lists and Node Diffs...\n");
     Decompress();
   }

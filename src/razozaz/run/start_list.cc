@@ -32,12 +32,12 @@ bool copy_argument(const char *argument, char *nodelist) {
 bool pick_start(const WeekFile *installed, StartList *start) {
   std::vector<WeekFile> lists;
   std::vector<WeekFile> diffs;
-  if (!find_week_files(CI.TempDir, CI.NLName, kWeekList, &lists)) {
-    plat_print("\n■ Name too long for a path (over 254 characters): %s%s.*\n", CI.TempDir,
-               CI.NLName);
+  if (!find_week_files(CI.TempDirectory, CI.NodeListName, kWeekList, &lists)) {
+    plat_print("\n■ Name too long for a path (over 254 characters): %s%s.*\n", CI.TempDirectory,
+               CI.NodeListName);
     return false;
   }
-  find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &diffs);
+  find_week_files(CI.TempDirectory, CI.NodeDiffName, kWeekDiff, &diffs);
   // The installed list takes part even where the temp directory holds a
   // list of its date and first line: that one may be damaged, and of lists
   // that tie the installed one wins.
@@ -62,8 +62,8 @@ bool pick_start(const WeekFile *installed, StartList *start) {
 bool copy_into_temp(const char *source, char *copy) {
   char file[kTextSize];
   if (!plat_file_part(source, file, sizeof file) ||
-      !format_text(copy, kTextSize, "%s%s", CI.TempDir, file)) {
-    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", CI.TempDir,
+      !format_text(copy, kTextSize, "%s%s", CI.TempDirectory, file)) {
+    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", CI.TempDirectory,
                file);
     return false;
   }

@@ -14,7 +14,7 @@ int week_after(const WeekFile &current, const std::vector<WeekFile> &diffs) {
   int16_t year = current.date.year;
   AddDay(year, day, 7);
   char name[kTextSize];
-  if (find_day_file(name, sizeof name, CI.TempDir, CI.NDName, day) != kDayFileFound)
+  if (find_day_file(name, sizeof name, CI.TempDirectory, CI.NodeDiffName, day) != kDayFileFound)
     return -1;
   for (size_t i = 0; i < diffs.size(); ++i)
     if (plat_same_path(diffs[i].path, name)) return static_cast<int>(i);

@@ -71,8 +71,8 @@ int pick_newest(const std::vector<WeekFile> &lists, const std::vector<WeekFile> 
 NewestResult FindNewestNL(const char *dir, const char *installed, WeekFile *newest) {
   std::vector<WeekFile> lists;
   std::vector<WeekFile> diffs;
-  if (!find_week_files(dir, CI.NLName, kWeekList, &lists)) return kNewestTooLong;
-  find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &diffs);
+  if (!find_week_files(dir, CI.NodeListName, kWeekList, &lists)) return kNewestTooLong;
+  find_week_files(CI.TempDirectory, CI.NodeDiffName, kWeekDiff, &diffs);
   int index = pick_newest(lists, diffs, installed);
   if (index < 0) return kNewestNone;
   *newest = lists[index];

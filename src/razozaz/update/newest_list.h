@@ -22,7 +22,7 @@ enum NewestResult {
   kNewestTooLong = 2,  // the search pattern does not fit a path
 };
 
-// Finds into *newest the newest list of base name CI.NLName in dir, by the
+// Finds into *newest the newest list of base name CI.NodeListName in dir, by the
 // order of pick_newest, with the nodediffs of the temp directory; prints
 // nothing.
 NewestResult FindNewestNL(const char *dir, const char *installed, WeekFile *newest);

@@ -18,8 +18,8 @@ namespace {
 // Sets the settings this module reads; every other member stays zero.
 void set_settings(const std::string &temp_dir, const char *nl_name) {
   CI = ConfigInfo{};
-  ASSERT_TRUE(copy_text(CI.TempDir, sizeof CI.TempDir, temp_dir.c_str()));
-  ASSERT_TRUE(copy_text(CI.NLName, sizeof CI.NLName, nl_name));
+  ASSERT_TRUE(copy_text(CI.TempDirectory, sizeof CI.TempDirectory, temp_dir.c_str()));
+  ASSERT_TRUE(copy_text(CI.NodeListName, sizeof CI.NodeListName, nl_name));
 }
 
 // Creates each named file in dir with a little content.
@@ -32,7 +32,7 @@ void make_files(const ScratchDir &dir, const std::vector<std::string> &names) {
 std::string find_newest(std::string *printed, NewestResult *result = nullptr) {
   WeekFile newest;
   CapturedStdout out;
-  NewestResult found = FindNewestNL(CI.TempDir, "", &newest);
+  NewestResult found = FindNewestNL(CI.TempDirectory, "", &newest);
   *printed = out.text();
   if (result != nullptr) *result = found;
   return found == kNewestFound ? newest.path : "";

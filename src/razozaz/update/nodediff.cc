@@ -52,7 +52,7 @@ bool write_new_list(PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *
   // disk before it is named; without deletions the inputs stay, and a
   // power cut costs only a run again. A full disk may show only when the
   // last buffered bytes go out.
-  bool deletes_inputs = flag_on(CI.DeleteNL) || flag_on(CI.DeleteND);
+  bool deletes_inputs = flag_on(CI.DeleteOldNodeList) || flag_on(CI.DeleteNodeDiffs);
   if (!ok) plat_replace_abandon(nnl);
   ok = ok && plat_replace_finish(nnl, deletes_inputs);
   plat_progress_end(&progress);
@@ -103,9 +103,9 @@ int check_and_rename(PlatReplace *work, const char *temp_path, const char *nodel
   }
 
   char new_list[kTextSize];
-  if (!make_day_name(new_list, sizeof new_list, CI.TempDir, CI.NNLName, day)) {
+  if (!make_day_name(new_list, sizeof new_list, CI.TempDirectory, CI.NewNodeListName, day)) {
     keep_for_inspection(work, temp_path);
-    print_day_name_too_long(CI.TempDir, CI.NNLName, day);
+    print_day_name_too_long(CI.TempDirectory, CI.NewNodeListName, day);
     return kNoTempFile;
   }
   if (!plat_replace_commit(work, new_list)) {
@@ -114,8 +114,8 @@ int check_and_rename(PlatReplace *work, const char *temp_path, const char *nodel
   // The output of an earlier failed application is now out of date.
   plat_remove(temp_path);
 
-  if (flag_on(CI.DeleteNL)) remove_input(nodelist, new_list);
-  if (flag_on(CI.DeleteND)) remove_input(nodediff, new_list);
+  if (flag_on(CI.DeleteOldNodeList)) remove_input(nodelist, new_list);
+  if (flag_on(CI.DeleteNodeDiffs)) remove_input(nodediff, new_list);
   if (made != nullptr) copy_text(made, kTextSize, new_list);
   return report(kDiffApplied, kMsgComplete);
 }
@@ -140,7 +140,7 @@ int nodediff_made(const char *nodelist, const char *nodediff, char *made) {
 
   char temp_path[kTextSize];
   PlatReplace work;
-  if (!format_text(temp_path, sizeof temp_path, "%s%s", CI.TempDir, kKeptOutputName) ||
+  if (!format_text(temp_path, sizeof temp_path, "%s%s", CI.TempDirectory, kKeptOutputName) ||
       !plat_replace_begin(&work, temp_path, "wt")) {
     return report(kNoTempFile, kMsgNoTempFile);
   }

@@ -35,9 +35,9 @@ struct Placed {
 void place(const ScratchDir &dir, const std::vector<Placed> &files, const char *nl_name,
            const char *nd_name) {
   CI = ConfigInfo{};
-  ASSERT_TRUE(copy_text(CI.TempDir, sizeof CI.TempDir, (dir.path() + "/").c_str()));
-  ASSERT_TRUE(copy_text(CI.NLName, sizeof CI.NLName, nl_name));
-  ASSERT_TRUE(copy_text(CI.NDName, sizeof CI.NDName, nd_name));
+  ASSERT_TRUE(copy_text(CI.TempDirectory, sizeof CI.TempDirectory, (dir.path() + "/").c_str()));
+  ASSERT_TRUE(copy_text(CI.NodeListName, sizeof CI.NodeListName, nl_name));
+  ASSERT_TRUE(copy_text(CI.NodeDiffName, sizeof CI.NodeDiffName, nd_name));
   for (const Placed &f : files) write_file(dir.at(f.name), f.bytes);
 }
 
@@ -64,7 +64,7 @@ TEST_P(NewestOrder, GoesByHeaderDateThenBreaksTies) {
   place(dir, c.files, "NODELIST", "NODEDIFF");
   std::string installed = c.installed[0] ? dir.at(c.installed) : "";
   WeekFile newest;
-  ASSERT_EQ(kNewestFound, FindNewestNL(CI.TempDir, installed.c_str(), &newest));
+  ASSERT_EQ(kNewestFound, FindNewestNL(CI.TempDirectory, installed.c_str(), &newest));
   EXPECT_EQ(c.newest, name_of(newest.path));
 }
 
@@ -121,7 +121,7 @@ TEST_P(DiffChoice, TakesTheDiffMadeForTheList) {
   WeekFile current;
   ASSERT_TRUE(read_week_file(dir.at("NET.2").c_str(), &current));
   std::vector<WeekFile> diffs;
-  ASSERT_TRUE(find_week_files(CI.TempDir, CI.NDName, kWeekDiff, &diffs));
+  ASSERT_TRUE(find_week_files(CI.TempDirectory, CI.NodeDiffName, kWeekDiff, &diffs));
   std::vector<bool> applied(diffs.size(), false);
   for (size_t i = 0; i < diffs.size(); ++i)
     for (const char *name : c.applied) applied[i] = applied[i] || name_of(diffs[i].path) == name;
