@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    Nodediff 1: in/NODEDIFF.126, makes the list of day 126 of 1996\n"
                  "    Nodediff 2: temp/NODEDIFF.133, makes the list of day 133 of 1996\n"
-                 "    It would be moved to dest/.\n",
+                 "    It would be moved to dest/.\n"
+                 "    The run would end with 0.\n",
                  0},
         PlanCase{"full_list",
                  {{"dest/NODELIST.119", list_of(119, 1996)},
@@ -73,29 +74,27 @@ INSTANTIATE_TEST_SUITE_P(
                  "    Starting list: in/NODELIST.140, day 140 of 1996, CRC matches\n"
                  "    Full list newer than the installed one: in/NODELIST.140, day 140 of "
                  "1996, CRC matches\n"
-                 "    It would be moved to dest/.\n",
+                 "    It would be moved to dest/.\n"
+                 "    The run would end with 0.\n",
                  0},
         PlanCase{"damaged_full_list",
                  {{"dest/NODELIST.119", list_of(119, 1996)},
                   {"in/NODELIST.140", damaged_list()}},
                  "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
-                 "    Starting list: in/NODELIST.140, day 140 of 1996, CRC does not match (" +
+                 "    Set aside: in/NODELIST.140, day 140 of 1996, CRC does not match (" +
                      std::to_string(crc_after_first_line(list_of(140, 1996))) + " in its header, " +
                      std::to_string(crc_after_first_line(damaged_list())) +
                      " calculated)\n"
-                     "    Full list newer than the installed one: in/NODELIST.140, day 140 of "
-                     "1996, CRC does not match (" +
-                     std::to_string(crc_after_first_line(list_of(140, 1996))) + " in its header, " +
-                     std::to_string(crc_after_first_line(damaged_list())) +
-                     " calculated)\n"
-                     "    It would not be installed; the run would end with 6.\n",
+                     "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC matches\n"
+                     "    The run would end with 6.\n",
                  6},
         PlanCase{"nothing_new",
                  {{"dest/NODELIST.119", list_of(119, 1996)},
                   {"in/NODEDIFF.119", diff_of(112, 1996, 119, 1996)}},
                  "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
                  "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC matches\n"
-                 "    Nothing new: the run would end with 8.\n",
+                 "    Nothing new.\n"
+                 "    The run would end with 8.\n",
                  8},
         PlanCase{"diff_for_a_list_the_run_lacks",
                  {{"temp/NODELIST.119", list_of(119, 1996)},
@@ -103,10 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
                    make_nodediff(make_nodelist(119, 1996, {",9,Reissued,X,Y,-,300,CM"}),
                                  list_of(126, 1996))}},
                  "    No list is installed yet.\n"
+                 "    Nodediff temp/NODEDIFF.126 is made for the list of day 119 of 1996, "
+                 "which is not at hand.\n"
                  "    Starting list: temp/NODELIST.119, day 119 of 1996, CRC matches\n"
-                 "    Nodediff 1: temp/NODEDIFF.126 is made for another list; the run would "
-                 "end with 3.\n"
-                 "    It would be moved to dest/.\n",
+                 "    Full list newer than the installed one: temp/NODELIST.119, day 119 of "
+                 "1996, CRC matches\n"
+                 "    It would be moved to dest/.\n"
+                 "    The run would end with 3.\n",
                  3}),
     PrintedCaseName());
 

@@ -72,7 +72,8 @@ TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
                 "    Starting list: temp/NODELIST.362, day 362 of 2026, CRC matches\n"
                 "    Nodediff 1: incoming/NODEDIFF.004, makes the list of day 4 of 2027\n"
                 "    It would be packed into nodelist/NODELIST.ZIP by archiver 1.\n"
-                "    It would be moved to nodelist/.\n", r.output);
+                "    It would be moved to nodelist/.\n"
+                "    The run would end with 0.\n", r.output);
   EXPECT_EQ(before, tree(s.dir.path()));
 }
 

@@ -30,7 +30,7 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
   const std::string weekly = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/";
   const DemoWeek weeks[] = {
       {"first full list", {"NODELIST.362"}, "", "", 0, "NODELIST.362",
-       "■ Full node list temp/NODELIST.362 installed.\n"},
+       "■ Full node list nodelist/NODELIST.362 installed.\n"},
       {"year end", {"NODEDIFF.004"}, "", "", 0, "NODELIST.4",
        "■ Appling temp/NODEDIFF.004 to temp/NODELIST.362: 100%\n"},
       {"packed diff", {}, "NODEDIFF.011", "NODEDIFF.Z11", 0, "NODELIST.11",
@@ -39,7 +39,7 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
       {"across a skipped week", {"NODEDIFF.025"}, "", "", 0, "NODELIST.25",
        "■ Appling temp/NODEDIFF.025 to temp/NODELIST.11: 100%\n"},
       {"packed full list", {}, "NODELIST.032", "NODELIST.Z32", 0, "NODELIST.032",
-       "■ Full node list temp/NODELIST.032 installed.\n"},
+       "■ Full node list nodelist/NODELIST.032 installed.\n"},
   };
   RunSetup s;
   write_file(s.dir.at("razozaz.ini"),

@@ -23,17 +23,25 @@ TEST(RunChain, TwoApplicationsThenNoneMovesTheNewestListAndExitsZero) {
   EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
 }
 
-TEST(RunChain, MissingFirstDiffIsNothingToDoWithoutPackingOrMoving) {
+// A nodediff made for a list this node never got (a missed week) is named
+// with the list it needs, and nothing is packed or moved.
+TEST(RunChain, MissedWeekNamesTheListTheDiffNeeds) {
   RunSetup s;
   s.write_ini({{"MoveNNL", "1"}, {"ArchiveNewNodeList", "1"}});
+  write_file(s.dir.at("razozaz.ini"),
+             read_file(s.dir.at("razozaz.ini")) + "[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
+             "Compress=zip -j -q ^d ^s\n");
   // The list of day 119 is installed already, so a copy of it is nothing new.
   write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
   write_file(s.temp("NODELIST.119"), list_of(119, 1996));
   write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
   RunResult r = s.run();
-  EXPECT_EQ(8, r.exit_code);
-  EXPECT_EQ(banner_text() + "■ No files to Process.", r.output);
-  EXPECT_EQ(list_of(119, 1996), read_file(s.temp("NODELIST.119")));
+  EXPECT_EQ(3, r.exit_code);
+  EXPECT_EQ(banner_text() +
+                "■ The nodediff temp/NODEDIFF.133 is made for the list of day 126 of 1996, "
+                "which is not at hand; fetch that list, or a newer full list!\n",
+            r.output);
+  EXPECT_EQ(list_of(119, 1996), read_file(s.dir.at("dest/NODELIST.119")));
   EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.ZIP")));
 }
 
@@ -69,9 +77,9 @@ TEST(RunChain, BadCrcInTheSecondDiffEndsWithSixAndMovesTheLastGoodList) {
   EXPECT_EQ(diff_of(133, 1996, 140, 1996), read_file(s.temp("NODEDIFF.140")));
 }
 
-// The week's diff made for another list of the same day (one issued again)
-// is the wrong version; one made for an older list is a stale copy, and
-// there is nothing to do.
+// The week's diff made for another list of the same day (one issued again,
+// which this node lacks) is named with the list it needs; one made for an
+// older list is a stale copy, and there is nothing to do.
 TEST(RunChain, WeeksDiffForAnotherListIsWrongAndForAnOlderOneStale) {
   struct Case {
     std::string made_for;
@@ -79,7 +87,8 @@ TEST(RunChain, WeeksDiffForAnotherListIsWrongAndForAnOlderOneStale) {
     const char *output;
   } cases[] = {
       {make_nodelist(119, 1996, {",7,Reissued,Marrowick_TW,X,-,300,CM"}), 3,
-       "■ Wrong version of the diff for the list!\n"},
+       "■ The nodediff temp/NODEDIFF.126 is made for the list of day 119 of 1996, which is "
+       "not at hand; fetch that list, or a newer full list!\n"},
       {list_of(112, 1996), 8, "■ No files to Process."},
   };
   for (const Case &c : cases) {

@@ -34,6 +34,9 @@ TEST_P(RunMove, MovesOnlyByACompleteCopy) {
   settings["MoveNNL"] = "1";
   settings["DeleteOldNodeList"] = "1";
   s.write_ini(settings);
+  // The destination directory exists, however long its name.
+  if (settings.count("MoveTo") && settings["MoveTo"].rfind("dest/", 0) == 0)
+    make_dir(s.dir.at(settings["MoveTo"]));
   write_file(s.temp("NODELIST.126"), list_of(126, 1996));
   write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
   const std::string old_text = "the list of last week\r\n";
@@ -87,8 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"read_only_destination",
                  {{"OverwriteExisting", "1"}, {"SharedFileTimeOut", "1"}}, "NODELIST.133",
                  true, "", true, "■ Could not copy"},
-        MoveCase{"missing_directory", {{"MoveTo", "nowhere/"}}, "", false, "", true,
-                 "■ Could not copy"},
         MoveCase{"destination_too_long", {{"MoveTo", "dest/" + std::string(245, 'm') + "/"}},
                  "", false, "", true, "■ Name too long for a path"},
         // A destination that is the list itself: nothing to copy, nothing to delete.
@@ -115,19 +116,36 @@ TEST(RunMove, AThreeDigitListKeepsItsOwnNameWhenMoved) {
   EXPECT_FALSE(file_exists(s.temp("NODELIST.008")));
 }
 
-TEST(RunMove, NoListLeftPrintsItsLineAndMovesNothing) {
+// A destination directory that does not exist stops the run before any
+// file is touched.
+TEST(RunMove, MissingDestinationDirectoryStopsTheRun) {
   RunSetup s;
-  // The list applied to is deleted and the new one is written under
-  // another base name, so the move stage finds no list of NODELIST.
+  s.write_ini({{"MoveNNL", "1"}, {"MoveTo", "nowhere/"}});
+  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  RunResult r = s.run();
+  EXPECT_EQ(7, r.exit_code);
+  EXPECT_EQ(banner_text() +
+                "■ Setting MoveTo names the directory nowhere/, which does not exist.\n"
+                "■ The settings in razozaz.ini cannot be used; razozaz --check shows them "
+                "all.\n",
+            r.output);
+  EXPECT_EQ((std::vector<std::string>{"NODEDIFF.133", "NODELIST.126"}), names_in(s.temp("")));
+}
+
+// The list the chain makes is the one installed, whatever its base name.
+TEST(RunMove, ListMadeUnderAnotherBaseNameIsTheOneMoved) {
+  RunSetup s;
   s.write_ini({{"MoveNNL", "1"}, {"DeleteOldNodeList", "1"}, {"NewNodeListName", "NEWLIST"}});
   write_file(s.temp("NODELIST.126"), list_of(126, 1996));
   write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
   RunResult r = s.run();
-  EXPECT_EQ(9, r.exit_code);
+  EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.133", "temp/NODELIST.126") +
-                "■ Moving nodelist...\n■ No Nodelist found!\ndone.\n",
+                "■ Moving nodelist...done.\n",
             r.output);
-  EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NEWLIST.133")));
+  EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at("dest/NEWLIST.133")));
+  EXPECT_FALSE(file_exists(s.temp("NEWLIST.133")));
 }
 
 }  // namespace

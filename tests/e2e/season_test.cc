@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -49,29 +51,35 @@ enum Week {
   kReissueOnly,  // the installed day's list issued again, nothing else
   kCorrupt,      // this week's nodediff, damaged in transit
   kResend,       // last week's nodediff sent again intact, and this week's
+  kStaleCopy,    // the issue before a re-issue arrives again, older than it
+  kMissed,       // only next week's nodediff arrives: this week's never came
+  kBroken,       // this week's nodediff arrives as a truncated zip
+  kDamagedLater, // this week's nodediff, and a damaged full list of next week
 };
 
-// The weeks of the season, from day 340 of 2027, across the end of 2027
-// and of the leap year 2028.
+// The weeks of the season, from day 340 of 2023, across the end of 2023
+// and of the leap year 2024.
 std::vector<Week> season() {
   std::vector<Week> weeks(60, kDiff);
   const std::map<int, Week> events = {
       {0, kFull},     {2, kPackedDiff}, {6, kNothing},      {10, kDaily},
-      {14, kFull},    {18, kReissue},   {20, kReissueOnly}, {24, kCorrupt},
-      {25, kResend},  {28, kLate},      {32, kPackedFull},  {33, kNothing},
-      {34, kNothing}, {35, kNothing},   {36, kNothing},     {40, kDaily},
-      {45, kPackedDiff}, {50, kFull},   {58, kPackedDiff}};
+      {14, kFull},    {18, kReissue},   {20, kReissueOnly},
+      {24, kCorrupt}, {25, kResend},    {28, kLate},        {30, kMissed},
+      {32, kPackedFull}, {33, kNothing}, {34, kNothing},    {35, kNothing},
+      {36, kNothing}, {38, kBroken},    {40, kDaily},       {42, kDamagedLater},
+      {45, kPackedDiff}, {47, kMissed}, {48, kFull},        {50, kFull},
+      {58, kPackedDiff}};
   for (const auto &e : events) weeks[e.first] = e.second;
   return weeks;
 }
 
-// A day counted from the first of January 2027, as year and day of year.
+// A day counted from the first of January 2023, as year and day of year.
 struct Date {
   int year, day;
 };
 
 Date date_of(int count) {
-  int year = 2027;
+  int year = 2023;
   for (;;) {
     bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     int length = leap ? 366 : 365;
@@ -118,6 +126,13 @@ Issued reissued(const Issued &list, const std::string &node) {
   return {list.date, make_nodelist(list.date.day, list.date.year, {";S issued again", node})};
 }
 
+// Makes the file at path look as if it changed hours ago.
+void make_older(const std::string &path) {
+  std::filesystem::path p(path);
+  std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) -
+                                          std::chrono::hours(5));
+}
+
 // A nodediff with one data line changed, as a damaged transfer leaves it.
 std::string damaged(std::string diff) {
   size_t at = diff.find("99-41-555-1", diff.find('\n'));
@@ -159,6 +174,8 @@ class Season : public testing::TestWithParam<Naming> {
       return;
     }
     write_file(s_.dir.at("packing/" + name), bytes);
+    // What arrives replaces a file of its name, as a mailer replaces it.
+    std::filesystem::remove(s_.dir.at("incoming/" + packed_name));
     std::string zip = "zip -j -q -X " + s_.dir.at("incoming/" + packed_name) + " " +
                       s_.dir.at("packing/" + name);
     ASSERT_EQ(0, system(zip.c_str()));
@@ -211,10 +228,13 @@ TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const Naming &n = GetParam();
   Network net;
-  const int first_day = 339;  // day 340 of 2027
+  const int first_day = 339;  // day 340 of 2023
   Issued network_list = net.issue(first_day);
   Issued installed = network_list;
   Issued pending_from{};  // the list a late diff is made from
+  Issued pending_next{};  // the list a diff that arrived early makes
+  Issued before_reissue{};
+  std::string broken_zip;  // the name of a broken archive in incoming/
   bool late = false;
   std::vector<Week> weeks = season();
   for (size_t w = 0; w < weeks.size(); ++w) {
@@ -223,6 +243,9 @@ TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
     switch (weeks[w]) {
       case kFull:
       case kPackedFull:
+        // A full list ends whatever was pending: the diffs before it are stale.
+        late = false;
+        pending_next = Issued{};
         if (w > 0) network_list = net.issue(today);
         arrive(named(n.list, network_list.date.day), network_list.bytes,
                weeks[w] == kPackedFull ? named(n.packed_list, network_list.date.day) : "");
@@ -252,10 +275,54 @@ TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
         break;
       }
       case kReissueOnly: {
+        // The re-issue replaces the first issue under the same name, and is
+        // installed as the network's current list of its day.
+        before_reissue = network_list;
         Issued again = reissued(network_list, ",8,Alone,X,Y,-,300,CM");
         arrive(named(n.list, again.date.day), again.bytes);
         network_list = again;
+        break;
+      }
+      case kStaleCopy:
+        // An older copy of the first issue changes nothing.
+        arrive(named(n.list, before_reissue.date.day), before_reissue.bytes);
+        make_older(s_.dir.at("incoming/" + named(n.list, before_reissue.date.day)));
         expected_exit = 8;
+        break;
+      case kMissed: {
+        // Next week's diff, made for a list this node never got: 3, and the
+        // week after, the missing diff arrives with its own.
+        pending_from = network_list;
+        Issued skipped = net.issue(today);
+        Issued next = net.issue(today + 7);
+        send_diff(skipped, next);
+        network_list = skipped;
+        late = true;
+        pending_next = next;
+        expected_exit = 3;
+        break;
+      }
+      case kBroken: {
+        pending_from = network_list;
+        Issued next = net.issue(today);
+        std::string zip = named(n.packed_diff, next.date.day);
+        send_diff(network_list, next, true);
+        std::string bytes = read_file(s_.dir.at("incoming/" + zip));
+        arrive(zip, bytes.substr(0, bytes.size() / 2));
+        broken_zip = zip;
+        network_list = next;
+        late = true;
+        expected_exit = 10;
+        break;
+      }
+      case kDamagedLater: {
+        Issued next = net.issue(today);
+        send_diff(network_list, next);
+        std::string later = make_nodelist(date_of(today + 7).day, date_of(today + 7).year,
+                                          {";S damaged in transit"});
+        later[later.size() - 3] = '#';
+        arrive(named(n.list, date_of(today + 7).day), later);
+        network_list = next;
         break;
       }
       case kCorrupt: {
@@ -270,8 +337,20 @@ TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
       case kDiff:
       case kPackedDiff:
       case kResend: {
-        if (late) send_diff(pending_from, network_list);
+        if (late && !broken_zip.empty()) {
+          // The good archive replaces the broken one under its name.
+          send_diff(pending_from, network_list, true);
+          broken_zip.clear();
+        } else if (late) {
+          send_diff(pending_from, network_list);
+        }
         late = false;
+        if (!pending_next.bytes.empty()) {
+          // The diff that arrived early is made for the list of this week.
+          network_list = pending_next;
+          pending_next = Issued{};
+          break;
+        }
         Issued next = net.issue(today);
         send_diff(network_list, next, weeks[w] == kPackedDiff);
         network_list = next;

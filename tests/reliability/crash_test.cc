@@ -109,24 +109,19 @@ TEST_P(Crash, EveryKillLeavesCompleteListsAndARunFinishesTheUpdate) {
         ++left_behind[std::string(dir) + "/" + (name[0] == '.' ? std::string(".razozaz-<pid>-<n>") : name)];
 
     // A run with the same files applies the weeks not yet applied and
-    // moves the last. When the kill came after the last application (while
-    // deleting the inputs, or in the move stage), nothing is left to apply:
-    // the run ends with 8 and, as a run with nothing to do, moves nothing;
-    // the list stays, complete, in the temp directory, and next week's run
-    // brings it up to date and moves it.
+    // installs the last; a list made but not yet installed when the kill
+    // came is installed as the newest checked list. Only when the kill
+    // came after the list was in place is there nothing new (8). Next
+    // week's diff then brings it up to date.
     SpawnEnd again = run_faulty(s.dir.path(), "");
     ASSERT_TRUE(again.exit_code == 0 || again.exit_code == 8) << again.output;
-    if (again.exit_code == 0) {
-      EXPECT_TRUE(holds(s.dir.at(c.final_list), big_list(140)));
-    } else {
-      EXPECT_TRUE(holds(s.temp("NODELIST.140"), big_list(140)));
-      write_file(s.temp("NODEDIFF.147"), diff147);
-      SpawnEnd next = run_faulty(s.dir.path(), "");
-      EXPECT_EQ(0, next.exit_code) << next.output;
-      std::string final_147 = std::string(c.final_list) == "temp/NODELIST.140"
-                                  ? "temp/NODELIST.147" : c.final_list;
-      EXPECT_TRUE(holds(s.dir.at(final_147), big_list(147)));
-    }
+    EXPECT_TRUE(holds(s.dir.at(c.final_list), big_list(140))) << again.output;
+    write_file(s.temp("NODEDIFF.147"), diff147);
+    SpawnEnd next = run_faulty(s.dir.path(), "");
+    EXPECT_EQ(0, next.exit_code) << next.output;
+    std::string final_147 =
+        std::string(c.final_list) == "temp/NODELIST.140" ? "temp/NODELIST.147" : c.final_list;
+    EXPECT_TRUE(holds(s.dir.at(final_147), big_list(147)));
     EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("temp"), "NODELIST", false));
     EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("dest"), "NODELIST", true));
     // What the kill left under hidden names is cleared by the runs after it.

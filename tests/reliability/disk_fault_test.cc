@@ -29,6 +29,7 @@ struct FaultCase {
   int exit_code;
   const char *line;   // a status line the run must print
   std::vector<Expect> files;
+  bool no_temp_list = false;  // the temp directory holds no copy of the installed list
 };
 
 // The bytes of the list a Holds names.
@@ -40,10 +41,6 @@ long long new_list_bytes() { return static_cast<long long>(list_of(133, 1996).si
 
 std::vector<FaultCase> cases() {
   const std::string full_after_list = "write-fail-after=" + std::to_string(new_list_bytes() + 40);
-  // The list at the destination is the installed one: it is copied into
-  // the temp directory before the diff is applied to it.
-  const std::string full_after_copy_and_list =
-      "write-fail-after=" + std::to_string(list_of(126, 1996).size() + new_list_bytes() + 40);
   const std::map<std::string, std::string> move = {{"MoveNNL", "1"}};
   return {
       {"full_disk_in_the_application", "write-fail-after=100", move, false, 4,
@@ -53,7 +50,7 @@ std::vector<FaultCase> cases() {
       {"full_disk_in_the_move", full_after_list, move, false, 9,
        "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays where it is!",
        {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kAbsent}}},
-      {"full_disk_in_the_move_over_a_destination", full_after_copy_and_list,
+      {"full_disk_in_the_move_over_a_destination", full_after_list,
        {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 9,
        "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133",
        {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kList126}}},
@@ -69,15 +66,16 @@ std::vector<FaultCase> cases() {
       {"rename_fails_copying_the_installed_list", "rename-fail",
        {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 1,
        "■ Could not copy the nodelist dest/NODELIST.133 to temp/NODELIST.133!\n",
-       {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
-        {"dest/NODELIST.133", kList126}, {"dest/NODELIST.126", kAbsent}}},
+       {{"temp/NODELIST.126", kAbsent}, {"temp/NODELIST.133", kAbsent},
+        {"dest/NODELIST.133", kList126}, {"dest/NODELIST.126", kAbsent}},
+       true},
       {"unlink_fails", "unlink-fail",
        {{"MoveNNL", "1"}, {"DeleteOldNodeList", "1"}, {"DeleteNodeDiffs", "1"}}, false, 0,
        "    Complete!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kList133},
         {"dest/NODELIST.133", kList133}}},
       {"diff_cannot_be_opened", "open-fail-after-access=NODEDIFF.133", {}, false, 2,
-       "■ Could not access the nodediff!\n",
+       "■ Could not access the nodediff temp/NODEDIFF.133!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent}}},
       // A list that exists but cannot be opened is reported as such, not
       // as a list without a day number.
@@ -106,7 +104,7 @@ TEST_P(DiskFault, LeavesNoDamageAndSaysWhy) {
   RunSetup s;
   s.write_ini(c.settings);
   const std::string ini = read_file(s.dir.at("razozaz.ini"));
-  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  if (!c.no_temp_list) write_file(s.temp("NODELIST.126"), list_of(126, 1996));
   write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
   if (c.dest_present) write_file(s.dir.at("dest/NODELIST.133"), list_of(126, 1996));
 

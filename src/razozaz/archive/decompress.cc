@@ -11,6 +11,7 @@
 #include "fs.h"
 #include "identify.h"
 #include "krvini.h"
+#include "path.h"
 #include "settings_file.h"
 #include "shared_open.h"
 #include "shell.h"
@@ -31,10 +32,11 @@ bool join_path(char *path, const char *directory, const char *name,
 // Brings the file found_name of directory into the temp directory: unpacked
 // by its archiver's "Uncompress" command, or, when no archiver of it has
 // one, copied under its found name. A template without "^s" or "^d" leaves
-// the file alone. Nothing in the incoming directory is changed.
-void bring_in(const char *directory, const char *found_name) {
+// the file alone. Nothing in the incoming directory is changed. False when
+// the archiver failed.
+bool bring_in(const char *directory, const char *found_name) {
   char path[kTextSize];
-  if (!join_path(path, directory, found_name, "")) return;
+  if (!join_path(path, directory, found_name, "")) return true;
   char archiver[kTextSize];
   check_file_type(path, archiver);
   char decompress_command[kTextSize];
@@ -47,11 +49,12 @@ void bring_in(const char *directory, const char *found_name) {
     if (status != 0)
       plat_print("■ The archiver %s ended with status %d unpacking %s!\n", archiver,
                  status, path);
-    return;
+    return status == 0;
   }
-  if (built != kCommandNoTemplate) return;
+  if (built != kCommandNoTemplate) return true;
   char copy[kTextSize];
   if (join_path(copy, CI.TempDirectory, found_name, "")) CopyFile(path, copy);
+  return true;
 }
 
 // A file found in an incoming directory, with the time it last changed.
@@ -62,10 +65,11 @@ struct Arrived {
 
 // Brings in every file of directory named base with any extension, the
 // oldest first: where an old archive and a newer file give the temp
-// directory one name, what arrived last is what stays.
-void bring_in_all(const char *directory, const char *base) {
+// directory one name, what arrived last is what stays. False when an
+// archiver failed.
+bool bring_in_all(const char *directory, const char *base) {
   char pattern[kTextSize];
-  if (!join_path(pattern, directory, base, ".*")) return;
+  if (!join_path(pattern, directory, base, ".*")) return true;
   std::vector<Arrived> arrived;
   PlatFind found;
   for (int more = plat_find_first(pattern, &found); more == 0;
@@ -77,16 +81,24 @@ void bring_in_all(const char *directory, const char *base) {
   std::sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
     return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
   });
-  for (const Arrived &a : arrived) bring_in(directory, a.name.c_str());
+  bool all_in = true;
+  for (const Arrived &a : arrived)
+    if (!bring_in(directory, a.name.c_str())) all_in = false;
+  return all_in;
 }
 
 }  // namespace
 
 // Unpacks or copies the incoming lists, then the incoming nodediffs. When
 // the settings file cannot be loaded no file is identified, so all are copied.
-void Decompress() {
+bool Decompress() {
   OpenConfigFile(settings_file());
-  bring_in_all(CI.PathToLists, CI.NodeListName);
-  bring_in_all(CI.PathToDiffs, CI.NodeDiffName);
+  bool all_in = bring_in_all(CI.PathToLists, CI.NodeListName);
+  // One directory and one base name for both: each file is brought in once.
+  if (!plat_same_path(CI.PathToLists[0] ? CI.PathToLists : ".",
+                      CI.PathToDiffs[0] ? CI.PathToDiffs : ".") ||
+      !equal_nocase(CI.NodeListName, CI.NodeDiffName))
+    all_in = bring_in_all(CI.PathToDiffs, CI.NodeDiffName) && all_in;
   CloseConfigFile();
+  return all_in;
 }

@@ -3,5 +3,6 @@
 #pragma once
 
 // Unpacks or copies every list and nodediff found in the incoming
-// directories into the temp directory.
-void Decompress();
+// directories into the temp directory; false when an archiver failed,
+// after a status line naming the file.
+bool Decompress();

@@ -59,7 +59,7 @@ void check_templates(const char *archiver, CheckReport *report) {
 
 // Checks the definition that entry number of section Archivers names.
 void check_definition(int number, const char *archiver, CheckReport *report) {
-  plat_print("    Archiver %d=%s\n", number, archiver);
+  check_note(report, "Archiver %d=%s", number, archiver);
   char probe[2];
   if (GetConfigString(archiver, "AS1", probe, sizeof probe) == kKrvNoGroup) {
     check_problem(report, "Setting %d of section %s names the section %s, which is missing.",

@@ -6,18 +6,38 @@
 #include "config_info.h"
 #include "console.h"
 
+namespace {
+
+// Formats a line into text; false when it does not fit. Every value in a
+// line is a setting of at most 254 characters, so it always fits; should
+// one not, it is said, not cut in silence.
+bool format_line(char *text, size_t size, const char *fmt, va_list args) {
+  int n = vsnprintf(text, size, fmt, args);
+  return n >= 0 && static_cast<size_t>(n) < size;
+}
+
+constexpr size_t kLineSize = 2 * kTextSize + 200;
+
+}  // namespace
+
 // Formats the problem into a line of its own and counts it.
 void check_problem(CheckReport *report, const char *fmt, ...) {
-  char text[2 * kTextSize + 200];
+  char text[kLineSize];
   va_list args;
   va_start(args, fmt);
-  int n = vsnprintf(text, sizeof text, fmt, args);
+  bool fits = format_line(text, sizeof text, fmt, args);
   va_end(args);
-  // Every value in a problem is a setting of at most 254 characters, so
-  // the text always fits; should one not, it is said, not cut in silence.
-  if (n < 0 || static_cast<size_t>(n) >= sizeof text)
-    plat_print("■ (a problem too long to print)\n");
-  else
-    plat_print("■ %s\n", text);
+  plat_print(fits ? "■ %s\n" : "■ (a problem too long to print)\n", text);
   report->problems++;
+}
+
+// Formats the note into a line of its own, unless only problems are shown.
+void check_note(const CheckReport *report, const char *fmt, ...) {
+  if (report->quiet) return;
+  char text[kLineSize];
+  va_list args;
+  va_start(args, fmt);
+  bool fits = format_line(text, sizeof text, fmt, args);
+  va_end(args);
+  plat_print(fits ? "    %s\n" : "    (a line too long to print)\n", text);
 }

@@ -3,7 +3,13 @@
 
 struct CheckReport {
   int problems;
+  bool quiet;  // only the problems are printed, for a run
 };
+
+// Prints one line of what was read (an indented line and a line end)
+// unless the report is quiet.
+void check_note(const CheckReport *report, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));
 
 // Prints one problem as a status line ("■ " and the formatted text, then a
 // line end) and counts it.

@@ -60,9 +60,9 @@ void check_time_out(const Setting &s, bool written, const ConfigInfo &info,
                     CheckReport *report) {
   if (written) check_number(s, info, report);
   if (info.SharedFileTimeOut <= 0)
-    plat_print("    (the run waits without limit)\n");
+    check_note(report, "(the run waits without limit)");
   else if (!written)
-    plat_print("    (the run waits %d seconds)\n", info.SharedFileTimeOut);
+    check_note(report, "(the run waits %d seconds)", info.SharedFileTimeOut);
 }
 
 // Prints one setting as read and reports what is wrong with its value.
@@ -76,9 +76,14 @@ void check_one(const Setting &s, ConfigInfo *info, CheckReport *report) {
     return;
   }
   if (present)
-    plat_print("    %s=%s\n", s.key, text);
+    check_note(report, "%s=%s", s.key, text);
+  else if (s.kind == kTimeOut)
+    check_note(report, "%s is not set", s.key);
+  else if (is_number_kind(s.kind))
+    check_note(report, "%s is not set; the run uses %d.", s.key, member_number(s, *info));
   else
-    plat_print("    %s is not set\n", s.key);
+    check_note(report, "%s is not set; the run uses %s.", s.key,
+               s.kind == kDirectory ? "the current directory" : "no text");
   if (s.kind == kBaseName && read == kSettingDefault) {
     print_unusable_setting(s.key, "missing");
     report->problems++;
@@ -149,19 +154,23 @@ void check_options(ConfigInfo *info, CheckReport *report) {
 }  // namespace
 
 // Checks the settings file and the archivers it defines; changes no file.
-bool check_settings() {
+bool check_settings(bool quiet) {
   if (OpenConfigFile(settings_file()) != kKrvOk) {
     print_ini_not_found();
     return true;
   }
-  plat_print("■ Settings in %s:\n", settings_file());
-  CheckReport report = {0};
+  if (!quiet) plat_print("■ Settings in %s:\n", settings_file());
+  CheckReport report = {0, quiet};
   ConfigInfo info = {};
   check_options(&info, &report);
   CI = info;
   check_archivers(&report);
   CloseConfigFile();
-  if (report.problems == 0)
+  if (quiet) {
+    if (report.problems != 0)
+      plat_print("■ The settings in %s cannot be used; razozaz --check shows them all.\n",
+                 settings_file());
+  } else if (report.problems == 0)
     plat_print("■ No problems found in the settings.\n");
   else
     plat_print("■ %d problem%s found in the settings.\n", report.problems,

@@ -13,5 +13,7 @@
 // naming no definition, or one without Compress, when packing is on.
 // Changes no file. Afterwards CI holds the settings as a run would use
 // them, as far as they could be read, and the INI store is empty. True
-// when a problem was found or the file cannot be loaded.
-bool check_settings();
+// when a problem was found or the file cannot be loaded. With quiet, as a
+// run checks its settings before it touches a file, only the problems and
+// one closing line are printed.
+bool check_settings(bool quiet);

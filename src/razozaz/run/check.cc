@@ -7,7 +7,7 @@
 // Reports the settings, then, when they can be used, the plan of the next
 // run; the problems of the settings decide the exit code.
 int check_mode(const char *argument) {
-  bool problems = check_settings();
+  bool problems = check_settings(false);
   if (!problems) print_plan(argument);
   return problems ? kExitNoIni : kExitOk;
 }

@@ -1,7 +1,6 @@
 #include "config_info.h"
 #include "console.h"
 #include "fs.h"
-#include "newest_list.h"
 #include "path.h"
 #include "shared_open.h"
 #include "stages.h"
@@ -13,15 +12,14 @@ namespace {
 // directory once the copy is complete; a failed copy leaves both as they
 // were. The destination is replaced only by a complete copy. True when
 // the list is in place there.
-bool move_list(const char *nodelist) {
+bool move_list(const char *nodelist, char *temp2) {
   char own_name[kTextSize];
   const char *name = CI.NewName;
   if (!flag_on(CI.RenameWithMove)) {
     if (!plat_file_part(nodelist, own_name, sizeof own_name)) return false;
     name = own_name;
   }
-  char temp2[kTextSize];
-  if (!format_text(temp2, sizeof temp2, "%s%s", CI.MoveTo, name)) {
+  if (!format_text(temp2, kTextSize, "%s%s", CI.MoveTo, name)) {
     plat_print("\n■ Name too long for a path (over 254 characters): %s%s\n",
                CI.MoveTo, name);
     return false;
@@ -47,10 +45,10 @@ bool move_list(const char *nodelist) {
 
 // Moves the list to the destination directory between its status line
 // and "done.".
-bool move_stage(const char *list) {
+bool move_stage(const char *list, char *moved_to) {
   plat_print("■ Moving nodelist...");
   if (list[0] == '\0') plat_print("\n■ No Nodelist found!\n");
-  bool moved = list[0] != '\0' && move_list(list);
+  bool moved = list[0] != '\0' && move_list(list, moved_to);
   plat_print("done.\n");
   return moved;
 }

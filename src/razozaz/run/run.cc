@@ -1,16 +1,13 @@
 #include "run.h"
 
 #include "config_info.h"
+#include "check_settings.h"
 #include "console.h"
-#include "decompress.h"
 #include "file.h"
 #include "options.h"
 #include "settings.h"
 #include "stages.h"
 #include "usage.h"
-
-// Exit code of a run that found no starting list or no day number in it.
-constexpr int kExitNoStartList = 1;
 
 // Clears away what killed runs left, under hidden names, in the
 // directories this run writes lists to.
@@ -32,23 +29,8 @@ int run_razozaz(int argc, char **argv) {
     if (config == kSettingsNoIni) print_ini_not_found();
     return kExitNoIni;
   }
+  // What --check rejects stops the run before any file is touched.
+  if (check_settings(true)) return kExitNoIni;
   remove_stale_work_files();
-  // What is installed is known before anything arrives.
-  WeekFile installed;
-  bool have_installed = find_installed(&installed);
-  if (flag_on(CI.DecompressNodeListsAndDiffs)) {
-    plat_print("■ Extracting Node Lists and Node Diffs...\n");
-    Decompress();
-  }
-  StartList start;
-  if (!choose_start_list(argument,
-                         have_installed ? &installed : nullptr, &start))
-    return kExitNoStartList;
-  ChainResult chain = run_chain(start);
-  WeekFile now_installed;
-  bool have_now_installed = false;
-  int code = install_stage(chain, have_installed ? &installed : nullptr, &now_installed,
-                           &have_now_installed);
-  if (have_now_installed) clear_old_files(now_installed);
-  return code;
+  return run_week(argument);
 }

@@ -15,13 +15,6 @@ int16_t parse_nl_day(const char *line, int16_t &day, int16_t &year);
 // Moves year and day change days on, across one year end at most.
 void AddDay(int16_t &year, int16_t &day, int16_t change);
 
-// Results of find_day_file.
-enum DayFileResult {
-  kDayFileFound = 0,    // name holds the existing file's name
-  kDayFileMissing = 1,  // neither form exists; name holds the plain decimal name
-  kDayFileTooLong = 2,  // the name does not fit; name is empty, a line was printed
-};
-
 // Writes the day-numbered name dir + base + "." + day in plain decimal
 // ("%s%s.%i"), the form of every name the utility writes, into name of
 // size bytes; false (name empty, nothing printed) when it does not fit.
@@ -30,11 +23,3 @@ bool make_day_name(char *name, size_t size, const char *dir, const char *base,
 
 // Prints the status line for a day-numbered name that does not fit a path.
 void print_day_name_too_long(const char *dir, const char *base, int day);
-
-// Finds the day-numbered file dir + base + "." + day that should exist:
-// the plain decimal name when that file exists, otherwise the three-digit
-// name of the same day ("%s%s.%03i", as networks name their weekly files)
-// when that one exists. Every look for a list or nodediff goes through
-// here, so NODEDIFF.3 and NODEDIFF.003 are one week's diff.
-DayFileResult find_day_file(char *name, size_t size, const char *dir,
-                            const char *base, int day);

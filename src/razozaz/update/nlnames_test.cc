@@ -9,103 +9,10 @@
 #include "captured_stdout.h"
 #include "case_name.h"
 #include "config_info.h"
-#include "newest_list.h"
 #include "scratch.h"
 #include "text.h"
 
 namespace {
-
-// Sets the settings this module reads; every other member stays zero.
-void set_settings(const std::string &temp_dir, const char *nl_name) {
-  CI = ConfigInfo{};
-  ASSERT_TRUE(copy_text(CI.TempDirectory, sizeof CI.TempDirectory, temp_dir.c_str()));
-  ASSERT_TRUE(copy_text(CI.NodeListName, sizeof CI.NodeListName, nl_name));
-}
-
-// Creates each named file in dir with a little content.
-void make_files(const ScratchDir &dir, const std::vector<std::string> &names) {
-  for (const auto &n : names) write_file(dir.at(n), "x\r\n");
-}
-
-// Runs FindNewestNL on the temp directory and returns the path found, or
-// "" with the result in *result; what it printed goes to *printed.
-std::string find_newest(std::string *printed, NewestResult *result = nullptr) {
-  WeekFile newest;
-  CapturedStdout out;
-  NewestResult found = FindNewestNL(CI.TempDirectory, "", &newest);
-  *printed = out.text();
-  if (result != nullptr) *result = found;
-  return found == kNewestFound ? newest.path : "";
-}
-
-struct NewestCase {
-  const char *name;
-  std::vector<std::string> files;
-  const char *nl_name;
-  const char *expected;  // the name after the temp directory
-};
-
-void PrintTo(const NewestCase &c, std::ostream *os) { *os << c.name; }
-
-class FindNewestNLCases : public testing::TestWithParam<NewestCase> {};
-
-TEST_P(FindNewestNLCases, UndatedListsGoByTheirNumberUnderTheirOwnNames) {
-  const NewestCase &c = GetParam();
-  ScratchDir dir;
-  make_files(dir, c.files);
-  set_settings(dir.path() + "/", c.nl_name);
-  std::string printed;
-  EXPECT_EQ(dir.path() + "/" + c.expected, find_newest(&printed));
-  EXPECT_EQ("", printed);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, FindNewestNLCases,
-    testing::Values(
-        NewestCase{"highest_number", {"NODELIST.119", "NODELIST.126", "NODELIST.Z26", "NODELIST.TMP"},
-                   "NODELIST", "NODELIST.126"},
-        // The higher number wins, though the other list is the later one.
-        NewestCase{"higher_number_though_earlier_list", {"NODELIST.362", "NODELIST.3"}, "NODELIST", "NODELIST.362"},
-        // Real networks pad the day: the file keeps its own name.
-        NewestCase{"three_digit_name_kept", {"NODELIST.008"}, "NODELIST", "NODELIST.008"},
-        // The same number twice: the first name.
-        NewestCase{"same_number_first_name", {"NODELIST.008", "NODELIST.8"}, "NODELIST", "NODELIST.008"},
-        NewestCase{"no_day_number_own_name", {"NODELIST.ZIP"}, "NODELIST", "NODELIST.ZIP"},
-        NewestCase{"no_extension_own_name", {"NODELIST"}, "NODELIST", "NODELIST"},
-        // The name is the file's own, found case-blind.
-        NewestCase{"found_case_blind", {"NODELIST.126"}, "nodelist", "NODELIST.126"},
-        // Other base names are not lists of this one.
-        NewestCase{"other_base_names_ignored", {"NODEDIFF.200", "NODELISTX.300", "NODELIST.5"}, "NODELIST",
-                   "NODELIST.5"}),
-    PrintedCaseName());
-
-TEST(FindNewestNL, EmptyTempDirSearchesTheCurrentDirectory) {
-  ScratchDir dir;
-  make_files(dir, {"NODELIST.119", "NODELIST.126"});
-  dir.enter();
-  set_settings("", "NODELIST");
-  std::string printed;
-  EXPECT_EQ("NODELIST.126", find_newest(&printed));
-}
-
-TEST(FindNewestNL, NoListIsSaidByItsResultAndPrintsNothing) {
-  ScratchDir dir;
-  make_files(dir, {"NODEDIFF.126", "nodelist-old.txt"});
-  set_settings(dir.path() + "/", "NODELIST");
-  std::string printed;
-  NewestResult result = kNewestFound;
-  EXPECT_EQ("", find_newest(&printed, &result));
-  EXPECT_EQ(kNewestNone, result);
-  EXPECT_EQ("", printed);
-}
-
-TEST(FindNewestNL, APatternTooLongForAPathIsNotSearched) {
-  set_settings("/" + std::string(247, 'd') + "/", "NODELIST");
-  std::string printed;
-  NewestResult result = kNewestFound;
-  EXPECT_EQ("", find_newest(&printed, &result));
-  EXPECT_EQ(kNewestTooLong, result);
-}
 
 struct DayCase {
   const char *name;
@@ -121,7 +28,6 @@ TEST_P(GetNLDayCases, ReadsDayAfterTheMarkerAndYearAfterTheSecondComma) {
   const DayCase &c = GetParam();
   ScratchDir dir;
   write_file(dir.at("NODELIST.005"), std::string(c.first_line) + "\r\n,1,2,3\r\n");
-  set_settings(dir.path() + "/", "NODELIST");
   int16_t day = -1, year = -1;
   EXPECT_EQ(c.status, GetNLDay(dir.at("NODELIST.005").c_str(), day, year));
   EXPECT_EQ(c.day, day);
@@ -148,7 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GetNLDay, MissingOrEmptyListGivesOneAndTouchesNothing) {
   ScratchDir dir;
   write_file(dir.at("EMPTY.1"), "");
-  set_settings(dir.path() + "/", "NODELIST");
   for (const char *name : {"EMPTY.1", "MISSING.1"}) {
     int16_t day = -1, year = -1;
     EXPECT_EQ(1, GetNLDay(dir.at(name).c_str(), day, year)) << name;
@@ -175,71 +80,6 @@ TEST(AddDay, MovesOnAcrossOneYearEndOfTheGregorianCalendar) {
     EXPECT_EQ(c.new_year, year) << c.year << "/" << c.day;
     EXPECT_EQ(c.new_day, day) << c.year << "/" << c.day;
   }
-}
-
-struct DayFileCase {
-  const char *name;
-  std::vector<std::string> files;
-  int day;
-  DayFileResult result;
-  const char *expected;  // the name after the directory
-};
-
-void PrintTo(const DayFileCase &c, std::ostream *os) { *os << c.name; }
-
-class FindDayFileCases : public testing::TestWithParam<DayFileCase> {};
-
-TEST_P(FindDayFileCases, TakesThePlainNameElseTheThreeDigitOne) {
-  const DayFileCase &c = GetParam();
-  ScratchDir dir;
-  make_files(dir, c.files);
-  std::string prefix = dir.path() + "/";
-  char name[kTextSize];
-  EXPECT_EQ(c.result,
-            find_day_file(name, sizeof name, prefix.c_str(), "NODEDIFF", c.day));
-  EXPECT_EQ(prefix + c.expected, name);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, FindDayFileCases,
-    testing::Values(
-        DayFileCase{"plain", {"NODEDIFF.3"}, 3, kDayFileFound, "NODEDIFF.3"},
-        DayFileCase{"three_digits", {"NODEDIFF.003"}, 3, kDayFileFound, "NODEDIFF.003"},
-        DayFileCase{"plain_before_three_digits", {"NODEDIFF.003", "NODEDIFF.3"}, 3, kDayFileFound, "NODEDIFF.3"},
-        DayFileCase{"two_digits_padded", {"NODEDIFF.045"}, 45, kDayFileFound, "NODEDIFF.045"},
-        DayFileCase{"three_digits_of_day_126", {"NODEDIFF.126"}, 126, kDayFileFound, "NODEDIFF.126"},
-        // Names are matched without regard to case, as on DOS.
-        DayFileCase{"case_blind", {"nodediff.003"}, 3, kDayFileFound, "NODEDIFF.003"},
-        // Only the same day counts, and only as a file, not a directory.
-        DayFileCase{"other_days_are_missing", {"NODEDIFF.030", "NODEDIFF.0003"}, 3, kDayFileMissing,
-                    "NODEDIFF.3"},
-        DayFileCase{"none", {}, 8, kDayFileMissing, "NODEDIFF.8"}),
-    PrintedCaseName());
-
-TEST(FindDayFile, ADirectoryOfThatNameIsNoFile) {
-  ScratchDir dir;
-  ASSERT_EQ(0, make_dir(dir.at("NODEDIFF.003")));
-  std::string prefix = dir.path() + "/";
-  char name[kTextSize];
-  EXPECT_EQ(kDayFileMissing,
-            find_day_file(name, sizeof name, prefix.c_str(), "NODEDIFF", 3));
-}
-
-TEST(FindDayFile, ANameTooLongForAPathIsRefusedWithALine) {
-  // The plain name fits in 254 characters with day 9, not with day 10.
-  std::string dir = "/" + std::string(242, 'd') + "/";
-  char name[kTextSize];
-  CapturedStdout out;
-  EXPECT_EQ(kDayFileMissing,
-            find_day_file(name, sizeof name, dir.c_str(), "NODEDIFF", 9));
-  EXPECT_EQ(254u, strlen(name));
-  EXPECT_EQ(kDayFileTooLong,
-            find_day_file(name, sizeof name, dir.c_str(), "NODEDIFF", 10));
-  EXPECT_STREQ("", name);
-  std::string printed = out.text();
-  EXPECT_EQ("■ Name too long for a path (over 254 characters): " + dir +
-                "NODEDIFF.10\n",
-            printed);
 }
 
 TEST(MakeDayName, WritesThePlainDecimalForm) {

@@ -1,10 +1,8 @@
 // The files of a week: telling node lists from nodediffs by their first
-// two lines, and reading the date that each carries in its first line.
+// two lines, and ordering the dates that each carries in its first line.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "config_info.h"
 
@@ -36,33 +34,13 @@ struct WeekFile {
   bool readable;  // it could be opened; one that could not is undated
 };
 
-// Reads the kind and date of the file at path into *file; false when the
-// file cannot be opened (file->readable is then false, the file undated)
-// or its path does not fit.
-bool read_week_file(const char *path, WeekFile *file);
+// Tells whether a line is an edit command: "A", "C" or "D", then, after
+// blanks and one sign, a digit. No line of a node list looks so.
+bool is_edit_command(const char *line);
 
-// Collects the files dir + base + ".*" of the given kind into *files, in
-// the order of their names; a file that cannot be opened counts as of
-// either kind, so that using it says what is wrong. The output that a
-// failed check left as "nodelist.tmp" is never taken for a list. False,
-// with *files empty, when the pattern does not fit a path.
-bool find_week_files(const char *dir, const char *base, WeekFileKind kind,
-                     std::vector<WeekFile> *files);
-
-// Reads the first line of the file at path, whole and with its LF, into
-// line (kFirstLineBuffer bytes) and its length into *length; false when
-// the file cannot be opened or has no first line within the bound.
-bool read_first_line_of(const char *path, char *line, size_t *length);
-
-// Tells whether the first line of the file at path is line, of length
-// bytes, byte for byte.
-bool first_line_is(const char *path, const char *line, size_t length);
-
-// Tells whether diff was made for the list whose date is date and whose
-// first line is first_line, of length bytes: it carries that date and,
-// as its own first line, that line.
-bool made_for(const WeekFile &diff, const ListDate &date, const char *first_line,
-              size_t length);
+// Reads the number that a name carries as its extension (the text after
+// its last dot); an extension without leading digits, or none, is 0.
+int16_t extension_value(const char *path);
 
 // The name under which a new list that failed its check is kept, in the
 // temp directory.

@@ -1,0 +1,361 @@
+#include "plan.h"
+
+#include "exit_codes.h"
+#include "nlnames.h"
+#include "path.h"
+#include "text.h"
+
+namespace {
+
+// Lists dated further ahead of the clock than this are not believed.
+constexpr long long kMostDaysAhead = 60;
+
+// The days from a fixed origin to day of year, for differences only.
+long long day_count(int year, int day) {
+  long long y = year - 1;
+  return y * 365 + y / 4 - y / 100 + y / 400 + day;
+}
+
+// Tells whether the diff was made for the list at point: it carries the
+// list's first line, which holds the list's date.
+bool made_for(const SurveyFile &diff, const ChainPoint &point) {
+  return diff.file.readable && point.date.dated && !diff.first_line.empty() &&
+         diff.first_line == point.first_line;
+}
+
+// Tells whether path names the file base + "." + day, in plain decimal or
+// with three digits, as networks name their weekly files.
+bool is_day_name(const char *path, const char *base, int day, bool padded) {
+  char name[kTextSize];
+  char wanted[kTextSize];
+  return plat_file_part(path, name, sizeof name) &&
+         format_text(wanted, sizeof wanted, padded ? "%s.%03i" : "%s.%i", base, day) &&
+         equal_nocase(name, wanted);
+}
+
+// The index of the diff named for the day one week after the point's, not
+// yet applied: the plain decimal name first, then the three-digit one.
+int week_after(const Survey &survey, const ConfigInfo &settings, const ChainPoint &point,
+               const std::vector<bool> &applied) {
+  if (!point.date.dated) return -1;
+  int16_t day = point.date.day;
+  int16_t year = point.date.year;
+  AddDay(year, day, 7);
+  for (bool padded : {false, true})
+    for (size_t i = 0; i < survey.diffs.size(); ++i)
+      if (!applied[i] &&
+          is_day_name(survey.diffs[i].file.path, settings.NodeDiffName, day, padded))
+        return static_cast<int>(i);
+  return -1;
+}
+
+// The diff to apply at point: the week's diff when it was made for the
+// list, else the first other diff made for it; -1 for none.
+int next_diff(const Survey &survey, int weekly, const ChainPoint &point,
+              const std::vector<bool> &applied) {
+  if (weekly >= 0 && made_for(survey.diffs[static_cast<size_t>(weekly)], point)) return weekly;
+  for (size_t i = 0; i < survey.diffs.size(); ++i)
+    if (!applied[i] && made_for(survey.diffs[i], point)) return static_cast<int>(i);
+  return -1;
+}
+
+// Where a chain ends, and how far it is known.
+struct ChainEnd {
+  ChainPoint point;
+  bool open;     // the last list made shows only once made
+  int blocked;   // the week's diff, which cannot be read; -1: none
+  std::vector<int> steps;
+};
+
+// Follows the diffs from point, each applied at most once.
+ChainEnd follow_chain(const Survey &survey, const ConfigInfo &settings, ChainPoint point,
+                      std::vector<bool> applied) {
+  ChainEnd end{point, false, -1, {}};
+  for (;;) {
+    int weekly = week_after(survey, settings, end.point, applied);
+    int next = next_diff(survey, weekly, end.point, applied);
+    if (next < 0) {
+      if (weekly >= 0 && !survey.diffs[static_cast<size_t>(weekly)].file.readable)
+        end.blocked = weekly;
+      return end;
+    }
+    applied[static_cast<size_t>(next)] = true;
+    end.steps.push_back(next);
+    const SurveyFile &diff = survey.diffs[static_cast<size_t>(next)];
+    if (!diff.makes_known || !diff.makes.dated) {
+      end.open = true;
+      return end;
+    }
+    end.point.first_line = diff.makes_line;
+    end.point.date = diff.makes;
+  }
+}
+
+// Tells whether chain a reaches further than chain b: a newer list, or of
+// one date, one still to be seen.
+bool reaches_further(const ChainEnd &a, const ChainEnd &b) {
+  int c = compare_dates(a.point.date, b.point.date);
+  if (c != 0) return c > 0;
+  return a.open && !b.open;
+}
+
+// The point of a surveyed list.
+ChainPoint point_of(const SurveyFile &list) {
+  ChainPoint point{list.first_line, list.file.date, ""};
+  copy_text(point.name, sizeof point.name, list.file.path);
+  return point;
+}
+
+// Tells whether a is a later issue than b: a newer date, or of one date,
+// the one whose content changed last (a network's re-issue arrives later).
+bool later_issue(const SurveyFile &a, const SurveyFile &b) {
+  int c = compare_dates(a.file.date, b.file.date);
+  if (c != 0) return c > 0;
+  return a.mtime > b.mtime;
+}
+
+// Where the chain starts when it starts from the installed list: the list
+// itself in the temp directory, or a copy of it there, or the installed one.
+int installed_start(const Survey &survey) {
+  if (survey.installed_in_temp >= 0) return survey.installed_in_temp;
+  for (size_t i = 0; i < survey.lists.size(); ++i)
+    if (survey.lists[i].file.readable && same_issue(survey.lists[i], survey.installed))
+      return static_cast<int>(i);
+  return kStartInstalled;
+}
+
+// Tells whether the list is dated beyond what the clock allows.
+bool too_far_ahead(const Survey &survey, const SurveyFile &list) {
+  if (!survey.today.dated || !list.file.date.dated) return false;
+  return day_count(list.file.date.year, list.file.date.day) -
+             day_count(survey.today.year, survey.today.day) >
+         kMostDaysAhead;
+}
+
+// Sorts the temp directory's lists into those that may start the chain or
+// be installed, and those set aside; the rest are out of date or copies
+// of the installed list.
+void sort_lists(const Survey &survey, std::vector<int> *candidates, Plan *plan) {
+  for (size_t i = 0; i < survey.lists.size(); ++i) {
+    const SurveyFile &list = survey.lists[i];
+    int index = static_cast<int>(i);
+    if (index == survey.installed_in_temp || !list.file.date.dated) continue;
+    if (survey.have_installed && !may_follow(list, survey.installed)) continue;
+    if (too_far_ahead(survey, list)) {
+      plan->aside.push_back({index, kAsideFuture});
+      continue;
+    }
+    switch (list.crc) {
+      case kCrcGood: candidates->push_back(index); break;
+      case kCrcBad: plan->aside.push_back({index, kAsideBadCrc}); break;
+      case kCrcNoHeader: plan->aside.push_back({index, kAsideNoHeader}); break;
+      default: plan->aside.push_back({index, kAsideUnreadable}); break;
+    }
+  }
+}
+
+// Tells whether some list at hand carries the line as its first line.
+bool list_at_hand(const Survey &survey, const std::string &line) {
+  for (const SurveyFile &list : survey.lists)
+    if (list.first_line == line) return true;
+  return survey.have_installed && survey.installed.first_line == line;
+}
+
+// The diffs that no list at hand can take: made for a list newer than the
+// chain's end, or for another issue of its day that is not at hand, and
+// the week's diff when its date cannot be read. Older ones are stale.
+void find_missing(const Survey &survey, const ConfigInfo &settings, const ChainEnd &end,
+                  const std::vector<bool> &applied, Plan *plan) {
+  int weekly = week_after(survey, settings, end.point, applied);
+  for (size_t i = 0; i < survey.diffs.size(); ++i) {
+    const SurveyFile &diff = survey.diffs[i];
+    if (applied[i] || !diff.file.readable) continue;
+    int index = static_cast<int>(i);
+    if (!diff.file.date.dated) {
+      if (index == weekly) plan->missing.push_back({index, diff.file.date});
+      continue;
+    }
+    int c = compare_dates(diff.file.date, end.point.date);
+    if (c > 0 || (c == 0 && diff.first_line != end.point.first_line &&
+                  !list_at_hand(survey, diff.first_line)))
+      plan->missing.push_back({index, diff.file.date});
+  }
+}
+
+// The exit code of a list set aside.
+int aside_code(SetAside why) {
+  switch (why) {
+    case kAsideBadCrc: return kExitBadCrc;
+    case kAsideUnreadable: return kExitNoList;
+    default: return kExitBadFirstLine;
+  }
+}
+
+// The exit code when every step succeeds.
+int exit_code_of(const Plan &plan) {
+  bool installs = plan.install != kInstallNothing;
+  if (plan.start == kStartNone) {
+    if (plan.unpack_failed) return kExitUnpackFailed;
+    if (!plan.aside.empty()) return aside_code(plan.aside.front().why);
+    return kExitNoList;
+  }
+  if (plan.blocked_diff >= 0 && (installs || !plan.unpack_failed)) return kExitNoDiff;
+  if (installs) return plan.missing.empty() ? kExitOk : kExitWrongDiff;
+  if (plan.unpack_failed) return kExitUnpackFailed;
+  if (!plan.aside.empty()) return aside_code(plan.aside.front().why);
+  if (!plan.missing.empty()) return kExitWrongDiff;
+  return kExitNothingToDo;
+}
+
+// Fills the plan's chain, install and reports from the chosen end.
+void finish(const Survey &survey, const ConfigInfo &settings, const ChainEnd &end,
+            const std::vector<bool> &applied_before, Plan *plan) {
+  plan->steps.insert(plan->steps.end(), end.steps.begin(), end.steps.end());
+  plan->chain_open = end.open;
+  plan->blocked_diff = end.blocked;
+  std::vector<bool> applied = applied_before;
+  for (int step : end.steps) applied[static_cast<size_t>(step)] = true;
+  plan->missing.clear();
+  if (!end.open) find_missing(survey, settings, end, applied, plan);
+  plan->install = kInstallNothing;
+  plan->full = -1;
+  const SurveyFile *start = start_file(survey, *plan);
+  if (!plan->steps.empty()) {
+    plan->install = kInstallMade;
+  } else if (start != nullptr && plan->start != kStartInstalled) {
+    bool newer = !survey.have_installed ||
+                 compare_dates(start->file.date, survey.installed.file.date) > 0;
+    bool reissue = !newer && may_follow(*start, survey.installed);
+    if (start->crc == kCrcGood && (newer || reissue)) {
+      plan->install = newer ? kInstallFull : kInstallReissue;
+      plan->full = plan->start;
+    }
+  }
+  plan->exit_code = exit_code_of(*plan);
+}
+
+}  // namespace
+
+const SurveyFile *start_file(const Survey &survey, const Plan &plan) {
+  if (plan.start >= 0) return &survey.lists[static_cast<size_t>(plan.start)];
+  if (plan.start == kStartInstalled && survey.have_installed) return &survey.installed;
+  if (plan.start == kStartArgument && survey.have_argument) return &survey.argument;
+  return nullptr;
+}
+
+bool start_point(const Survey &survey, const Plan &plan, ChainPoint *point) {
+  const SurveyFile *start = start_file(survey, plan);
+  if (start == nullptr) return false;
+  *point = point_of(*start);
+  return true;
+}
+
+// Follows the chain from every list that may start it and takes the one
+// that reaches furthest; of equal reach, the later issue, then the
+// installed list.
+Plan make_plan(const Survey &survey, const ConfigInfo &settings, bool unpack_failed) {
+  Plan plan{};
+  plan.start = kStartNone;
+  plan.blocked_diff = -1;
+  plan.full = -1;
+  plan.unpack_failed = unpack_failed;
+  std::vector<int> candidates;
+  sort_lists(survey, &candidates, &plan);
+  std::vector<bool> none(survey.diffs.size(), false);
+  if (survey.have_argument) {
+    plan.start = survey.argument.file.readable && survey.argument.file.date.dated
+                     ? kStartArgument
+                     : kStartNone;
+  } else {
+    // The installed list is started from where it, or a copy of it, lies in
+    // the temp directory, when it does; the installed file itself is then
+    // never read.
+    if (survey.have_installed) candidates.push_back(installed_start(survey));
+    ChainEnd best{};
+    const SurveyFile *best_file = nullptr;
+    for (int c : candidates) {
+      Plan probe = plan;
+      probe.start = c;
+      const SurveyFile *file = start_file(survey, probe);
+      ChainEnd end = follow_chain(survey, settings, point_of(*file), none);
+      if (best_file == nullptr || reaches_further(end, best) ||
+          (!reaches_further(best, end) && later_issue(*file, *best_file))) {
+        best = end;
+        best_file = file;
+        plan.start = c;
+      }
+    }
+  }
+  ChainPoint point;
+  if (!start_point(survey, plan, &point)) {
+    plan.exit_code = exit_code_of(plan);
+    return plan;
+  }
+  finish(survey, settings, follow_chain(survey, settings, point, none), none, &plan);
+  return plan;
+}
+
+Plan continue_plan(const Survey &survey, const ConfigInfo &settings, const Plan &plan,
+                   const SurveyFile &made) {
+  Plan rest = plan;
+  std::vector<bool> applied(survey.diffs.size(), false);
+  for (int step : plan.steps) applied[static_cast<size_t>(step)] = true;
+  finish(survey, settings, follow_chain(survey, settings, point_of(made), applied), applied,
+         &rest);
+  return rest;
+}
+
+namespace {
+
+// Tells whether two directory settings name one directory.
+bool same_directory(const char *a, const char *b) {
+  return plat_same_path(a[0] != '\0' ? a : ".", b[0] != '\0' ? b : ".");
+}
+
+// Tells whether lists or diffs arrive in dir, which is then never cleared.
+bool is_incoming(const ConfigInfo &settings, const char *dir) {
+  return flag_on(settings.DecompressNodeListsAndDiffs) &&
+         (same_directory(dir, settings.PathToLists) || same_directory(dir, settings.PathToDiffs));
+}
+
+// Tells whether the list is out of date beside the installed one: an older
+// date, or of its date an earlier issue.
+bool superseded(const SurveyFile &list, const SurveyFile &installed) {
+  if (!list.file.date.dated || plat_same_path(list.file.path, installed.file.path)) return false;
+  int c = compare_dates(list.file.date, installed.file.date);
+  return c < 0 || (c == 0 && !same_issue(list, installed) && list.mtime < installed.mtime);
+}
+
+}  // namespace
+
+// Works from what the survey saw and what the run made; nothing is listed
+// again.
+std::vector<std::string> plan_clearing(const Survey &survey, const ConfigInfo &settings,
+                                       const std::vector<SurveyFile> &made,
+                                       const SurveyFile &installed) {
+  std::vector<std::string> paths;
+  bool moving = flag_on(settings.MoveNNL);
+  bool clear_temp = !is_incoming(settings, settings.TempDirectory);
+  bool clear_destination = moving && !same_directory(settings.MoveTo, settings.TempDirectory) &&
+                           !is_incoming(settings, settings.MoveTo);
+  if (clear_temp && flag_on(settings.DeleteNodeDiffs))
+    for (const SurveyFile &diff : survey.diffs)
+      if (diff.file.date.dated && compare_dates(diff.file.date, installed.file.date) < 0)
+        paths.emplace_back(diff.file.path);
+  std::vector<const SurveyFile *> temp_lists;
+  for (const SurveyFile &list : survey.lists) temp_lists.push_back(&list);
+  for (const SurveyFile &list : made) temp_lists.push_back(&list);
+  if (clear_temp)
+    for (const SurveyFile *list : temp_lists) {
+      if (plat_same_path(list->file.path, installed.file.path)) continue;
+      // With moving on, a copy of the installed list in the temp directory
+      // is only a working copy.
+      bool copy = moving && list->file.date.dated && same_issue(*list, installed);
+      if (copy || (flag_on(settings.DeleteOldNodeList) && superseded(*list, installed)))
+        paths.emplace_back(list->file.path);
+    }
+  if (clear_destination && flag_on(settings.DeleteOldNodeList))
+    for (const SurveyFile &list : survey.destination)
+      if (superseded(list, installed)) paths.emplace_back(list.file.path);
+  return paths;
+}

@@ -1,0 +1,89 @@
+// The plan of a run, decided from the survey alone: the starting list,
+// the nodediffs to apply in order, what to install, what to report and
+// the exit code when every step succeeds. Making it touches no file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "config_info.h"
+#include "survey.h"
+
+// Where the chain starts, when not at a list of the temp directory (an
+// index of survey.lists).
+enum PlanStart {
+  kStartNone = -1,       // no list to start from
+  kStartInstalled = -2,  // the installed list
+  kStartArgument = -3,   // the list named on the command line
+};
+
+// What the run installs when every step succeeds.
+enum PlanInstall {
+  kInstallNothing = 0,
+  kInstallMade = 1,     // the list the last nodediff makes
+  kInstallFull = 2,     // a full list newer than the installed one
+  kInstallReissue = 3,  // the installed day's list, issued again
+};
+
+// Why a list of the temp directory is not used this run.
+enum SetAside {
+  kAsideBadCrc = 0,    // its CRC does not match
+  kAsideNoHeader = 1,  // its first line gives no CRC
+  kAsideUnreadable = 2,
+  kAsideFuture = 3,    // dated further ahead of the clock than a network issues
+};
+
+struct AsideList {
+  int list;  // index in survey.lists
+  SetAside why;
+};
+
+// A nodediff that no list at hand can take, and the list it needs.
+struct MissingDiff {
+  int diff;        // index in survey.diffs
+  ListDate needs;  // the date of the list it is made for; undated: unknown
+};
+
+// The point the chain has reached: the first line and date of a list.
+struct ChainPoint {
+  std::string first_line;
+  ListDate date;
+  char name[kTextSize];  // the list's path, for the day plus seven name
+};
+
+struct Plan {
+  int start;                 // an index of survey.lists, or a PlanStart
+  std::vector<int> steps;    // indexes of survey.diffs, in order
+  bool chain_open;           // what the last step makes shows only once made
+  int blocked_diff;          // the next diff, which cannot be read; -1: none
+  PlanInstall install;
+  int full;                  // the list to install for kInstallFull/kInstallReissue
+  std::vector<AsideList> aside;
+  std::vector<MissingDiff> missing;
+  bool unpack_failed;
+  int exit_code;             // the run's code when every step succeeds
+};
+
+// Decides the run from the survey and the settings; unpack_failed tells
+// that an incoming file could not be unpacked.
+Plan make_plan(const Survey &survey, const ConfigInfo &settings, bool unpack_failed);
+
+// The plan of the rest of the chain once the steps before have made the
+// list surveyed as made, the steps of plan so far applied.
+Plan continue_plan(const Survey &survey, const ConfigInfo &settings, const Plan &plan,
+                   const SurveyFile &made);
+
+// The point of the list where the chain starts.
+bool start_point(const Survey &survey, const Plan &plan, ChainPoint *point);
+
+// The surveyed file the chain starts from; null for none.
+const SurveyFile *start_file(const Survey &survey, const Plan &plan);
+
+// The paths to delete once the run is over and the list dated installed
+// is what is installed: nodediffs made for older lists (DeleteNodeDiffs),
+// and older lists in the temp directory and at MoveTo (DeleteOldNodeList),
+// among the files surveyed and the lists made this run. Incoming
+// directories, undated files and the installed list itself are never in it.
+std::vector<std::string> plan_clearing(const Survey &survey, const ConfigInfo &settings,
+                                       const std::vector<SurveyFile> &made,
+                                       const SurveyFile &installed);

@@ -1,0 +1,246 @@
+#include <vector>
+
+#include "config_info.h"
+#include "console.h"
+#include "decompress.h"
+#include "diff_check.h"
+#include "exit_codes.h"
+#include "fs.h"
+#include "nodediff.h"
+#include "pack.h"
+#include "path.h"
+#include "plan.h"
+#include "shared_open.h"
+#include "stages.h"
+#include "survey.h"
+#include "text.h"
+
+namespace {
+
+// Copies the list at source into the temp directory under its own file
+// name, which goes into copy (255 bytes); false after a status line.
+bool copy_into_temp(const char *source, char *copy) {
+  char file[kTextSize];
+  if (!plat_file_part(source, file, sizeof file) ||
+      !format_text(copy, kTextSize, "%s%s", CI.TempDirectory, file)) {
+    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", CI.TempDirectory,
+               source);
+    return false;
+  }
+  if (CopyFile(source, copy) != kCopyMade) {
+    plat_print("■ Could not copy the nodelist %s to %s!\n", source, copy);
+    return false;
+  }
+  return true;
+}
+
+// Copies the list named on the command line into the temp directory.
+bool copy_argument(const char *argument, char *copy) {
+  char source[kTextSize];
+  if (!copy_text(source, sizeof source, argument)) {
+    plat_print("■ Name too long for a path (over 254 characters): %s\n", argument);
+    return false;
+  }
+  plat_native_path(source);
+  if (!plat_file_exists(source)) {
+    plat_print("■ Could not find the nodelist %s!\n", source);
+    return false;
+  }
+  return copy_into_temp(source, copy);
+}
+
+// Says, once, why each list of the temp directory set aside is not used.
+void report_aside(const Survey &survey, const Plan &plan) {
+  for (const AsideList &aside : plan.aside) {
+    const SurveyFile &list = survey.lists[static_cast<size_t>(aside.list)];
+    const char *path = list.file.path;
+    switch (aside.why) {
+      case kAsideBadCrc:
+        plat_print("■ Bad CRC in the node list %s, it is not installed!\n", path);
+        print_crc_values(list.embedded_crc, list.calculated_crc);
+        break;
+      case kAsideNoHeader:
+        plat_print("■ No CRC in the first line of the node list %s, it is not installed!\n",
+                   path);
+        break;
+      case kAsideUnreadable:
+        plat_print("■ Could not read the node list %s, it is not installed!\n", path);
+        break;
+      case kAsideFuture:
+        plat_print("■ The node list %s is dated day %d of %d, more than 60 days ahead of "
+                   "the clock; it is not installed!\n",
+                   path, list.file.date.day, list.file.date.year);
+        break;
+    }
+  }
+}
+
+// Names each nodediff that no list at hand can take, and what it needs.
+void report_missing(const Survey &survey, const Plan &plan) {
+  for (const MissingDiff &missing : plan.missing) {
+    const char *path = survey.diffs[static_cast<size_t>(missing.diff)].file.path;
+    if (missing.needs.dated)
+      plat_print("■ The nodediff %s is made for the list of day %d of %d, which is not at "
+                 "hand; fetch that list, or a newer full list!\n",
+                 path, missing.needs.day, missing.needs.year);
+    else
+      plat_print("■ The nodediff %s gives no day number and year in its first line; it is "
+                 "not made for the current list!\n",
+                 path);
+  }
+  if (plan.blocked_diff >= 0)
+    plat_print("■ Could not access the nodediff %s!\n",
+               survey.diffs[static_cast<size_t>(plan.blocked_diff)].file.path);
+}
+
+// Says why there is no list to start from.
+void report_no_start(const Survey &survey) {
+  if (survey.have_argument && !survey.argument.file.readable)
+    plat_print("■ Could not access the nodelist %s!\n", survey.argument.file.path);
+  else if (survey.have_argument)
+    plat_print("■ No day number and year in the first line of %s!\n",
+               survey.argument.file.path);
+  bool said = false;
+  // A list that exists but cannot be read is named as such.
+  for (const SurveyFile &list : survey.lists)
+    if (!survey.have_argument && !list.file.readable) {
+      plat_print("■ Could not access the nodelist %s!\n", list.file.path);
+      said = true;
+    }
+  if (!survey.have_argument && !said) plat_print("\n■ No Nodelist found!\n");
+}
+
+// Packs and moves the list as configured; true when every stage that is
+// on has put it in place. Its place afterwards goes into where.
+bool pack_and_move(const char *list, char *where) {
+  copy_text(where, kTextSize, list);
+  bool in_place = true;
+  if (flag_on(CI.ArchiveNewNodeList)) {
+    plat_print("■ Archiving New Node List...");
+    if (!ArchiveNewNodeList(list)) in_place = false;
+    plat_print("done.\n");
+  }
+  if (flag_on(CI.MoveNNL) && !move_stage(list, where)) in_place = false;
+  return in_place;
+}
+
+// Tells whether the list may take the installed one's place.
+bool may_replace(const Survey &survey, const SurveyFile &list) {
+  if (!survey.have_installed) return list.file.date.dated;
+  return may_follow(list, survey.installed);
+}
+
+// What carrying out the chain left.
+struct ChainDone {
+  int ret;                          // the last result of an application; 0 for none
+  std::vector<SurveyFile> made;     // the lists made, in order
+  std::vector<SurveyFile> touched;  // the made lists and the working copy of the start
+};
+
+// Applies the plan's nodediffs in order; a step that fails ends the chain
+// with its result. Where what a step makes was not known beforehand, the
+// rest of the chain is planned from the list it made.
+ChainDone carry_out_chain(const Survey &survey, Plan *plan) {
+  ChainDone done{kExitOk, {}, {}};
+  const SurveyFile *start = start_file(survey, *plan);
+  char current[kTextSize];
+  copy_text(current, sizeof current, start->file.path);
+  for (size_t i = 0; i < plan->steps.size(); ++i) {
+    // The installed list itself is never read or deleted by an application.
+    if (i == 0 && plan->start == kStartInstalled && survey.installed_in_temp < 0) {
+      if (!copy_into_temp(start->file.path, current)) {
+        done.ret = kExitNoList;
+        break;
+      }
+      done.touched.emplace_back(*start);
+      copy_text(done.touched.back().file.path, kTextSize, current);
+    }
+    char made[kTextSize];
+    const char *diff = survey.diffs[static_cast<size_t>(plan->steps[i])].file.path;
+    done.ret = nodediff_made(current, diff, made);
+    if (done.ret != kExitOk) break;
+    // A list made under the name of the working copy replaces it.
+    if (!done.touched.empty() && plat_same_path(done.touched.back().file.path, made))
+      done.touched.pop_back();
+    done.made.emplace_back();
+    survey_file(made, &done.made.back());
+    done.touched.push_back(done.made.back());
+    copy_text(current, sizeof current, made);
+    if (i + 1 == plan->steps.size() && plan->chain_open)
+      *plan = continue_plan(survey, CI, *plan, done.made.back());
+  }
+  return done;
+}
+
+// The list to install after the chain: the last one it made, or else a
+// checked full list that the plan starts from; null for none.
+const SurveyFile *list_to_install(const Survey &survey, const Plan &plan,
+                                  const ChainDone &done) {
+  if (!done.made.empty()) return &done.made.back();
+  const SurveyFile *start = start_file(survey, plan);
+  if (start == nullptr || plan.start == kStartInstalled || start->crc != kCrcGood) return nullptr;
+  return may_replace(survey, *start) ? start : nullptr;
+}
+
+// Deletes what is out of date beside the list installed now.
+void clear_old_files(const Survey &survey, const ChainDone &done, const SurveyFile &installed) {
+  for (const std::string &path : plan_clearing(survey, CI, done.touched, installed))
+    plat_remove(path.c_str());
+}
+
+}  // namespace
+
+// Survey, plan, carry out: no stage lists a directory or reads a file to
+// decide again what the plan decided.
+int run_week(const char *argument) {
+  Survey survey{};
+  survey_installed(&survey);
+  bool unpack_failed = false;
+  if (flag_on(CI.DecompressNodeListsAndDiffs)) {
+    plat_print("■ Extracting Node Lists and Node Diffs...\n");
+    unpack_failed = !Decompress();
+  }
+  if (argument != nullptr) {
+    char copy[kTextSize];
+    if (!copy_argument(argument, copy)) return kExitNoList;
+    survey_argument(copy, &survey);
+  }
+  survey_week(&survey);
+  Plan plan = make_plan(survey, CI, unpack_failed);
+  report_aside(survey, plan);
+  if (plan.start == kStartNone) {
+    report_no_start(survey);
+    return plan.exit_code;
+  }
+  ChainDone done = carry_out_chain(survey, &plan);
+  const SurveyFile *install = list_to_install(survey, plan, done);
+  bool have_now = survey.have_installed;
+  SurveyFile now = survey.installed;
+  int code = done.ret != kExitOk ? done.ret : plan.exit_code;
+  if (install != nullptr) {
+    bool from_chain = !done.made.empty();
+    char where[kTextSize];
+    if (!may_replace(survey, *install)) {
+      plat_print("■ The new list is not newer than %s; it is not installed!\n",
+                 survey.installed.file.path);
+      if (code == kExitOk) code = kExitNotInstalled;
+    } else if (!pack_and_move(install->file.path, where)) {
+      if (code == kExitOk || code == kExitWrongDiff) code = kExitNotInstalled;
+    } else {
+      bool reissue = survey.have_installed &&
+                     compare_dates(install->file.date, survey.installed.file.date) == 0;
+      if (!from_chain)
+        plat_print(reissue ? "■ Re-issued node list %s installed.\n"
+                           : "■ Full node list %s installed.\n",
+                   where);
+      now = *install;
+      copy_text(now.file.path, sizeof now.file.path, where);
+      have_now = true;
+    }
+  } else if (done.ret == kExitOk && plan.exit_code == kExitNothingToDo) {
+    plat_print("■ No files to Process.");
+  }
+  if (done.ret == kExitOk) report_missing(survey, plan);
+  if (have_now) clear_old_files(survey, done, now);
+  return code;
+}
