@@ -1,0 +1,222 @@
+// The plan of a run as a table of weeks: a survey in, the plan out. The
+// plan reads no file, so each week is a survey built in memory.
+#include "plan.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "text.h"
+
+namespace {
+
+// The first line of the list of day and year, in one of its issues.
+std::string header(int day, int year, int issue = 0) {
+  return ";A Testnet Nodelist for Someday, Month 1, " + std::to_string(year) +
+         " -- Day number " + std::to_string(day) + " : " + std::to_string(1000 + issue) + "\n";
+}
+
+// A surveyed list of day and year, arrived at mtime.
+SurveyFile list(const char *path, int day, int year, long long mtime = 100, int issue = 0,
+                CrcVerdict crc = kCrcGood) {
+  SurveyFile f{};
+  copy_text(f.file.path, sizeof f.file.path, path);
+  f.file.kind = kWeekList;
+  f.file.readable = true;
+  f.file.date = ListDate{true, static_cast<int16_t>(year), static_cast<int16_t>(day), 0};
+  f.first_line = header(day, year, issue);
+  f.mtime = mtime;
+  f.size = 1000 + issue;
+  f.crc = crc;
+  return f;
+}
+
+// A surveyed nodediff made for the list of (day, year, issue) that makes
+// the list of (to_day, to_year).
+SurveyFile diff(const char *path, int day, int year, int to_day, int to_year, int issue = 0) {
+  SurveyFile f = list(path, day, year, 100, issue, kCrcUnchecked);
+  f.file.kind = kWeekDiff;
+  f.makes_known = true;
+  f.makes_line = header(to_day, to_year);
+  f.makes = ListDate{true, static_cast<int16_t>(to_year), static_cast<int16_t>(to_day), 0};
+  return f;
+}
+
+struct Week {
+  const char *name;
+  bool have_installed;
+  SurveyFile installed;
+  std::vector<SurveyFile> lists;
+  std::vector<SurveyFile> diffs;
+  bool unpack_failed;
+  int start;                   // the index in lists, or a PlanStart
+  std::vector<int> steps;
+  PlanInstall install;
+  std::vector<int> aside;      // indexes in lists
+  std::vector<int> missing;    // indexes in diffs
+  int exit_code;
+};
+
+void PrintTo(const Week &w, std::ostream *os) { *os << w.name; }
+
+// The installed list of day 119 of 2024 at the destination.
+SurveyFile installed119() { return list("dest/NODELIST.119", 119, 2024, 100); }
+
+class PlanWeeks : public testing::TestWithParam<Week> {};
+
+TEST_P(PlanWeeks, DecidesTheWeek) {
+  const Week &w = GetParam();
+  Survey s{};
+  s.have_installed = w.have_installed;
+  s.installed = w.installed;
+  s.installed_in_temp = -1;
+  s.lists = w.lists;
+  s.diffs = w.diffs;
+  s.today = ListDate{true, 2024, 130, 0};
+  ConfigInfo settings{};
+  copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
+  Plan plan = make_plan(s, settings, w.unpack_failed);
+  EXPECT_EQ(w.start, plan.start);
+  EXPECT_EQ(w.steps, plan.steps);
+  EXPECT_EQ(w.install, plan.install);
+  std::vector<int> aside;
+  for (const AsideList &a : plan.aside) aside.push_back(a.list);
+  EXPECT_EQ(w.aside, aside);
+  std::vector<int> missing;
+  for (const MissingDiff &m : plan.missing) missing.push_back(m.diff);
+  EXPECT_EQ(w.missing, missing);
+  EXPECT_EQ(w.exit_code, plan.exit_code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlanWeeks,
+    testing::Values(
+        Week{"normal_week", true, installed119(), {},
+             {diff("temp/NODEDIFF.126", 119, 2024, 126, 2024)}, false,
+             kStartInstalled, {0}, kInstallMade, {}, {}, 0},
+        Week{"two_weeks_in_order", true, installed119(), {},
+             {diff("temp/NODEDIFF.133", 126, 2024, 133, 2024),
+              diff("temp/NODEDIFF.126", 119, 2024, 126, 2024)},
+             false, kStartInstalled, {1, 0}, kInstallMade, {}, {}, 0},
+        Week{"quiet_week", true, installed119(), {}, {}, false, kStartInstalled, {},
+             kInstallNothing, {}, {}, 8},
+        // A stale diff made for an older list is nothing to do.
+        Week{"stale_diff", true, installed119(), {},
+             {diff("temp/NODEDIFF.119", 112, 2024, 119, 2024)}, false, kStartInstalled, {},
+             kInstallNothing, {}, {}, 8},
+        // Only next week's diff arrived: it needs the list of day 126.
+        Week{"missed_nodediff", true, installed119(), {},
+             {diff("temp/NODEDIFF.133", 126, 2024, 133, 2024)}, false, kStartInstalled, {},
+             kInstallNothing, {}, {0}, 3},
+        // The week's diff made for another issue of the installed day.
+        Week{"wrong_diff", true, installed119(), {},
+             {diff("temp/NODEDIFF.126", 119, 2024, 126, 2024, 7)}, false, kStartInstalled, {},
+             kInstallNothing, {}, {0}, 3},
+        // A diff across a skipped week is found by its first line.
+        Week{"skipped_week", true, installed119(), {},
+             {diff("temp/NODEDIFF.133", 119, 2024, 133, 2024)}, false, kStartInstalled, {0},
+             kInstallMade, {}, {}, 0},
+        Week{"full_list", true, installed119(), {list("temp/NODELIST.126", 126, 2024)}, {},
+             false, 0, {}, kInstallFull, {}, {}, 0},
+        Week{"first_week", false, SurveyFile{}, {list("temp/NODELIST.119", 119, 2024)}, {},
+             false, 0, {}, kInstallFull, {}, {}, 0},
+        Week{"nothing_at_all", false, SurveyFile{}, {}, {}, false, kStartNone, {},
+             kInstallNothing, {}, {}, 1},
+        // The day's list issued again, later, is the network's current one.
+        Week{"reissue", true, installed119(), {list("temp/NODELIST.119", 119, 2024, 200, 1)},
+             {}, false, 0, {}, kInstallReissue, {}, {}, 0},
+        // A copy of an earlier issue, older than the installed one, is nothing.
+        Week{"stale_older_issue", true, installed119(),
+             {list("temp/NODELIST.119", 119, 2024, 50, 1)}, {}, false, kStartInstalled, {},
+             kInstallNothing, {}, {}, 8},
+        // The re-issue and the diff made for it arrive together.
+        Week{"reissue_with_its_diff", true, installed119(),
+             {list("temp/NODELIST.119", 119, 2024, 200, 1)},
+             {diff("temp/NODEDIFF.126", 119, 2024, 126, 2024, 1)}, false, 0, {0},
+             kInstallMade, {}, {}, 0},
+        // A damaged later list is set aside; the good diff is applied.
+        Week{"damaged_later_list", true, installed119(),
+             {list("temp/NODELIST.140", 140, 2024, 100, 0, kCrcBad)},
+             {diff("temp/NODEDIFF.126", 119, 2024, 126, 2024)}, false, kStartInstalled, {0},
+             kInstallMade, {0}, {}, 0},
+        Week{"damaged_full_list_alone", true, installed119(),
+             {list("temp/NODELIST.126", 126, 2024, 100, 0, kCrcBad)}, {}, false,
+             kStartInstalled, {}, kInstallNothing, {0}, {}, 6},
+        // A list dated far past the clock is not believed.
+        Week{"far_future_list", true, installed119(), {list("temp/NODELIST.300", 300, 2099)},
+             {}, false, kStartInstalled, {}, kInstallNothing, {0}, {}, 5},
+        Week{"broken_archive", true, installed119(), {}, {}, true, kStartInstalled, {},
+             kInstallNothing, {}, {}, 10},
+        // A broken archive beside a good week still installs it, with 0.
+        Week{"broken_archive_and_a_good_week", true, installed119(), {},
+             {diff("temp/NODEDIFF.126", 119, 2024, 126, 2024)}, true, kStartInstalled, {0},
+             kInstallMade, {}, {}, 0},
+        // A full list and the diff made for it: the chain goes on from it.
+        Week{"full_list_and_its_diff", true, installed119(),
+             {list("temp/NODELIST.126", 126, 2024)},
+             {diff("temp/NODEDIFF.133", 126, 2024, 133, 2024)}, false, 0, {0}, kInstallMade, {},
+             {}, 0},
+        // The chain that reaches furthest wins over the newest full list.
+        Week{"chain_reaches_further_than_a_full_list", true, installed119(),
+             {list("temp/NODELIST.126", 126, 2024, 100, 3)},
+             {diff("temp/NODEDIFF.126", 119, 2024, 126, 2024),
+              diff("temp/NODEDIFF.133", 126, 2024, 133, 2024)},
+             false, kStartInstalled, {0, 1}, kInstallMade, {}, {}, 0}),
+    PrintedCaseName());
+
+// A diff whose result shows only once it is applied leaves the chain open,
+// and the rest is planned from the list it made.
+TEST(PlanWeeks, AnOpenChainGoesOnFromTheListMade) {
+  Survey s{};
+  s.have_installed = true;
+  s.installed = installed119();
+  s.installed_in_temp = -1;
+  SurveyFile first = diff("temp/NODEDIFF.126", 119, 2024, 126, 2024);
+  first.makes_known = false;
+  s.diffs = {first, diff("temp/NODEDIFF.133", 126, 2024, 133, 2024)};
+  ConfigInfo settings{};
+  copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
+  Plan plan = make_plan(s, settings, false);
+  EXPECT_EQ(std::vector<int>{0}, plan.steps);
+  EXPECT_TRUE(plan.chain_open);
+  Plan rest = continue_plan(s, settings, plan, list("temp/NODELIST.126", 126, 2024));
+  EXPECT_EQ((std::vector<int>{0, 1}), rest.steps);
+  EXPECT_FALSE(rest.chain_open);
+  EXPECT_EQ(0, rest.exit_code);
+}
+
+// What the end of a run clears, by the delete flags alone.
+TEST(PlanClearing, EachFlagRemovesOnlyItsOwnKind) {
+  Survey s{};
+  s.have_installed = true;
+  s.installed = list("dest/NODELIST.126", 126, 2024);
+  s.lists = {list("temp/NODELIST.119", 119, 2024), list("temp/NODELIST.126", 126, 2024),
+             list("temp/NODELIST.133", 133, 2024)};
+  s.diffs = {diff("temp/NODEDIFF.126", 119, 2024, 126, 2024),
+             diff("temp/NODEDIFF.133", 126, 2024, 133, 2024)};
+  s.destination = {list("dest/NODELIST.112", 112, 2024), s.installed};
+  struct Case {
+    int delete_diffs, delete_lists;
+    std::vector<std::string> cleared;
+  } cases[] = {
+      // The copy of the installed list in the temp directory always goes.
+      {0, 0, {"temp/NODELIST.126"}},
+      {1, 0, {"temp/NODEDIFF.126", "temp/NODELIST.126"}},
+      {0, 1, {"temp/NODELIST.119", "temp/NODELIST.126", "dest/NODELIST.112"}},
+  };
+  for (const Case &c : cases) {
+    ConfigInfo settings{};
+    settings.MoveNNL = 1;
+    copy_text(settings.MoveTo, sizeof settings.MoveTo, "dest/");
+    copy_text(settings.TempDirectory, sizeof settings.TempDirectory, "temp/");
+    settings.DeleteNodeDiffs = static_cast<uint8_t>(c.delete_diffs);
+    settings.DeleteOldNodeList = static_cast<uint8_t>(c.delete_lists);
+    EXPECT_EQ(c.cleared, plan_clearing(s, settings, {}, s.installed))
+        << c.delete_diffs << c.delete_lists;
+  }
+}
+
+}  // namespace
