@@ -24,6 +24,7 @@ void help() {
   plat_print("         7 - No INI file found.\n");
   plat_print("         8 - Nothing to do.\n");
   plat_print("         9 - new list not packed or moved\n");
+  plat_print("        10 - An incoming file could not be unpacked.\n");
 }
 
 // Prints the options, one line each, after an empty line.
