@@ -16,7 +16,7 @@ TEST(RunChain, TwoApplicationsThenNoneMovesTheNewestListAndExitsZero) {
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119") +
                 applied("temp/NODEDIFF.133", "temp/NODELIST.126") +
-                "■ Moving nodelist...done.\n",
+                "■ Moving nodelist...done.\n" + installed_line("dest/NODELIST.133", 133, 1996),
             r.output);
   EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at("dest/NODELIST.133")));
   EXPECT_FALSE(file_exists(s.temp("NODELIST.133")));
@@ -39,7 +39,8 @@ TEST(RunChain, MissedWeekNamesTheListTheDiffNeeds) {
   EXPECT_EQ(3, r.exit_code);
   EXPECT_EQ(banner_text() +
                 "■ The nodediff temp/NODEDIFF.133 is made for the list of day 126 of 1996, "
-                "which is not at hand; fetch that list, or a newer full list!\n",
+                "which is not at hand; fetch that list, or a newer full list!\n" +
+                stays_line("dest/NODELIST.119"),
             r.output);
   EXPECT_EQ(list_of(119, 1996), read_file(s.dir.at("dest/NODELIST.119")));
   EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.ZIP")));
@@ -68,7 +69,8 @@ TEST(RunChain, BadCrcInTheSecondDiffEndsWithSixAndMovesTheLastGoodList) {
                 "        Calculated CRC: " +
                 std::to_string(crc_after_first_line(damaged)) +
                 "i\n"
-                "■ Moving nodelist...done.\n",
+                "■ Moving nodelist...done.\n" +
+                installed_line("dest/NODELIST.126", 126, 1996),
             r.output);
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
   EXPECT_FALSE(file_exists(s.temp("NODELIST.133")));
@@ -88,8 +90,10 @@ TEST(RunChain, WeeksDiffForAnotherListIsWrongAndForAnOlderOneStale) {
   } cases[] = {
       {make_nodelist(119, 1996, {",7,Reissued,Marrowick_TW,X,-,300,CM"}), 3,
        "■ The nodediff temp/NODEDIFF.126 is made for the list of day 119 of 1996, which is "
-       "not at hand; fetch that list, or a newer full list!\n"},
-      {list_of(112, 1996), 8, "■ No files to Process."},
+       "not at hand; fetch that list, or a newer full list!\n■ temp/NODELIST.119 stays "
+       "installed.\n"},
+      {list_of(112, 1996), 8,
+       "■ No files to Process.\n■ Nothing new; temp/NODELIST.119 stays installed.\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.exit_code);
@@ -126,7 +130,9 @@ TEST_P(RunYearEnd, FindsTheDiffOfTheNextWeek) {
   write_file(s.temp(c.diff_name), diff_of(c.day, c.year, c.next_day, c.next_year));
   RunResult r = s.run();
   EXPECT_EQ(0, r.exit_code) << r.output;
-  EXPECT_EQ(banner_text() + applied(std::string("temp/") + c.diff_name, "temp/" + start),
+  EXPECT_EQ(banner_text() + applied(std::string("temp/") + c.diff_name, "temp/" + start) +
+                installed_line("temp/NODELIST." + std::to_string(c.next_day), c.next_day,
+                               c.next_year),
             r.output);
   // The new list has the plain decimal name; what was applied is gone.
   EXPECT_EQ(list_of(c.next_day, c.next_year),
@@ -155,7 +161,8 @@ TEST(RunChain, AThreeDigitStartingListIsTakenUnderItsOwnName) {
   RunResult r = s.run();
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.015", "temp/NODELIST.008") +
-                applied("temp/NODEDIFF.022", "temp/NODELIST.15"),
+                applied("temp/NODEDIFF.022", "temp/NODELIST.15") +
+                installed_line("temp/NODELIST.22", 22, 1996),
             r.output);
   EXPECT_EQ(list_of(22, 1996), read_file(s.temp("NODELIST.22")));
 }
@@ -192,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RunFailedStart,
     testing::Values(
         FailedStartCase{"no_ini", {}, "■ INI file not found!.\n    Looked for @/razozaz.ini\n", 7},
-        FailedStartCase{"no_list", {}, "\n■ No Nodelist found!\n", 1},
+        FailedStartCase{"no_list", {}, "\n■ No Nodelist found!\n■ No list is installed yet.\n",
+                        1},
         FailedStartCase{"missing_argument",
                         {"in/NODELIST.119"},
                         "■ Could not find the nodelist " + native_path("in/NODELIST.119") + "!\n",
@@ -200,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailedStartCase{"no_day_number",
                         {"bad/NODELIST.119"},
                         "■ No day number and year in the first line of "
-                        "temp/NODELIST.119!\n",
+                        "temp/NODELIST.119!\n■ No list is installed yet.\n",
                         1}),
     PrintedCaseName());
 

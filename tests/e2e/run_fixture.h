@@ -3,6 +3,7 @@
 // small network whose nodes change from week to week.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -95,4 +96,22 @@ inline std::string in_dir(std::string text, const std::string &dir) {
 inline std::string applied(const std::string &diff, const std::string &list) {
   return "■ Appling " + diff + " to " + list +
          ": 100%\n    Checking New Node List...\n    Complete!\n";
+}
+
+// The CRC of a list as its header writes it: five digits.
+inline std::string header_crc(const std::string &list) {
+  char crc[8];
+  snprintf(crc, sizeof crc, "%05u", static_cast<unsigned>(crc_after_first_line(list)));
+  return crc;
+}
+
+// The line that ends a run that installed the list of day of year at path.
+inline std::string installed_line(const std::string &path, int day, int year) {
+  return "■ Installed " + path + ", day " + std::to_string(day) + " of " +
+         std::to_string(year) + ", CRC " + header_crc(list_of(day, year)) + ".\n";
+}
+
+// The line that ends a run after which the list at path stays installed.
+inline std::string stays_line(const std::string &path) {
+  return "■ " + path + " stays installed.\n";
 }

@@ -52,11 +52,15 @@ TEST_P(RunMove, MovesOnlyByACompleteCopy) {
                        "■ Moving nodelist...";
   EXPECT_EQ(prefix, r.output.substr(0, prefix.size()));
   std::string tail = r.output.substr(std::min(prefix.size(), r.output.size()));
+  // The run's last line says what is installed now.
+  const std::string none = "\ndone.\n■ No list is installed yet.\n";
+  const std::string made = ", day 133 of 1996, CRC " + header_crc(list_of(133, 1996)) + ".\n";
   if (c.failure[0]) {
     EXPECT_EQ(0u, tail.find(std::string("\n") + c.failure)) << tail;
-    EXPECT_EQ("\ndone.\n", tail.substr(tail.size() - 7)) << tail;
+    EXPECT_EQ(none, tail.substr(tail.size() - std::min(tail.size(), none.size()))) << tail;
   } else {
-    EXPECT_EQ("done.\n", tail);
+    EXPECT_EQ(0u, tail.find("done.\n■ Installed ")) << tail;
+    EXPECT_EQ(made, tail.substr(tail.size() - std::min(tail.size(), made.size()))) << tail;
   }
   if (c.moved_to[0]) {
     EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at(c.moved_to)));
@@ -142,7 +146,7 @@ TEST(RunMove, ListMadeUnderAnotherBaseNameIsTheOneMoved) {
   RunResult r = s.run();
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.133", "temp/NODELIST.126") +
-                "■ Moving nodelist...done.\n",
+                "■ Moving nodelist...done.\n" + installed_line("dest/NEWLIST.133", 133, 1996),
             r.output);
   EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at("dest/NEWLIST.133")));
   EXPECT_FALSE(file_exists(s.temp("NEWLIST.133")));

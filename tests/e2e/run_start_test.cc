@@ -19,7 +19,9 @@ TEST_P(RunArgumentElsewhere, IsCopiedAndLeftAsItWas) {
   write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
   RunResult r = s.run(GetParam());
   EXPECT_EQ(0, r.exit_code);
-  EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119"), r.output);
+  EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119") +
+                installed_line("temp/NODELIST.126", 126, 1996),
+            r.output);
   EXPECT_EQ(list_of(119, 1996), read_file(s.dir.at("in/NODELIST.119")));
   EXPECT_EQ(list_of(119, 1996), read_file(s.temp("NODELIST.119")));
   EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));

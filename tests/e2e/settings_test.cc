@@ -51,7 +51,9 @@ TEST(Settings, AByteOrderMarkBeforeOptionsIsSkipped) {
   write_file(s.dir.at("razozaz.ini"), "\xEF\xBB\xBF" + read_file(s.dir.at("razozaz.ini")));
   RunResult r = s.run();
   EXPECT_EQ(0, r.exit_code) << r.output;
-  EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119"), r.output);
+  EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119") +
+                installed_line("temp/NODELIST.126", 126, 1996),
+            r.output);
 }
 
 TEST(Settings, AListThatEndsWithItsEndMarkShows100Percent) {
@@ -60,7 +62,9 @@ TEST(Settings, AListThatEndsWithItsEndMarkShows100Percent) {
   write_file(s.temp("NODELIST.119"), list_of(119, 1996) + "\x1A");
   RunResult r = s.run();
   EXPECT_EQ(0, r.exit_code) << r.output;
-  EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119"), r.output);
+  EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119") +
+                installed_line("temp/NODELIST.126", 126, 1996),
+            r.output);
 }
 
 // The settings file named with -c lies in another directory; the unpack
@@ -82,7 +86,8 @@ TEST(Settings, ConfigFromAnotherDirectoryServesEveryStage) {
   RunResult r = s.run({"-c", "conf/weekly.ini"});
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_EQ(banner_text() + "■ Extracting Node Lists and Node Diffs...\n" +
-                applied("temp/NODEDIFF.126", "temp/NODELIST.119") + "■ Moving nodelist...done.\n",
+                applied("temp/NODEDIFF.126", "temp/NODELIST.119") + "■ Moving nodelist...done.\n" +
+                installed_line("dest/NODELIST.126", 126, 1996),
             r.output);
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
   EXPECT_FALSE(file_exists(s.dir.at("conf/temp")));

@@ -330,10 +330,10 @@ bool superseded(const SurveyFile &list, const SurveyFile &installed) {
 
 // Works from what the survey saw and what the run made; nothing is listed
 // again.
-std::vector<std::string> plan_clearing(const Survey &survey, const ConfigInfo &settings,
-                                       const std::vector<SurveyFile> &made,
-                                       const SurveyFile &installed) {
-  std::vector<std::string> paths;
+std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &settings,
+                                    const std::vector<SurveyFile> &made,
+                                    const SurveyFile &installed) {
+  std::vector<Clearing> paths;
   bool moving = flag_on(settings.MoveNNL);
   bool clear_temp = !is_incoming(settings, settings.TempDirectory);
   bool clear_destination = moving && !same_directory(settings.MoveTo, settings.TempDirectory) &&
@@ -341,7 +341,7 @@ std::vector<std::string> plan_clearing(const Survey &survey, const ConfigInfo &s
   if (clear_temp && flag_on(settings.DeleteNodeDiffs))
     for (const SurveyFile &diff : survey.diffs)
       if (diff.file.date.dated && compare_dates(diff.file.date, installed.file.date) < 0)
-        paths.emplace_back(diff.file.path);
+        paths.push_back({diff.file.path, kClearStaleDiff, true});
   std::vector<const SurveyFile *> temp_lists;
   for (const SurveyFile &list : survey.lists) temp_lists.push_back(&list);
   for (const SurveyFile &list : made) temp_lists.push_back(&list);
@@ -351,11 +351,13 @@ std::vector<std::string> plan_clearing(const Survey &survey, const ConfigInfo &s
       // With moving on, a copy of the installed list in the temp directory
       // is only a working copy.
       bool copy = moving && list->file.date.dated && same_issue(*list, installed);
-      if (copy || (flag_on(settings.DeleteOldNodeList) && superseded(*list, installed)))
-        paths.emplace_back(list->file.path);
+      if (copy)
+        paths.push_back({list->file.path, kClearCopy, true});
+      else if (flag_on(settings.DeleteOldNodeList) && superseded(*list, installed))
+        paths.push_back({list->file.path, kClearOlderList, true});
     }
   if (clear_destination && flag_on(settings.DeleteOldNodeList))
     for (const SurveyFile &list : survey.destination)
-      if (superseded(list, installed)) paths.emplace_back(list.file.path);
+      if (superseded(list, installed)) paths.push_back({list.file.path, kClearOlderList, false});
   return paths;
 }

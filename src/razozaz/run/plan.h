@@ -79,11 +79,24 @@ bool start_point(const Survey &survey, const Plan &plan, ChainPoint *point);
 // The surveyed file the chain starts from; null for none.
 const SurveyFile *start_file(const Survey &survey, const Plan &plan);
 
-// The paths to delete once the run is over and the list dated installed
+// Why a file is cleared away.
+enum ClearWhy {
+  kClearStaleDiff = 0,  // a nodediff made for a list older than the installed one
+  kClearOlderList = 1,  // a list older than the installed one, or an earlier issue of its day
+  kClearCopy = 2,       // a working copy of the installed list
+};
+
+struct Clearing {
+  std::string path;
+  ClearWhy why;
+  bool working;  // it lies in the temp directory, the run's own working place
+};
+
+// The files to delete once the run is over and the list dated installed
 // is what is installed: nodediffs made for older lists (DeleteNodeDiffs),
 // and older lists in the temp directory and at MoveTo (DeleteOldNodeList),
 // among the files surveyed and the lists made this run. Incoming
 // directories, undated files and the installed list itself are never in it.
-std::vector<std::string> plan_clearing(const Survey &survey, const ConfigInfo &settings,
-                                       const std::vector<SurveyFile> &made,
-                                       const SurveyFile &installed);
+std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &settings,
+                                    const std::vector<SurveyFile> &made,
+                                    const SurveyFile &installed);

@@ -214,8 +214,10 @@ TEST(PlanClearing, EachFlagRemovesOnlyItsOwnKind) {
     copy_text(settings.TempDirectory, sizeof settings.TempDirectory, "temp/");
     settings.DeleteNodeDiffs = static_cast<uint8_t>(c.delete_diffs);
     settings.DeleteOldNodeList = static_cast<uint8_t>(c.delete_lists);
-    EXPECT_EQ(c.cleared, plan_clearing(s, settings, {}, s.installed))
-        << c.delete_diffs << c.delete_lists;
+    std::vector<std::string> cleared;
+    for (const Clearing &clearing : plan_clearing(s, settings, {}, s.installed))
+      cleared.push_back(clearing.path);
+    EXPECT_EQ(c.cleared, cleared) << c.delete_diffs << c.delete_lists;
   }
 }
 

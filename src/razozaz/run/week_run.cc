@@ -1,3 +1,4 @@
+#include <cstring>
 #include <vector>
 
 #include "config_info.h"
@@ -182,10 +183,35 @@ const SurveyFile *list_to_install(const Survey &survey, const Plan &plan,
   return may_replace(survey, *start) ? start : nullptr;
 }
 
-// Deletes what is out of date beside the list installed now.
+// Deletes what is out of date beside the list installed now, a line for
+// each file deleted outside the temp directory; what is deleted there is
+// the run's own working copies, brought in again each week.
 void clear_old_files(const Survey &survey, const ChainDone &done, const SurveyFile &installed) {
-  for (const std::string &path : plan_clearing(survey, CI, done.touched, installed))
-    plat_remove(path.c_str());
+  static const char *const kWhy[] = {"a nodediff for a list older than the installed one",
+                                     "a list older than the installed one",
+                                     "a copy of the installed list"};
+  for (const Clearing &clearing : plan_clearing(survey, CI, done.touched, installed))
+    if (plat_remove(clearing.path.c_str()) == 0 && !clearing.working)
+      plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
+}
+
+// Prints the last line of the run: what is installed now and where.
+void print_summary(bool installed_now, bool have_list, const SurveyFile &list, int code) {
+  if (!have_list) {
+    plat_print("■ No list is installed yet.\n");
+    return;
+  }
+  const char *dot = list.first_line.empty() ? nullptr : strstr(list.first_line.c_str(), " : ");
+  char crc[16] = "";
+  if (dot != nullptr)
+    format_text(crc, sizeof crc, ", CRC %05u", static_cast<unsigned>(read_crc_field(dot + 3)));
+  if (installed_now)
+    plat_print("■ Installed %s, day %d of %d%s.\n", list.file.path, list.file.date.day,
+               list.file.date.year, crc);
+  else if (code == kExitNothingToDo)
+    plat_print("■ Nothing new; %s stays installed.\n", list.file.path);
+  else
+    plat_print("■ %s stays installed.\n", list.file.path);
 }
 
 }  // namespace
@@ -210,11 +236,13 @@ int run_week(const char *argument) {
   report_aside(survey, plan);
   if (plan.start == kStartNone) {
     report_no_start(survey);
+    print_summary(false, survey.have_installed, survey.installed, plan.exit_code);
     return plan.exit_code;
   }
   ChainDone done = carry_out_chain(survey, &plan);
   const SurveyFile *install = list_to_install(survey, plan, done);
   bool have_now = survey.have_installed;
+  bool installed_here = false;
   SurveyFile now = survey.installed;
   int code = done.ret != kExitOk ? done.ret : plan.exit_code;
   if (install != nullptr) {
@@ -236,11 +264,13 @@ int run_week(const char *argument) {
       now = *install;
       copy_text(now.file.path, sizeof now.file.path, where);
       have_now = true;
+      installed_here = true;
     }
   } else if (done.ret == kExitOk && plan.exit_code == kExitNothingToDo) {
-    plat_print("■ No files to Process.");
+    plat_print("■ No files to Process.\n");
   }
   if (done.ret == kExitOk) report_missing(survey, plan);
   if (have_now) clear_old_files(survey, done, now);
+  print_summary(installed_here, have_now, now, code);
   return code;
 }
