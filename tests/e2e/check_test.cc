@@ -101,6 +101,27 @@ TEST_P(CheckMistake, IsReportedAsOneLineNamingTheKey) {
   EXPECT_NE(std::string::npos, r.output.find("\n" + c.problem + "\n")) << r.output;
   EXPECT_NE(std::string::npos, r.output.find("\n■ 1 problem found in the settings.\n"))
       << r.output;
+  // A run with the same settings stops before any file is touched, with the
+  // same line.
+  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  RunResult run = s.run();
+  EXPECT_EQ(7, run.exit_code) << run.output;
+  EXPECT_EQ(0u, run.output.find(banner_text() + c.problem + "\n")) << run.output;
+  EXPECT_EQ((std::vector<std::string>{"NODEDIFF.126", "NODELIST.119"}), names_in(s.temp("")));
+}
+
+// The list a run makes under another base name is installed, but --check
+// warns that next week's run looks for the base name of lists.
+TEST(Check, WarnsWhenTheNewListHasAnotherBaseName) {
+  RunSetup s;
+  s.write_ini({{"NewNodeListName", "OTHER"}});
+  RunResult r = s.run({"--check"});
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_NE(std::string::npos,
+            r.output.find("    (NewNodeListName is not NodeListName: the list made is "
+                          "installed, but next week's run looks for lists named NODELIST)\n"))
+      << r.output;
 }
 
 // Definitions that lack one thing each, for the archiver rows.

@@ -144,9 +144,21 @@ void check_directories(const ConfigInfo &info, CheckReport *report) {
     check_directory("NewNodeListArchiveName", archive_dir, kAccessWrite, report);
 }
 
+// Warns when the new list gets another base name than the lists the next
+// run looks for.
+void check_new_list_name(const ConfigInfo &info, const CheckReport *report) {
+  if (info.NewNodeListName[0] == '\0' || equal_nocase(info.NewNodeListName, info.NodeListName))
+    return;
+  check_note(report,
+             "(NewNodeListName is not NodeListName: the list made is installed, but next "
+             "week's run looks for lists named %s)",
+             info.NodeListName);
+}
+
 // Reads and checks every setting of the loaded store into info.
 void check_options(ConfigInfo *info, CheckReport *report) {
   for (size_t i = 0; i < kSettingCount; ++i) check_one(kSettings[i], info, report);
+  check_new_list_name(*info, report);
   check_unknown_keys(report);
   check_directories(*info, report);
 }
