@@ -92,15 +92,15 @@ void print_crc_verdict(const SurveyFile &list) {
 }
 
 // Prints where a new list would go.
-void print_destination() {
-  if (flag_on(CI.ArchiveNewNodeList))
-    plat_print("    It would be packed into %s by archiver %d.\n", CI.NewNodeListArchiveName,
-               static_cast<int>(CI.NNLArchiver));
-  if (flag_on(CI.MoveNNL))
-    plat_print("    It would be moved to %s%s.\n", CI.MoveTo,
-               flag_on(CI.RenameWithMove) ? CI.NewName : "");
-  if (!flag_on(CI.ArchiveNewNodeList) && !flag_on(CI.MoveNNL))
-    plat_print("    It would stay in %s.\n", CI.TempDirectory[0] ? CI.TempDirectory : "./");
+void print_destination(const ConfigInfo &settings) {
+  if (flag_on(settings.ArchiveNewNodeList))
+    plat_print("    It would be packed into %s by archiver %d.\n", settings.NewNodeListArchiveName,
+               static_cast<int>(settings.NNLArchiver));
+  if (flag_on(settings.MoveNNL))
+    plat_print("    It would be moved to %s%s.\n", settings.MoveTo,
+               flag_on(settings.RenameWithMove) ? settings.NewName : "");
+  if (!flag_on(settings.ArchiveNewNodeList) && !flag_on(settings.MoveNNL))
+    plat_print("    It would stay in %s.\n", settings.TempDirectory[0] ? settings.TempDirectory : "./");
 }
 
 // Prints the lists set aside and the nodediffs no list at hand can take.
@@ -147,10 +147,10 @@ void print_chain(const Survey &survey, const Plan &plan) {
 
 // Surveys the files as the run would see them after unpacking, plans, and
 // prints the plan.
-void print_plan(const char *argument) {
+void print_plan(const ConfigInfo &settings, const char *argument) {
   plat_print("■ Plan of the next run:\n");
   Survey survey{};
-  survey_installed(&survey);
+  survey_installed(settings, &survey);
   if (survey.have_installed) {
     print_list("Installed list", survey.installed);
     plat_print("\n");
@@ -158,23 +158,23 @@ void print_plan(const char *argument) {
     plat_print("    No list is installed yet.\n");
   }
   std::vector<SurveyFile> files;
-  survey_temp_files(&files);
+  survey_temp_files(settings, &files);
   int packed = 0;
-  if (flag_on(CI.DecompressNodeListsAndDiffs)) {
+  if (flag_on(settings.DecompressNodeListsAndDiffs)) {
     OpenConfigFile(settings_file());
-    packed = add_incoming(CI.PathToLists, CI.NodeListName, &files);
+    packed = add_incoming(settings.PathToLists, settings.NodeListName, &files);
     // One search serves both when lists and diffs share a directory and a name.
-    if (!plat_same_path(CI.PathToLists[0] ? CI.PathToLists : ".",
-                        CI.PathToDiffs[0] ? CI.PathToDiffs : ".") ||
-        !equal_nocase(CI.NodeListName, CI.NodeDiffName))
-      packed += add_incoming(CI.PathToDiffs, CI.NodeDiffName, &files);
+    if (!plat_same_path(settings.PathToLists[0] ? settings.PathToLists : ".",
+                        settings.PathToDiffs[0] ? settings.PathToDiffs : ".") ||
+        !equal_nocase(settings.NodeListName, settings.NodeDiffName))
+      packed += add_incoming(settings.PathToDiffs, settings.NodeDiffName, &files);
     CloseConfigFile();
   }
   if (argument != nullptr && !survey_argument(argument, &survey)) {
     plat_print("    Starting list: %s cannot be read.\n", argument);
   }
-  survey_classify(&survey, files);
-  Plan plan = make_plan(survey, CI, false);
+  survey_classify(settings, &survey, files);
+  Plan plan = make_plan(survey, settings, false);
   print_problems(survey, plan);
   const SurveyFile *start = start_file(survey, plan);
   if (start == nullptr) {
@@ -193,7 +193,7 @@ void print_plan(const char *argument) {
     print_crc_verdict(*start);
   }
   if (plan.install != kInstallNothing)
-    print_destination();
+    print_destination(settings);
   else if (plan.exit_code == kExitNothingToDo)
     plat_print("    Nothing new.\n");
   plat_print("    The run would end with %d%s.\n", plan.exit_code,

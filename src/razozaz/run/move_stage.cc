@@ -12,22 +12,22 @@ namespace {
 // directory once the copy is complete; a failed copy leaves both as they
 // were. The destination is replaced only by a complete copy. True when
 // the list is in place there.
-bool move_list(const char *nodelist, char *temp2) {
+bool move_list(const ConfigInfo &settings, const char *nodelist, char *temp2) {
   char own_name[kTextSize];
-  const char *name = CI.NewName;
-  if (!flag_on(CI.RenameWithMove)) {
+  const char *name = settings.NewName;
+  if (!flag_on(settings.RenameWithMove)) {
     if (!plat_file_part(nodelist, own_name, sizeof own_name)) return false;
     name = own_name;
   }
-  if (!format_text(temp2, kTextSize, "%s%s", CI.MoveTo, name)) {
+  if (!format_text(temp2, kTextSize, "%s%s", settings.MoveTo, name)) {
     plat_print("\n■ Name too long for a path (over 254 characters): %s%s\n",
-               CI.MoveTo, name);
+               settings.MoveTo, name);
     return false;
   }
   // A destination that is the list itself holds it already; deleting the
   // "source" then would lose the only copy.
   if (plat_same_path(nodelist, temp2)) return true;
-  if (plat_file_exists(temp2) && !flag_on(CI.OverwriteExisting)) {
+  if (plat_file_exists(temp2) && !flag_on(settings.OverwriteExisting)) {
     plat_print("\n■ %s exists and OverwriteExisting is not 1; the list stays in %s!\n",
                temp2, nodelist);
     return false;
@@ -45,10 +45,10 @@ bool move_list(const char *nodelist, char *temp2) {
 
 // Moves the list to the destination directory between its status line
 // and "done.".
-bool move_stage(const char *list, char *moved_to) {
+bool move_stage(const ConfigInfo &settings, const char *list, char *moved_to) {
   plat_print("■ Moving nodelist...");
   if (list[0] == '\0') plat_print("\n■ No Nodelist found!\n");
-  bool moved = list[0] != '\0' && move_list(list, moved_to);
+  bool moved = list[0] != '\0' && move_list(settings, list, moved_to);
   plat_print("done.\n");
   return moved;
 }

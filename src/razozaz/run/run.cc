@@ -11,9 +11,9 @@
 
 // Clears away what killed runs left, under hidden names, in the
 // directories this run writes lists to.
-static void remove_stale_work_files() {
-  plat_remove_stale_temps(CI.TempDirectory);
-  if (flag_on(CI.MoveNNL)) plat_remove_stale_temps(CI.MoveTo);
+static void remove_stale_work_files(const ConfigInfo &settings) {
+  plat_remove_stale_temps(settings.TempDirectory);
+  if (flag_on(settings.MoveNNL)) plat_remove_stale_temps(settings.MoveTo);
 }
 
 // Performs one run: banner and usage, settings, the installed list,
@@ -31,6 +31,6 @@ int run_razozaz(int argc, char **argv) {
   }
   // What --check rejects stops the run before any file is touched.
   if (check_settings(true)) return kExitNoIni;
-  remove_stale_work_files();
-  return run_week(argument);
+  remove_stale_work_files(CI);
+  return run_week(CI, argument);
 }

@@ -8,9 +8,9 @@
 // plans it and carries the plan out: the nodediffs applied in order, the
 // new list packed and moved, what is out of date cleared. argument is the
 // list named on the command line, or null. Returns the exit code.
-int run_week(const char *argument);
+int run_week(const ConfigInfo &settings, const char *argument);
 
 // Moves the list to the destination directory; it leaves the temp
 // directory only once a complete copy is there. True when the list is in
 // place at the destination, whose path goes into moved_to (255 bytes).
-bool move_stage(const char *list, char *moved_to);
+bool move_stage(const ConfigInfo &settings, const char *list, char *moved_to);

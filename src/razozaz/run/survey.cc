@@ -189,16 +189,16 @@ bool same_issue(const SurveyFile &a, const SurveyFile &b) {
 }
 
 // Reads MoveTo, or the temp directory when the list is not moved.
-void survey_installed(Survey *survey) {
+void survey_installed(const ConfigInfo &settings, Survey *survey) {
   survey->have_installed = false;
   survey->installed_in_temp = -1;
   std::vector<SurveyFile> lists;
-  const char *dir = flag_on(CI.MoveNNL) ? CI.MoveTo : CI.TempDirectory;
-  survey_dir(dir, CI.NodeListName, &lists);
-  if (flag_on(CI.MoveNNL) && flag_on(CI.RenameWithMove)) {
+  const char *dir = flag_on(settings.MoveNNL) ? settings.MoveTo : settings.TempDirectory;
+  survey_dir(dir, settings.NodeListName, &lists);
+  if (flag_on(settings.MoveNNL) && flag_on(settings.RenameWithMove)) {
     char renamed[kTextSize];
     bool listed = false;
-    if (format_text(renamed, sizeof renamed, "%s%s", CI.MoveTo, CI.NewName) &&
+    if (format_text(renamed, sizeof renamed, "%s%s", settings.MoveTo, settings.NewName) &&
         plat_file_exists(renamed)) {
       for (const SurveyFile &list : lists)
         if (plat_same_path(list.file.path, renamed)) listed = true;
@@ -209,7 +209,7 @@ void survey_installed(Survey *survey) {
     }
   }
   int latest = latest_dated(lists);
-  if (flag_on(CI.MoveNNL)) survey->destination = lists;
+  if (flag_on(settings.MoveNNL)) survey->destination = lists;
   if (latest < 0) return;
   survey->have_installed = true;
   survey->installed = lists[static_cast<size_t>(latest)];
@@ -217,13 +217,14 @@ void survey_installed(Survey *survey) {
 
 // Sorts files into the survey's lists and nodediffs by their kind and
 // names, then makes the checks that need the installed list.
-void survey_classify(Survey *survey, const std::vector<SurveyFile> &files) {
+void survey_classify(const ConfigInfo &settings, Survey *survey,
+                     const std::vector<SurveyFile> &files) {
   survey->lists.clear();
   survey->diffs.clear();
   char list_pattern[kTextSize];
   char diff_pattern[kTextSize];
-  if (!format_text(list_pattern, sizeof list_pattern, "%s.*", CI.NodeListName) ||
-      !format_text(diff_pattern, sizeof diff_pattern, "%s.*", CI.NodeDiffName))
+  if (!format_text(list_pattern, sizeof list_pattern, "%s.*", settings.NodeListName) ||
+      !format_text(diff_pattern, sizeof diff_pattern, "%s.*", settings.NodeDiffName))
     return;
   for (const SurveyFile &f : files) {
     char name[kTextSize];
@@ -252,18 +253,18 @@ void survey_classify(Survey *survey, const std::vector<SurveyFile> &files) {
 }
 
 // Reads the temp directory's files of both base names.
-void survey_temp_files(std::vector<SurveyFile> *files) {
+void survey_temp_files(const ConfigInfo &settings, std::vector<SurveyFile> *files) {
   files->clear();
-  survey_dir(CI.TempDirectory, CI.NodeListName, files);
+  survey_dir(settings.TempDirectory, settings.NodeListName, files);
   // One base name for lists and diffs: one search serves both.
-  if (!equal_nocase(CI.NodeListName, CI.NodeDiffName))
-    survey_dir(CI.TempDirectory, CI.NodeDiffName, files);
+  if (!equal_nocase(settings.NodeListName, settings.NodeDiffName))
+    survey_dir(settings.TempDirectory, settings.NodeDiffName, files);
 }
 
-void survey_week(Survey *survey) {
+void survey_week(const ConfigInfo &settings, Survey *survey) {
   std::vector<SurveyFile> files;
-  survey_temp_files(&files);
-  survey_classify(survey, files);
+  survey_temp_files(settings, &files);
+  survey_classify(settings, survey, files);
 }
 
 // The argument is read like any other list, and its CRC checked.

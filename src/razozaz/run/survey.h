@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config_info.h"
 #include "diff_check.h"
 #include "week_file.h"
 
@@ -55,20 +56,21 @@ struct Survey {
 // list at MoveTo (NewName there too when renaming); otherwise the newest
 // dated list of the temp directory. Of lists of one date the one that
 // changed last. Done before anything is unpacked.
-void survey_installed(Survey *survey);
+void survey_installed(const ConfigInfo &settings, Survey *survey);
 
 // Reads the temp directory's lists and nodediffs into survey, a held file
 // waited for once; checks the CRC of every list that could be installed
 // (newer than the installed one, or of its date and another issue) and
 // reads what each nodediff makes. The installed list must be surveyed.
-void survey_week(Survey *survey);
+void survey_week(const ConfigInfo &settings, Survey *survey);
 
 // Collects the temp directory's files of both base names, each read once.
-void survey_temp_files(std::vector<SurveyFile> *files);
+void survey_temp_files(const ConfigInfo &settings, std::vector<SurveyFile> *files);
 
 // Sorts files into the survey's lists and nodediffs, then makes the checks
 // of survey_week; the installed list must be surveyed.
-void survey_classify(Survey *survey, const std::vector<SurveyFile> &files);
+void survey_classify(const ConfigInfo &settings, Survey *survey,
+                     const std::vector<SurveyFile> &files);
 
 // Reads the list named on the command line into survey->argument; false
 // when it cannot be read.

@@ -20,11 +20,11 @@ namespace {
 
 // Copies the list at source into the temp directory under its own file
 // name, which goes into copy (255 bytes); false after a status line.
-bool copy_into_temp(const char *source, char *copy) {
+bool copy_into_temp(const ConfigInfo &settings, const char *source, char *copy) {
   char file[kTextSize];
   if (!plat_file_part(source, file, sizeof file) ||
-      !format_text(copy, kTextSize, "%s%s", CI.TempDirectory, file)) {
-    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", CI.TempDirectory,
+      !format_text(copy, kTextSize, "%s%s", settings.TempDirectory, file)) {
+    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", settings.TempDirectory,
                source);
     return false;
   }
@@ -36,7 +36,7 @@ bool copy_into_temp(const char *source, char *copy) {
 }
 
 // Copies the list named on the command line into the temp directory.
-bool copy_argument(const char *argument, char *copy) {
+bool copy_argument(const ConfigInfo &settings, const char *argument, char *copy) {
   char source[kTextSize];
   if (!copy_text(source, sizeof source, argument)) {
     plat_print("■ Name too long for a path (over 254 characters): %s\n", argument);
@@ -47,7 +47,7 @@ bool copy_argument(const char *argument, char *copy) {
     plat_print("■ Could not find the nodelist %s!\n", source);
     return false;
   }
-  return copy_into_temp(source, copy);
+  return copy_into_temp(settings, source, copy);
 }
 
 // Says, once, why each list of the temp directory set aside is not used.
@@ -113,15 +113,15 @@ void report_no_start(const Survey &survey) {
 
 // Packs and moves the list as configured; true when every stage that is
 // on has put it in place. Its place afterwards goes into where.
-bool pack_and_move(const char *list, char *where) {
+bool pack_and_move(const ConfigInfo &settings, const char *list, char *where) {
   copy_text(where, kTextSize, list);
   bool in_place = true;
-  if (flag_on(CI.ArchiveNewNodeList)) {
+  if (flag_on(settings.ArchiveNewNodeList)) {
     plat_print("■ Archiving New Node List...");
     if (!ArchiveNewNodeList(list)) in_place = false;
     plat_print("done.\n");
   }
-  if (flag_on(CI.MoveNNL) && !move_stage(list, where)) in_place = false;
+  if (flag_on(settings.MoveNNL) && !move_stage(settings, list, where)) in_place = false;
   return in_place;
 }
 
@@ -141,7 +141,7 @@ struct ChainDone {
 // Applies the plan's nodediffs in order; a step that fails ends the chain
 // with its result. Where what a step makes was not known beforehand, the
 // rest of the chain is planned from the list it made.
-ChainDone carry_out_chain(const Survey &survey, Plan *plan) {
+ChainDone carry_out_chain(const ConfigInfo &settings, const Survey &survey, Plan *plan) {
   ChainDone done{kExitOk, {}, {}};
   const SurveyFile *start = start_file(survey, *plan);
   char current[kTextSize];
@@ -149,7 +149,7 @@ ChainDone carry_out_chain(const Survey &survey, Plan *plan) {
   for (size_t i = 0; i < plan->steps.size(); ++i) {
     // The installed list itself is never read or deleted by an application.
     if (i == 0 && plan->start == kStartInstalled && survey.installed_in_temp < 0) {
-      if (!copy_into_temp(start->file.path, current)) {
+      if (!copy_into_temp(settings, start->file.path, current)) {
         done.ret = kExitNoList;
         break;
       }
@@ -168,7 +168,7 @@ ChainDone carry_out_chain(const Survey &survey, Plan *plan) {
     done.touched.push_back(done.made.back());
     copy_text(current, sizeof current, made);
     if (i + 1 == plan->steps.size() && plan->chain_open)
-      *plan = continue_plan(survey, CI, *plan, done.made.back());
+      *plan = continue_plan(survey, settings, *plan, done.made.back());
   }
   return done;
 }
@@ -186,11 +186,12 @@ const SurveyFile *list_to_install(const Survey &survey, const Plan &plan,
 // Deletes what is out of date beside the list installed now, a line for
 // each file deleted outside the temp directory; what is deleted there is
 // the run's own working copies, brought in again each week.
-void clear_old_files(const Survey &survey, const ChainDone &done, const SurveyFile &installed) {
+void clear_old_files(const ConfigInfo &settings, const Survey &survey, const ChainDone &done,
+                     const SurveyFile &installed) {
   static const char *const kWhy[] = {"a nodediff for a list older than the installed one",
                                      "a list older than the installed one",
                                      "a copy of the installed list"};
-  for (const Clearing &clearing : plan_clearing(survey, CI, done.touched, installed))
+  for (const Clearing &clearing : plan_clearing(survey, settings, done.touched, installed))
     if (plat_remove(clearing.path.c_str()) == 0 && !clearing.working)
       plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
 }
@@ -218,28 +219,28 @@ void print_summary(bool installed_now, bool have_list, const SurveyFile &list, i
 
 // Survey, plan, carry out: no stage lists a directory or reads a file to
 // decide again what the plan decided.
-int run_week(const char *argument) {
+int run_week(const ConfigInfo &settings, const char *argument) {
   Survey survey{};
-  survey_installed(&survey);
+  survey_installed(settings, &survey);
   bool unpack_failed = false;
-  if (flag_on(CI.DecompressNodeListsAndDiffs)) {
+  if (flag_on(settings.DecompressNodeListsAndDiffs)) {
     plat_print("■ Extracting Node Lists and Node Diffs...\n");
     unpack_failed = !Decompress();
   }
   if (argument != nullptr) {
     char copy[kTextSize];
-    if (!copy_argument(argument, copy)) return kExitNoList;
+    if (!copy_argument(settings, argument, copy)) return kExitNoList;
     survey_argument(copy, &survey);
   }
-  survey_week(&survey);
-  Plan plan = make_plan(survey, CI, unpack_failed);
+  survey_week(settings, &survey);
+  Plan plan = make_plan(survey, settings, unpack_failed);
   report_aside(survey, plan);
   if (plan.start == kStartNone) {
     report_no_start(survey);
     print_summary(false, survey.have_installed, survey.installed, plan.exit_code);
     return plan.exit_code;
   }
-  ChainDone done = carry_out_chain(survey, &plan);
+  ChainDone done = carry_out_chain(settings, survey, &plan);
   const SurveyFile *install = list_to_install(survey, plan, done);
   bool have_now = survey.have_installed;
   bool installed_here = false;
@@ -252,7 +253,7 @@ int run_week(const char *argument) {
       plat_print("■ The new list is not newer than %s; it is not installed!\n",
                  survey.installed.file.path);
       if (code == kExitOk) code = kExitNotInstalled;
-    } else if (!pack_and_move(install->file.path, where)) {
+    } else if (!pack_and_move(settings, install->file.path, where)) {
       if (code == kExitOk || code == kExitWrongDiff) code = kExitNotInstalled;
     } else {
       bool reissue = survey.have_installed &&
@@ -270,7 +271,7 @@ int run_week(const char *argument) {
     plat_print("■ No files to Process.\n");
   }
   if (done.ret == kExitOk) report_missing(survey, plan);
-  if (have_now) clear_old_files(survey, done, now);
+  if (have_now) clear_old_files(settings, survey, done, now);
   print_summary(installed_here, have_now, now, code);
   return code;
 }
