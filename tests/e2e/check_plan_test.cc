@@ -2,7 +2,9 @@
 // as they lie, and that showing it changes nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -18,7 +20,10 @@ struct PlanCase {
   const char *name;
   std::map<std::string, std::string> files;  // path under the scratch dir -> bytes
   std::string plan;                          // the lines after "■ Plan of the next run:\n"
-  int run_exit_code;                         // what the run then ends with
+  int exit_code;                             // what the plan states and the run then ends with
+  std::string run_line = "";                 // a line the run must print, or ""
+  std::vector<std::string> earlier = {};     // files that arrived hours before the others
+  std::vector<std::string> args = {};        // the command line of --check and the run
 };
 
 void PrintTo(const PlanCase &c, std::ostream *os) { *os << c.name; }
@@ -29,9 +34,62 @@ std::string damaged_list() {
   return list;
 }
 
+// The list of day 119 of 1996 as the network issued it again, other nodes
+// under the same header date.
+std::string reissue_of_119() {
+  return make_nodelist(119, 1996, {";S issued again", ",9,Reissued,Marrowick_TW,X,-,300,CM"});
+}
+
+// The list of day 126 of 1996 inside a list of day 119: its header and
+// nodes come after the older list's first two lines.
+std::string list_holding_126() {
+  std::vector<std::string> lines = {";S this line is dropped next week"};
+  for (const std::string &line : split_lines(list_of(126, 1996)))
+    lines.push_back(line.substr(0, line.size() - 2));
+  return make_nodelist(119, 1996, lines);
+}
+
+// The nodediff that deletes the first two lines of list_holding_126()
+// before its first copy: what it makes is the list of day 126.
+std::string diff_deleting_first() {
+  std::string old_list = list_holding_126();
+  size_t count = split_lines(list_of(126, 1996)).size();
+  return old_list.substr(0, old_list.find('\n') + 1) + "D2\r\nC2\r\nC" +
+         std::to_string(count - 2) + "\r\n";
+}
+
+// The names and bytes of every file in the directories a run works in.
+std::map<std::string, std::string> files_of(const RunSetup &s) {
+  std::map<std::string, std::string> files;
+  for (const char *dir : {"in/", "temp/", "dest/"})
+    for (const std::string &name : names_in(s.dir.at(dir)))
+      files[dir + name] = read_file(s.dir.at(dir + name));
+  return files;
+}
+
+// Makes the file at path look as if it changed hours ago.
+void make_older(const std::string &path) {
+  std::filesystem::path p(path);
+  std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) -
+                                          std::chrono::hours(5));
+}
+
+// The code that the plan's last line states, or -1 when its last line is
+// not "    The run would end with N.".
+int stated_code(const std::string &plan) {
+  const std::string lead = "    The run would end with ";
+  size_t at = plan.rfind(lead);
+  if (at == std::string::npos) return -1;
+  std::string rest = plan.substr(at + lead.size());
+  size_t digits = rest.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string::npos || rest.substr(digits) != ".\n") return -1;
+  return std::stoi(rest.substr(0, digits));
+}
+
 class CheckPlan : public testing::TestWithParam<PlanCase> {};
 
-// Shows the plan, checks that nothing changed, then runs and compares.
+// Shows the plan, checks that nothing changed, then runs: it ends with the
+// code that the plan stated.
 TEST_P(CheckPlan, ShowsWhatTheRunThenDoes) {
   const PlanCase &c = GetParam();
   RunSetup s;
@@ -40,17 +98,24 @@ TEST_P(CheckPlan, ShowsWhatTheRunThenDoes) {
                {"OverwriteExisting", "1"}, {"DeleteNodeDiffs", "1"},
                {"DeleteOldNodeList", "1"}});
   for (const auto &f : c.files) write_file(s.dir.at(f.first), f.second);
-  std::vector<std::string> before[3] = {names_in(s.dir.at("in")), names_in(s.temp("")),
-                                        names_in(s.dir.at("dest"))};
-  RunResult check = s.run({"--check"});
+  for (const std::string &f : c.earlier) make_older(s.dir.at(f));
+  std::map<std::string, std::string> before = files_of(s);
+  std::vector<std::string> check_args = {"--check"};
+  check_args.insert(check_args.end(), c.args.begin(), c.args.end());
+  RunResult check = s.run(check_args);
   EXPECT_EQ(0, check.exit_code) << check.output;
-  std::string plan = check.output.substr(check.output.find("■ Plan of the next run:\n"));
+  size_t shown = check.output.find("■ Plan of the next run:\n");
+  ASSERT_NE(std::string::npos, shown) << check.output;
+  std::string plan = check.output.substr(shown);
   EXPECT_EQ(std::string("■ Plan of the next run:\n") + c.plan, plan);
-  EXPECT_EQ(before[0], names_in(s.dir.at("in")));
-  EXPECT_EQ(before[1], names_in(s.temp("")));
-  EXPECT_EQ(before[2], names_in(s.dir.at("dest")));
-  RunResult run = s.run();
-  EXPECT_EQ(c.run_exit_code, run.exit_code) << run.output;
+  EXPECT_TRUE(before == files_of(s)) << "--check changed a file";
+  int stated = stated_code(plan);
+  EXPECT_EQ(c.exit_code, stated) << plan;
+  RunResult run = s.run(c.args);
+  EXPECT_EQ(stated, run.exit_code) << run.output;
+  if (!c.run_line.empty()) {
+    EXPECT_NE(std::string::npos, run.output.find("\n" + c.run_line + "\n")) << run.output;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +174,67 @@ INSTANTIATE_TEST_SUITE_P(
                  "1996, CRC matches\n"
                  "    It would be moved to dest/.\n"
                  "    The run would end with 3.\n",
-                 3}),
+                 3},
+        // Only next week's nodediff arrives: this week's never came.
+        PlanCase{"missed_nodediff",
+                 {{"dest/NODELIST.119", list_of(119, 1996)},
+                  {"in/NODEDIFF.133", diff_of(126, 1996, 133, 1996)}},
+                 "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
+                 "    Nodediff in/NODEDIFF.133 is made for the list of day 126 of 1996, "
+                 "which is not at hand.\n"
+                 "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC matches\n"
+                 "    The run would end with 3.\n",
+                 3,
+                 "■ The nodediff temp/NODEDIFF.133 is made for the list of day 126 of 1996, "
+                 "which is not at hand; fetch that list, or a newer full list!"},
+        // The week's nodediff made for another issue of the installed day.
+        PlanCase{"wrong_diff",
+                 {{"dest/NODELIST.119", list_of(119, 1996)},
+                  {"in/NODEDIFF.126", make_nodediff(reissue_of_119(), list_of(126, 1996))}},
+                 "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
+                 "    Nodediff in/NODEDIFF.126 is made for the list of day 119 of 1996, "
+                 "which is not at hand.\n"
+                 "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC matches\n"
+                 "    The run would end with 3.\n",
+                 3},
+        // The installed day's list with other nodes, arriving after it.
+        PlanCase{"reissue",
+                 {{"dest/NODELIST.119", list_of(119, 1996)},
+                  {"in/NODELIST.119", reissue_of_119()}},
+                 "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
+                 "    Starting list: in/NODELIST.119, day 119 of 1996, CRC matches\n"
+                 "    Re-issued list of the installed day: in/NODELIST.119, day 119 of 1996, "
+                 "CRC matches\n"
+                 "    It would be moved to dest/.\n"
+                 "    The run would end with 0.\n",
+                 0,
+                 "■ Re-issued node list dest/NODELIST.119 installed.",
+                 {"dest/NODELIST.119"}},
+        // A nodediff that deletes the list's first lines before its first
+        // copy: the list it makes begins with the line after them.
+        PlanCase{"diff_deleting_before_its_first_copy",
+                 {{"temp/NODELIST.119", list_holding_126()},
+                  {"temp/NODEDIFF.126", diff_deleting_first()}},
+                 "    No list is installed yet.\n"
+                 "    Starting list: temp/NODELIST.119, day 119 of 1996, CRC matches\n"
+                 "    Nodediff 1: temp/NODEDIFF.126, makes the list of day 126 of 1996\n"
+                 "    It would be moved to dest/.\n"
+                 "    The run would end with 0.\n",
+                 0},
+        // The list named on the command line, though a newer full list is at hand.
+        PlanCase{"named_list",
+                 {{"NODELIST.119", list_of(119, 1996)},
+                  {"temp/NODELIST.133", list_of(133, 1996)},
+                  {"in/NODEDIFF.126", diff_of(119, 1996, 126, 1996)}},
+                 "    No list is installed yet.\n"
+                 "    Starting list: NODELIST.119, day 119 of 1996, CRC matches\n"
+                 "    Nodediff 1: in/NODEDIFF.126, makes the list of day 126 of 1996\n"
+                 "    It would be moved to dest/.\n"
+                 "    The run would end with 0.\n",
+                 0,
+                 "",
+                 {},
+                 {"NODELIST.119"}}),
     PrintedCaseName());
 
 // A packed file is named with its archiver: what it holds shows only when
@@ -135,6 +260,45 @@ TEST(CheckPlan, APackedFileIsNamedAndLeftPacked) {
                               "only then)\n"))
       << check.output;
   EXPECT_EQ(std::vector<std::string>{"NODELIST.119"}, names_in(s.temp("")));
+}
+
+// A truncated zip: --check cannot see inside a packed file, so it states
+// its code with a proviso that names what a broken one makes; the run
+// names the file and ends with 10.
+TEST(CheckPlan, ABrokenArchiveIsForeseenAndTheRunEndsWithTen) {
+  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  RunSetup s;
+  make_dir(s.dir.at("in"));
+  s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"}});
+  write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + example_archivers());
+  write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
+  write_file(s.dir.at("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  pack_file(kZip, s.dir.at("in/NODEDIFF.Z26"), s.dir.at("NODEDIFF.126"));
+  std::string packed = read_file(s.dir.at("in/NODEDIFF.Z26"));
+  write_file(s.dir.at("in/NODEDIFF.Z26"), packed.substr(0, packed.size() / 2));
+  std::map<std::string, std::string> before = files_of(s);
+  RunResult check = s.run({"--check"});
+  EXPECT_EQ(0, check.exit_code) << check.output;
+  EXPECT_NE(std::string::npos,
+            check.output.find("■ Plan of the next run:\n"
+                              "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
+                              "    To be unpacked by ZIP: in/NODEDIFF.Z26 (what it holds shows "
+                              "only then)\n"
+                              "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC "
+                              "matches\n"
+                              "    Nothing new.\n"
+                              "    The run would end with 8, unless the packed files bring "
+                              "more, or 10 if one cannot be unpacked.\n"))
+      << check.output;
+  EXPECT_TRUE(before == files_of(s)) << "--check changed a file";
+  RunResult run = s.run();
+  EXPECT_EQ(10, run.exit_code) << run.output;
+  EXPECT_NE(std::string::npos,
+            run.output.find("\n■ The archiver ZIP ended with status 9 unpacking "
+                            "in/NODEDIFF.Z26!\n"))
+      << run.output;
+  EXPECT_EQ(list_of(119, 1996), read_file(s.dir.at("dest/NODELIST.119")));
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ struct MistakeCase {
   std::map<std::string, std::string> settings;  // changes to RunSetup's razozaz.ini
   std::string more;                              // text added to the file
   std::string problem;                           // the one line that must be printed
+  std::string first = "";                        // text put first in section Options
 };
 
 class CheckMistake : public testing::TestWithParam<MistakeCase> {};
@@ -89,11 +90,13 @@ class CheckMistake : public testing::TestWithParam<MistakeCase> {};
 // Each setup has one mistake: its line, one problem counted, exit 7.
 TEST_P(CheckMistake, IsReportedAsOneLineNamingTheKey) {
   const MistakeCase &c = GetParam();
-  if (std::string(c.name) == "read_only_directory")
+  if (std::string(c.name).rfind("read_only", 0) == 0)
     SKIP_ON_WINDOWS("the read-only attribute of a directory does not stop writing there");
   RunSetup s;
   s.write_ini(c.settings);
-  write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + c.more);
+  std::string ini = read_file(s.dir.at("razozaz.ini")) + c.more;
+  ini.insert(std::string("[Options]\n").size(), c.first);
+  write_file(s.dir.at("razozaz.ini"), ini);
   make_dir(s.dir.at("read_only"));
   change_mode(s.dir.at("read_only"), 0555);
   RunResult r = s.run({"--check"});
@@ -131,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CheckMistake,
     testing::Values(
         MistakeCase{"unknown_key", {}, "MoveNN=1\n", "■ Unknown key MoveNN in section Options."},
+        MistakeCase{"unknown_first_key",
+                    {},
+                    "",
+                    "■ Unknown key TempDir in section Options.",
+                    "TempDir=temp/\n"},
         MistakeCase{"flag_word",
                     {{"ArchiveNewNodeList", "Yes"}},
                     "",
@@ -149,6 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "■ Setting TempDirectory names the directory " + native_path("nowhere/") +
                         ", which does not exist."},
+        MistakeCase{"packing_archiver_out_of_range",
+                    {{"NNLArchiver", "256"}},
+                    "",
+                    "■ Setting NNLArchiver is not a number from 0 to 255; the run uses 0."},
+        // CI runs as root, who may write anywhere: the directory's mode is what counts.
+        MistakeCase{"read_only_temp_directory",
+                    {{"TempDirectory", "read_only"}},
+                    "",
+                    "■ Setting TempDirectory names the directory " + native_path("read_only/") +
+                        ", which cannot be written."},
         MistakeCase{"read_only_directory",
                     {{"MoveNNL", "1"}, {"MoveTo", "read_only"}},
                     "",
@@ -174,6 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature + "AS4=4\nCompress=zip -j ^s\n",
                     "■ Setting Compress of archiver ZIP lacks \"^d\"."},
+        MistakeCase{"comment_without_its_source",
+                    {},
+                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature + "AS4=4\nComment=zip -z -q ^d\n",
+                    "■ Setting Comment of archiver ZIP lacks \"^s\"."},
+        MistakeCase{"comment_without_its_destination",
+                    {},
+                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature + "AS4=4\nComment=zip -z -q < ^s\n",
+                    "■ Setting Comment of archiver ZIP lacks \"^d\"."},
         MistakeCase{"packing_archiver_without_definition",
                     {{"ArchiveNewNodeList", "1"}, {"NNLArchiver", "4"}},
                     "",

@@ -152,4 +152,25 @@ TEST(RunMove, ListMadeUnderAnotherBaseNameIsTheOneMoved) {
   EXPECT_FALSE(file_exists(s.temp("NEWLIST.133")));
 }
 
+// A list renamed at MoveTo is the installed list the next week, and the
+// next nodediff is applied to it.
+TEST(RunMove, ARenamedListIsInstalledAndTakesTheNextNodediff) {
+  RunSetup s;
+  s.write_ini({{"MoveNNL", "1"}, {"RenameWithMove", "1"}, {"NewName", "FIDONET.NDL"},
+               {"OverwriteExisting", "1"}, {"DeleteOldNodeList", "1"}, {"DeleteNodeDiffs", "1"}});
+  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  RunResult first = s.run();
+  EXPECT_EQ(0, first.exit_code) << first.output;
+  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/FIDONET.NDL")));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  RunResult second = s.run();
+  EXPECT_EQ(0, second.exit_code) << second.output;
+  EXPECT_NE(std::string::npos, second.output.find("■ Appling temp/NODEDIFF.133 to "))
+      << second.output;
+  EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at("dest/FIDONET.NDL")));
+  EXPECT_EQ(std::vector<std::string>{"FIDONET.NDL"}, names_in(s.dir.at("dest")));
+  EXPECT_EQ(std::vector<std::string>{}, names_in(s.temp("")));
+}
+
 }  // namespace

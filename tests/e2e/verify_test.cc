@@ -77,6 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
                    kGoodLine + "■ NODELIST.126: day 119 of 1996, CRC " + crc_text(kGood) +
                        " does not match, calculated " + crc_text(damaged_list()) +
                        "!\n■ Could not access the nodelist NODELIST.133!\n",
+                   1},
+        // The worst code is kept, whatever comes after it.
+        VerifyCase{"an_unreadable_one_first_and_a_damaged_one_after",
+                   {{"NODELIST.126", damaged_list()}},
+                   {"NODELIST.133", "NODELIST.126"},
+                   "■ Could not access the nodelist NODELIST.133!\n■ NODELIST.126: day 119 of "
+                   "1996, CRC " + crc_text(kGood) + " does not match, calculated " +
+                       crc_text(damaged_list()) + "!\n",
                    1}),
     [](const testing::TestParamInfo<VerifyCase> &info) { return info.param.name; });
 

@@ -196,6 +196,12 @@ void print_plan(const ConfigInfo &settings, const char *argument) {
     print_destination(settings);
   else if (plan.exit_code == kExitNothingToDo)
     plat_print("    Nothing new.\n");
-  plat_print("    The run would end with %d%s.\n", plan.exit_code,
-             packed > 0 ? ", unless the packed files bring more" : "");
+  // A file that cannot be unpacked ends the run with 10 unless a list is
+  // installed all the same.
+  const char *proviso = "";
+  if (packed > 0)
+    proviso = plan.install != kInstallNothing
+                  ? ", unless the packed files bring more"
+                  : ", unless the packed files bring more, or 10 if one cannot be unpacked";
+  plat_print("    The run would end with %d%s.\n", plan.exit_code, proviso);
 }

@@ -1,0 +1,84 @@
+// Clearing after a run: each delete flag removes only its own kind of
+// file, in the temp directory and at MoveTo, and never in a directory
+// that files arrive in.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "case_name.h"
+#include "run_fixture.h"
+
+namespace {
+
+struct ClearingCase {
+  const char *name;
+  std::map<std::string, std::string> settings;  // changes to the setup below
+  std::vector<std::string> left_in_temp;
+  std::vector<std::string> left_in_dest;
+};
+
+void PrintTo(const ClearingCase &c, std::ostream *os) { *os << c.name; }
+
+class Clearing : public testing::TestWithParam<ClearingCase> {};
+
+// The list of day 119 is installed; the temp directory holds an older list
+// and the nodediff made for it, and this week's nodediff, which makes the
+// list of day 126. An older list lies at MoveTo too.
+TEST_P(Clearing, RemovesOnlyWhatItsFlagsName) {
+  const ClearingCase &c = GetParam();
+  RunSetup s;
+  make_dir(s.dir.at("in"));
+  std::map<std::string, std::string> settings = c.settings;
+  settings["MoveNNL"] = "1";
+  s.write_ini(settings);
+  write_file(s.dir.at("dest/NODELIST.112"), list_of(112, 1996));
+  write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
+  write_file(s.temp("NODELIST.112"), list_of(112, 1996));
+  write_file(s.temp("NODEDIFF.119"), diff_of(112, 1996, 119, 1996));
+  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
+  EXPECT_EQ(c.left_in_temp, names_in(s.temp(""))) << r.output;
+  EXPECT_EQ(c.left_in_dest, names_in(s.dir.at("dest"))) << r.output;
+}
+
+// What the temp directory holds after the run without a delete flag: the
+// run's working copy of the list installed before stays too.
+const std::vector<std::string> kAllInTemp = {"NODEDIFF.119", "NODEDIFF.126", "NODELIST.112",
+                                             "NODELIST.119"};
+const std::vector<std::string> kAllInDest = {"NODELIST.112", "NODELIST.119", "NODELIST.126"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Clearing,
+    testing::Values(
+        ClearingCase{"no_flag", {}, kAllInTemp, kAllInDest},
+        ClearingCase{"nodediffs_alone",
+                     {{"DeleteNodeDiffs", "1"}},
+                     {"NODELIST.112", "NODELIST.119"},
+                     kAllInDest},
+        ClearingCase{"old_lists_alone",
+                     {{"DeleteOldNodeList", "1"}},
+                     {"NODEDIFF.119", "NODEDIFF.126"},
+                     {"NODELIST.126"}},
+        ClearingCase{"both", {{"DeleteNodeDiffs", "1"}, {"DeleteOldNodeList", "1"}}, {},
+                     {"NODELIST.126"}},
+        // Lists arrive in the temp directory, but nothing is unpacked: it
+        // is the working directory all the same, and cleared.
+        ClearingCase{"temp_is_where_lists_arrive_unpacking_off",
+                     {{"DeleteNodeDiffs", "1"}, {"DeleteOldNodeList", "1"},
+                      {"PathToLists", "temp/"}},
+                     {},
+                     {"NODELIST.126"}},
+        // With unpacking on, the lists that arrived there are never deleted;
+        // the run's working copy goes once applied.
+        ClearingCase{"temp_is_where_lists_arrive_unpacking_on",
+                     {{"DeleteOldNodeList", "1"}, {"PathToLists", "temp/"},
+                      {"DecompressNodeListsAndDiffs", "1"}},
+                     {"NODEDIFF.119", "NODEDIFF.126", "NODELIST.112"},
+                     {"NODELIST.126"}}),
+    PrintedCaseName());
+
+}  // namespace
