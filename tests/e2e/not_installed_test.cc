@@ -36,10 +36,15 @@ TEST_P(NotInstalled, EndsWithNineAndKeepsTheList) {
   RunResult r = s.run();
   EXPECT_EQ(9, r.exit_code) << r.output;
   EXPECT_NE(std::string::npos, r.output.find(std::string("\n") + c.reason)) << r.output;
-  EXPECT_EQ(std::string::npos, r.output.find("installed.")) << r.output;
-  std::string kept = file_exists(s.temp("NODELIST.126")) ? s.temp("NODELIST.126")
-                                                          : s.dir.at("dest/NODELIST.126");
-  EXPECT_EQ(list_of(126, 1996), read_file(kept));
+  // Nothing is said to be installed; the list installed before stays, and
+  // the new one waits in the temp directory for the next run.
+  EXPECT_EQ(std::string::npos, r.output.find("■ Full node list")) << r.output;
+  EXPECT_EQ(std::string::npos, r.output.find("■ Installed ")) << r.output;
+  EXPECT_NE(std::string::npos, r.output.find("■ dest/NODELIST.119 stays installed.\n"))
+      << r.output;
+  EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
+  if (std::string(c.in_the_way) != "NODELIST.126")
+    EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.126")));
   EXPECT_EQ(old_text, read_file(s.dir.at(std::string("dest/") + c.in_the_way)));
   EXPECT_EQ(list_of(119, 1996), read_file(s.dir.at("dest/NODELIST.119")));
 }

@@ -112,17 +112,18 @@ void report_no_start(const Survey &survey) {
 }
 
 // Packs and moves the list as configured; true when every stage that is
-// on has put it in place. Its place afterwards goes into where.
+// on has put it in place. Its place afterwards goes into where. A list
+// that could not be packed is not moved either: it stays in the temp
+// directory, and the next run installs it whole.
 bool pack_and_move(const ConfigInfo &settings, const char *list, char *where) {
   copy_text(where, kTextSize, list);
-  bool in_place = true;
   if (flag_on(settings.ArchiveNewNodeList)) {
     plat_print("■ Archiving New Node List...");
-    if (!ArchiveNewNodeList(list)) in_place = false;
+    bool packed = ArchiveNewNodeList(list);
     plat_print("done.\n");
+    if (!packed) return false;
   }
-  if (flag_on(settings.MoveNNL) && !move_stage(settings, list, where)) in_place = false;
-  return in_place;
+  return !flag_on(settings.MoveNNL) || move_stage(settings, list, where);
 }
 
 // Tells whether the list may take the installed one's place.
