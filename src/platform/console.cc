@@ -62,3 +62,6 @@ void plat_print(const char *fmt, ...) {
   }
   va_end(again);
 }
+
+// Writes out the buffered output.
+void plat_flush_stdout() { fflush(stdout); }

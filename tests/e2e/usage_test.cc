@@ -34,7 +34,8 @@ static const char kUsage[] =
     "         6 - Bad CRC in new Node List.\n"
     "         7 - No INI file found.\n"
     "         8 - Nothing to do.\n"
-    "         9 - new list not packed or moved\n";
+    "         9 - new list not packed or moved\n"
+    "        11 - Another run holds this setup.\n";
 
 TEST(Usage, QuestionMarkPrintsBannerAndUsageOnly) {
   ScratchDir dir;

@@ -10,6 +10,7 @@
 #include "list_check.h"
 #include "program_spawn.h"
 #include "run_fixture.h"
+#include "setup_lock.h"
 
 namespace {
 
@@ -39,11 +40,13 @@ std::string bytes_of(Holds h) { return h == kList126 ? list_of(126, 1996) : list
 long long new_list_bytes() { return static_cast<long long>(list_of(133, 1996).size()); }
 
 std::vector<FaultCase> cases() {
-  const std::string full_after_list = "write-fail-after=" + std::to_string(new_list_bytes() + 40);
+  const std::string full_after_list =
+      "write-fail-after=" + std::to_string(kPlatLockTextSize + new_list_bytes() + 40);
   // The list at the destination is the installed one: it is copied into
   // the temp directory before the diff is applied to it.
   const std::string full_after_copy_and_list =
-      "write-fail-after=" + std::to_string(list_of(126, 1996).size() + new_list_bytes() + 40);
+      "write-fail-after=" + std::to_string(kPlatLockTextSize + list_of(126, 1996).size() +
+                                           new_list_bytes() + 40);
   const std::map<std::string, std::string> move = {{"MoveNNL", "1"}};
   return {
       {"full_disk_in_the_application", "write-fail-after=100", move, false, 4,
@@ -144,7 +147,8 @@ TEST(DiskFaultChain, FullDiskInTheSecondWeekKeepsTheFirst) {
   write_file(s.temp("NODELIST.126"), list_of(126, 1996));
   write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
   write_file(s.temp("NODEDIFF.140"), diff_of(133, 1996, 140, 1996));
-  SpawnEnd end = run_faulty(s.dir.path(), "write-fail-after=" + std::to_string(new_list_bytes() + 10));
+  SpawnEnd end = run_faulty(s.dir.path(), "write-fail-after=" +
+                                                std::to_string(kPlatLockTextSize + new_list_bytes() + 10));
   EXPECT_EQ(4, end.exit_code) << end.output;
   EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NODELIST.133")));
   EXPECT_FALSE(file_exists(s.temp("NODELIST.140")));

@@ -5,6 +5,7 @@
 #include "decompress.h"
 #include "file.h"
 #include "options.h"
+#include "run_lock.h"
 #include "settings.h"
 #include "stages.h"
 #include "usage.h"
@@ -32,6 +33,9 @@ int run_razozaz(int argc, char **argv) {
     if (config == kSettingsNoIni) print_ini_not_found();
     return kExitNoIni;
   }
+  RunLock lock;
+  int locked = take_run_lock(&lock);
+  if (locked != kExitOk) return locked;
   remove_stale_work_files();
   // What is installed is known before anything arrives.
   WeekFile installed;

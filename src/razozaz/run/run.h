@@ -7,6 +7,7 @@ enum ExitCode {
   kExitNoIni = 7,
   kExitNothingToDo = 8,
   kExitNotInstalled = 9,  // a new list was made or found but not packed or moved
+  kExitSetupHeld = 11,    // another run holds the lock of this setup
 };
 
 // Performs one run with the command line's arguments; returns the exit code.
