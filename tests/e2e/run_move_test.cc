@@ -86,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A failed copy leaves the list where it is and the destination as it was.
         MoveCase{"read_only_destination",
                  {{"OverwriteExisting", "1"}, {"SharedFileTimeOut", "1"}}, "NODELIST.133",
-                 true, "", true, "■ Could not copy"},
+                 true, "", true,
+                 "■ Waiting up to 1 seconds for dest/NODELIST.133, which another program "
+                 "holds...\n■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list "
+                 "stays where it is!\n    Reason: Permission denied.\n"},
         MoveCase{"missing_directory", {{"MoveTo", "nowhere/"}}, "", false, "", true,
                  "■ Could not copy"},
         MoveCase{"destination_too_long", {{"MoveTo", "dest/" + std::string(245, 'm') + "/"}},

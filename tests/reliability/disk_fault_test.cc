@@ -49,16 +49,28 @@ std::vector<FaultCase> cases() {
                                            new_list_bytes() + 40);
   const std::map<std::string, std::string> move = {{"MoveNNL", "1"}};
   return {
+      // A full disk at each stage says so, and what it tells the operator
+      // to do fits: the temp directory (4) or the destination (9) lacks
+      // room; no list is missing.
+      {"full_disk_copying_the_installed_list_into_temp",
+       "write-fail-after=" + std::to_string(kPlatLockTextSize + 10),
+       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 4,
+       "■ Could not copy the nodelist dest/NODELIST.133 to temp/NODELIST.133!\n"
+       "    Reason: No space left on device.\n",
+       {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
+        {"dest/NODELIST.133", kList126}}},
       {"full_disk_in_the_application", "write-fail-after=100", move, false, 4,
-       "■ Could not open temp file!\n",
+       "■ Could not open temp file!\n    Reason: No space left on device.\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.126", kAbsent}}},
       {"full_disk_in_the_move", full_after_list, move, false, 9,
-       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays where it is!",
+       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays where it is!\n"
+       "    Reason: No space left on device.\n",
        {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kAbsent}}},
       {"full_disk_in_the_move_over_a_destination", full_after_copy_and_list,
        {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 9,
-       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133",
+       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays where it is!\n"
+       "    Reason: No space left on device.\n",
        {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kList126}}},
       {"close_fails", "close-fail", move, false, 4, "■ Could not open temp file!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
@@ -68,10 +80,13 @@ std::vector<FaultCase> cases() {
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.133", kAbsent}, {"dest/NODELIST.126", kAbsent}}},
       // The installed list is copied into the temp directory before a diff
-      // is applied to it; a copy that cannot be named leaves both as they were.
+      // is applied to it; a copy that cannot be named leaves both as they
+      // were, and as the list itself can be read, the temp directory is
+      // what cannot be written.
       {"rename_fails_copying_the_installed_list", "rename-fail",
-       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 1,
-       "■ Could not copy the nodelist dest/NODELIST.133 to temp/NODELIST.133!\n",
+       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 4,
+       "■ Could not copy the nodelist dest/NODELIST.133 to temp/NODELIST.133!\n"
+       "    Reason: Input/output error.\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.133", kList126}, {"dest/NODELIST.126", kAbsent}}},
       {"unlink_fails", "unlink-fail",
@@ -115,6 +130,8 @@ TEST_P(DiskFault, LeavesNoDamageAndSaysWhy) {
 
   SpawnEnd end = run_faulty(s.dir.path(), c.fault);
   EXPECT_EQ(c.exit_code, end.exit_code) << end.output;
+  if (c.fault.rfind("write-fail-after=", 0) == 0)
+    EXPECT_TRUE(end.exit_code != 0 && end.exit_code != 8) << "a full disk passes for a normal week";
   EXPECT_NE(std::string::npos, end.output.find(c.line)) << end.output;
   for (const Expect &e : c.files) {
     std::string path = s.dir.at(e.path);
@@ -150,6 +167,8 @@ TEST(DiskFaultChain, FullDiskInTheSecondWeekKeepsTheFirst) {
   SpawnEnd end = run_faulty(s.dir.path(), "write-fail-after=" +
                                                 std::to_string(kPlatLockTextSize + new_list_bytes() + 10));
   EXPECT_EQ(4, end.exit_code) << end.output;
+  EXPECT_NE(std::string::npos, end.output.find("    Reason: No space left on device.\n"))
+      << end.output;
   EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NODELIST.133")));
   EXPECT_FALSE(file_exists(s.temp("NODELIST.140")));
   EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("temp"), "NODELIST", false));

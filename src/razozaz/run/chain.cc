@@ -22,8 +22,9 @@ ChainResult run_chain(const StartList &start) {
   for (int next = -1; read_first_line_of(current.path, line, &length) &&
                       (next = choose_next_diff(current, line, length, diffs, applied)) >= 0;) {
     // The installed list itself is never read or deleted by an application.
-    if (copy_first && !copy_into_temp(start.list.path, current.path)) {
-      result.ret = kNoNodelist;
+    int copied = copy_first ? copy_into_temp(start.list.path, current.path) : 0;
+    if (copied != 0) {
+      result.ret = copied;
       result.nothing_to_do = false;
       break;
     }

@@ -10,9 +10,6 @@
 #include "stages.h"
 #include "usage.h"
 
-// Exit code of a run that found no starting list or no day number in it.
-constexpr int kExitNoStartList = 1;
-
 // Clears away what killed runs left, under hidden names, in the
 // directories this run writes lists to.
 static void remove_stale_work_files() {
@@ -45,9 +42,8 @@ int run_razozaz(int argc, char **argv) {
     Decompress();
   }
   StartList start;
-  if (!choose_start_list(argument,
-                         have_installed ? &installed : nullptr, &start))
-    return kExitNoStartList;
+  int chosen = choose_start_list(argument, have_installed ? &installed : nullptr, &start);
+  if (chosen != 0) return chosen;
   ChainResult chain = run_chain(start);
   WeekFile now_installed;
   bool have_now_installed = false;

@@ -26,13 +26,16 @@ struct StartList {
 
 // Chooses the starting list: the argument copied into the temp directory
 // under its own name, or, without one (argument null), the newest of the
-// temp directory's lists and the installed list (null: none). False,
-// after a status line saying why, when there is no list or no date in it.
-bool choose_start_list(const char *argument, const WeekFile *installed, StartList *start);
+// temp directory's lists and the installed list (null: none). 0; or,
+// after a status line saying why, the exit code: 1 when there is no list
+// or no date in it, 4 when its copy cannot be written.
+int choose_start_list(const char *argument, const WeekFile *installed, StartList *start);
 
 // Copies the list at source into the temp directory under its own file
-// name, which goes into copy (255 bytes); false after a status line.
-bool copy_into_temp(const char *source, char *copy);
+// name, which goes into copy (255 bytes). 0; or, after a status line with
+// the system's reason, 1 (kNoNodelist) when the list cannot be read and 4
+// (kNoTempFile) when the copy cannot be written.
+int copy_into_temp(const char *source, char *copy);
 
 // What the chain leaves for the rest of the run.
 struct ChainResult {

@@ -1,9 +1,11 @@
+#include <cerrno>
 #include <vector>
 
 #include "config_info.h"
 #include "console.h"
 #include "fs.h"
 #include "newest_list.h"
+#include "nodediff.h"
 #include "path.h"
 #include "shared_open.h"
 #include "stages.h"
@@ -12,17 +14,18 @@
 namespace {
 
 // Copies the list named by the argument into the temp directory under its
-// own file name and names that copy in nodelist; false after a status line.
-bool copy_argument(const char *argument, char *nodelist) {
+// own file name and names that copy in nodelist; 0, or the exit code
+// after a status line.
+int copy_argument(const char *argument, char *nodelist) {
   char source[kTextSize];
   if (!copy_text(source, sizeof source, argument)) {
     plat_print("■ Name too long for a path (over 254 characters): %s\n", argument);
-    return false;
+    return kNoNodelist;
   }
   plat_native_path(source);
   if (!plat_file_exists(source)) {
     plat_print("■ Could not find the nodelist %s!\n", source);
-    return false;
+    return kNoNodelist;
   }
   return copy_into_temp(source, nodelist);
 }
@@ -59,39 +62,44 @@ bool pick_start(const WeekFile *installed, StartList *start) {
 }  // namespace
 
 // Forms the copy's name from the temp directory and the file's own name.
-bool copy_into_temp(const char *source, char *copy) {
+// A list that can still be read after a failed copy was not the cause:
+// the temp directory could not take the copy (a full disk, no write access).
+int copy_into_temp(const char *source, char *copy) {
   char file[kTextSize];
   if (!plat_file_part(source, file, sizeof file) ||
       !format_text(copy, kTextSize, "%s%s", CI.TempDirectory, file)) {
     plat_print("■ Name too long for a path (over 254 characters): %s%s\n", CI.TempDirectory,
                file);
-    return false;
+    return kNoTempFile;
   }
   if (CopyFile(source, copy) != kCopyMade) {
+    int reason = errno;
     plat_print("■ Could not copy the nodelist %s to %s!\n", source, copy);
-    return false;
+    print_reason(reason);
+    return plat_access(source, kAccessRead) == kAccessOk ? kNoTempFile : kNoNodelist;
   }
-  return true;
+  return 0;
 }
 
 // Names the starting list and makes sure that its header gives its date.
-bool choose_start_list(const char *argument, const WeekFile *installed, StartList *start) {
+int choose_start_list(const char *argument, const WeekFile *installed, StartList *start) {
   if (argument != nullptr) {
     char nodelist[kTextSize];
-    if (!copy_argument(argument, nodelist)) return false;
+    int copied = copy_argument(argument, nodelist);
+    if (copied != 0) return copied;
     if (!read_week_file(nodelist, &start->list)) {
       plat_print("■ Could not access the nodelist %s!\n", nodelist);
-      return false;
+      return kNoNodelist;
     }
     start->outside_temp = false;
   } else if (!pick_start(installed, start)) {
-    return false;
+    return kNoNodelist;
   }
-  if (start->list.date.dated) return true;
+  if (start->list.date.dated) return 0;
   // A list that cannot be read is not reported as one without a day.
   if (start->list.readable)
     plat_print("■ No day number and year in the first line of %s!\n", start->list.path);
   else
     plat_print("■ Could not access the nodelist %s!\n", start->list.path);
-  return false;
+  return kNoNodelist;
 }
