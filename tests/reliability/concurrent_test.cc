@@ -155,4 +155,17 @@ TEST(LockedSetup, CheckAndVerifyTakeNoLock) {
   EXPECT_EQ(0, verify.exit_code) << verify.output;
 }
 
+// Without its temp directory a setup cannot be locked: the settings are
+// wrong, and nothing is done.
+TEST(LockedSetup, AMissingTempDirectoryIsASettingsMistake) {
+  RunSetup s;
+  s.write_ini({{"TempDirectory", "nowhere/"}});
+  SpawnEnd end = run_faulty(s.dir.path(), "");
+  EXPECT_EQ(7, end.exit_code) << end.output;
+  EXPECT_NE(std::string::npos,
+            end.output.find("■ Could not make the lock file nowhere/razozaz.lck: No such file "
+                            "or directory!\n"))
+      << end.output;
+}
+
 }  // namespace

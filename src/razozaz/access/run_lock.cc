@@ -1,6 +1,7 @@
 #include "run_lock.h"
 
 #include <cerrno>
+#include <cstddef>
 
 #include "clock.h"
 #include "config_info.h"
@@ -18,14 +19,24 @@ constexpr int kPollMs = 50;
 // be written.
 constexpr int kExitCannotWrite = 4;
 
+// Names the run that holds the lock file path, as "run 4711", into out;
+// "another run" while its id cannot be read (it is just being written).
+void name_holder(const char *path, char *out, size_t size) {
+  long holder = plat_lock_holder(path);
+  if (holder <= 0 || !format_text(out, size, "run %ld", holder))
+    copy_text(out, size, "another run");
+}
+
 // Says, before the wait, what is waited for and who holds it, and writes
 // it out so that a log shows it while the wait lasts.
-void say_waiting(const char *path, long holder, int32_t time_out) {
+void say_waiting(const char *path, int32_t time_out) {
+  char holder[32];
+  name_holder(path, holder, sizeof holder);
   if (time_out > 0)
-    plat_print("■ Waiting up to %d seconds for %s, which run %ld holds...\n",
+    plat_print("■ Waiting up to %d seconds for %s, which %s holds...\n",
                static_cast<int>(time_out), path, holder);
   else
-    plat_print("■ Waiting without limit for %s, which run %ld holds...\n", path, holder);
+    plat_print("■ Waiting without limit for %s, which %s holds...\n", path, holder);
   plat_flush_stdout();
 }
 
@@ -47,15 +58,21 @@ int take_run_lock(RunLock *run_lock) {
     PlatLockResult result = plat_lock_try(&run_lock->lock, path);
     if (result == kLockTaken) return kExitOk;
     if (result == kLockFailed) {
-      plat_print("■ Could not make the lock file %s: %s!\n", path, plat_error_text(errno));
-      return kExitCannotWrite;
+      int reason = errno;
+      plat_print("■ Could not make the lock file %s: %s!\n", path, plat_error_text(reason));
+      // A temp directory that does not exist is a mistake of the settings.
+      return reason == ENOENT || reason == ENOTDIR ? kExitNoIni : kExitCannotWrite;
     }
     if (time_out > 0 && plat_clock_seconds() - start_time > time_out) break;
-    if (!said) say_waiting(path, plat_lock_holder(path), time_out);
+    if (!said) say_waiting(path, time_out);
     said = true;
     plat_sleep_ms(kPollMs);
   }
-  plat_print("■ Another run, process %ld, holds this setup (%s); this run changed nothing.\n",
-             plat_lock_holder(path), path);
+  long holder = plat_lock_holder(path);
+  if (holder > 0)
+    plat_print("■ Another run, process %ld, holds this setup (%s); this run changed nothing.\n",
+               holder, path);
+  else
+    plat_print("■ Another run holds this setup (%s); this run changed nothing.\n", path);
   return kExitSetupHeld;
 }

@@ -17,5 +17,6 @@ struct RunLock {
 // holds it at most CI.SharedFileTimeOut seconds (0 or less: no limit),
 // after a line naming the lock file and its holder. 0 once it is held;
 // otherwise the exit code, after a status line: 11 while another run
-// still holds it, 4 when the lock file cannot be made.
+// still holds it, 7 when the temp directory does not exist, 4 when the
+// lock file cannot be made there.
 int take_run_lock(RunLock *run_lock);
