@@ -24,7 +24,7 @@ struct PlatSetupLock {
 
 // Tries once, without waiting, to take the lock of the file path, making
 // the file when it is missing; once taken, writes this process's id into
-// it. The file that path names when it returns is the one locked.
+// it. The lock holds only while nothing deletes the file.
 PlatLockResult plat_lock_try(PlatSetupLock *lock, const char *path);
 
 // The process id that the lock file path holds; 0 when there is none.

@@ -130,8 +130,9 @@ TEST_P(DiskFault, LeavesNoDamageAndSaysWhy) {
 
   SpawnEnd end = run_faulty(s.dir.path(), c.fault);
   EXPECT_EQ(c.exit_code, end.exit_code) << end.output;
-  if (c.fault.rfind("write-fail-after=", 0) == 0)
+  if (c.fault.rfind("write-fail-after=", 0) == 0) {
     EXPECT_TRUE(end.exit_code != 0 && end.exit_code != 8) << "a full disk passes for a normal week";
+  }
   EXPECT_NE(std::string::npos, end.output.find(c.line)) << end.output;
   for (const Expect &e : c.files) {
     std::string path = s.dir.at(e.path);
