@@ -155,6 +155,23 @@ TEST(LockedSetup, CheckAndVerifyTakeNoLock) {
   EXPECT_EQ(0, verify.exit_code) << verify.output;
 }
 
+// Where lists and nodediffs share the lock file's base name, the lock file
+// is neither a list nor a nodediff to the run, and no clearing deletes it.
+TEST(LockedSetup, TheLockFileIsNoListAndStays) {
+  RunSetup s;
+  s.write_ini({{"NodeListName", "razozaz"}, {"NodeDiffName", "razozaz"},
+               {"NewNodeListName", "razozaz"}, {"DeleteOldNodeList", "1"},
+               {"DeleteNodeDiffs", "1"}});
+  write_file(s.temp("razozaz.126"), list_of(126, 1996));
+  write_file(s.temp("razozaz.133"), diff_of(126, 1996, 133, 1996));
+  for (int run = 0; run < 2; ++run) {
+    SpawnEnd end = run_faulty(s.dir.path(), "");
+    EXPECT_EQ(run == 0 ? 0 : 8, end.exit_code) << end.output;
+  }
+  EXPECT_EQ(list_of(133, 1996), read_file(s.temp("razozaz.133")));
+  EXPECT_EQ((std::vector<std::string>{"razozaz.133", "razozaz.lck"}), names_in(s.temp("")));
+}
+
 // Without its temp directory a setup cannot be locked: the settings are
 // wrong, and nothing is done.
 TEST(LockedSetup, AMissingTempDirectoryIsASettingsMistake) {
