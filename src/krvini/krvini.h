@@ -51,8 +51,8 @@ struct ConfigFileInfo {
 // The root of the loaded file; null while nothing is loaded.
 extern ConfigFileInfo *hiddenKRVMCI;
 
-// Loads the INI file name (read in text mode, lines in pieces of at most
-// 511 characters). A store already loaded is released first. 1, or -1 for
+// Loads the INI file name (read in text mode; a line of more than 510
+// characters before its line end is skipped whole). A store already loaded is released first. 1, or -1 for
 // an empty name, -2 when the file cannot be opened or read, -3 when memory
 // runs out; on every failure the store is empty.
 int16_t OpenConfigFile(const char *name);

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 
+#include "file.h"
 #include "krvini.h"
 
-// Lines are read through a buffer of this size, so a longer line arrives
-// in pieces of at most 511 characters, each judged as a line of its own.
+// Lines are read through a buffer of this size: a line of up to 510
+// characters and its line end is read whole; a longer one is no line at
+// all, so that no piece of it is ever judged as a line of its own.
 constexpr int kKrvLineSize = 512;
 
 // Where the store takes its memory from. Tests replace it to make memory
@@ -78,3 +80,20 @@ void KRVConfigHeaderName(const char *line, char *name);
 // bytes each): the key trimmed; the value cut at its first ";", then
 // trimmed.
 void KRVConfigSplitKeyLine(const char *line, char *key, char *value);
+
+// Reads the lines of an INI file as the loader and the writer read them.
+struct KrvLineReader {
+  PlatFile *in;
+  char ahead[kKrvLineSize];  // the piece after a piece without a line end
+  bool have_ahead;
+  bool in_long_line;  // the pieces that follow belong to a line too long
+};
+
+// Starts reading the lines of in.
+void KRVConfigStartLines(KrvLineReader *r, PlatFile *in);
+
+// Reads the next piece of the file into line (kKrvLineSize bytes): a whole
+// line, with *whole set; or a piece of a line too long for the buffer,
+// with *whole clear, which the loader skips and the writer copies as it
+// is. False at the end of the file.
+bool KRVConfigNextLine(KrvLineReader *r, char *line, bool *whole);

@@ -43,3 +43,40 @@ void KRVConfigSplitKeyLine(const char *line, char *key, char *value) {
   copy_span(value, rest, strcspn(rest, ";"));
   KRVConfigAllTrim(value);
 }
+
+// Starts with nothing read ahead.
+void KRVConfigStartLines(KrvLineReader *r, PlatFile *in) {
+  r->in = in;
+  r->have_ahead = false;
+  r->in_long_line = false;
+}
+
+// Tells whether a piece ends with a line end.
+static bool ends_line(const char *piece) {
+  size_t n = strlen(piece);
+  return n > 0 && piece[n - 1] == '\n';
+}
+
+// A piece without a line end is the file's last line when nothing follows
+// it, else the start of a line longer than the buffer; then every piece up
+// to and with the one that ends the line belongs to it.
+bool KRVConfigNextLine(KrvLineReader *r, char *line, bool *whole) {
+  if (r->have_ahead) {
+    memcpy(line, r->ahead, sizeof r->ahead);
+    r->have_ahead = false;
+  } else if (!plat_gets(r->in, line, kKrvLineSize)) {
+    return false;
+  }
+  bool ends = ends_line(line);
+  if (r->in_long_line) {
+    r->in_long_line = !ends;
+    *whole = false;
+    return true;
+  }
+  if (!ends) {
+    r->have_ahead = plat_gets(r->in, r->ahead, kKrvLineSize) != nullptr;
+    r->in_long_line = r->have_ahead;
+  }
+  *whole = !r->in_long_line;
+  return true;
+}

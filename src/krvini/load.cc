@@ -74,12 +74,15 @@ int16_t OpenConfigFile(const char *name) {
   int16_t status = kKrvOk;
   if (new_root(name)) {
     LoadTail tail = {&hiddenKRVMCI->first_group, nullptr, nullptr};
+    KrvLineReader lines;
+    KRVConfigStartLines(&lines, file.get());
     char line[kKrvLineSize];
+    bool whole = true;
     bool first = true;
-    while (status == kKrvOk && plat_gets(file.get(), line, kKrvLineSize)) {
+    while (status == kKrvOk && KRVConfigNextLine(&lines, line, &whole)) {
       const char *text = first ? KRVConfigSkipByteOrderMark(line) : line;
       first = false;
-      if (!add_line(&tail, text)) status = kKrvNoMemory;
+      if (whole && !add_line(&tail, text)) status = kKrvNoMemory;
     }
     if (status == kKrvOk && plat_error(file.get())) status = kKrvCannotOpen;
   } else {

@@ -16,7 +16,9 @@ struct StringCase {
   std::string text;  // the result when status is 1
 };
 
-const std::string kLong(509, 'x');  // "a=" + 509 characters: one 511-character piece
+const std::string kLong(509, 'x');  // "a=" + 509 characters: a line one too long
+// 600 bytes whose last 89, read as a line of their own, would set MoveTo.
+const std::string kLongRemark = ";" + std::string(510, 'x') + std::string(77, ' ') + "MoveTo=evil/\n";
 
 const StringCase kStringCases[] = {
     {"spaces inside brackets belong to the name", "[ Options ]\nk=v\n", "Options", "k", 255, kKrvNoGroup, ""},
@@ -45,16 +47,27 @@ const StringCase kStringCases[] = {
     {"and is trimmed from the result", "[O]\nk=abcd \n", "O", "k", 6, kKrvOk, "abcd"},
     {"spaces before a remark do not count", "[O]\nk=abcd ;r\n", "O", "k", 5, kKrvOk, "abcd"},
     {"a size of 0 fits nothing", "[O]\nk=\n", "O", "k", 0, kKrvTooLong, ""},
-    {"a 600-character line: its first 511 characters",
-     "[O]\na=" + kLong + "b=" + std::string(87, 'y') + "\n", "O", "a", 510, kKrvOk, kLong},
-    {"a 600-character line: the other 89 as a line of their own",
-     "[O]\na=" + kLong + "b=" + std::string(87, 'y') + "\n", "O", "b", 255, kKrvOk, std::string(87, 'y')},
+    {"a 600-character line is no line: not its start",
+     "[O]\na=" + kLong + "b=" + std::string(87, 'y') + "\n", "O", "a", 510, kKrvNoKey, ""},
+    {"a 600-character line is no line: nor its tail",
+     "[O]\na=" + kLong + "b=" + std::string(87, 'y') + "\n", "O", "b", 255, kKrvNoKey, ""},
+    {"a 600-byte comment line ending in a key is not read",
+     "[Options]\n" + kLongRemark, "Options", "MoveTo", 255, kKrvNoKey, ""},
+    {"a line of 510 characters is read whole", "[O]\nk=" + std::string(508, 'v') + "\n", "O", "k",
+     510, kKrvOk, std::string(508, 'v')},
+    {"a line of 511 characters is one too long", "[O]\na=" + kLong + "\nk=v\n", "O", "a", 511,
+     kKrvNoKey, ""},
+    {"the line after a long one is read", "[O]\na=" + kLong + "\nk=v\n", "O", "k", 255, kKrvOk,
+     "v"},
+    {"a last line without a line end is read", "[O]\nk=v", "O", "k", 255, kKrvOk, "v"},
     {"a byte order mark before the first header is skipped", "\xEF\xBB\xBF[Options]\r\nk=v\r\n",
      "Options", "k", 255, kKrvOk, "v"},
     {"a mark past the start of the file is part of the key", "[O]\n\xEF\xBB\xBFk=v\n", "O", "k",
      255, kKrvNoKey, ""},
-    {"a piece that starts with [ is a header",
-     "[O]\na=" + kLong + "[P]\nk=v\n", "P", "k", 255, kKrvOk, "v"},
+    {"the tail of a long line starts no section",
+     "[O]\na=" + kLong + "[P]\nk=v\n", "P", "k", 255, kKrvNoGroup, ""},
+    {"and the key after it stays in the section before",
+     "[O]\na=" + kLong + "[P]\nk=v\n", "O", "k", 255, kKrvOk, "v"},
 };
 
 void PrintTo(const StringCase &c, std::ostream *os) { *os << c.what; }

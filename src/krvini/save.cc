@@ -90,15 +90,21 @@ static int16_t write_copy(PlatReplace *copy, const char *temp, const char *group
     return kKrvCannotOpen;
   }
   CopyState s = {copy->file, group, key, value, true, false, false, true};
+  KrvLineReader lines;
+  KRVConfigStartLines(&lines, in.get());
   char line[kKrvLineSize];
+  bool whole = true;
   bool first = true;
-  while (plat_gets(in.get(), line, kKrvLineSize)) {
+  while (KRVConfigNextLine(&lines, line, &whole)) {
     // A byte order mark stays in the copy, and the line after it is judged
-    // as the loader judges it.
+    // as the loader judges it; a line too long to be read is kept as it is.
     const char *text = first ? KRVConfigSkipByteOrderMark(line) : line;
     if (text != line) put(&s, kKrvByteOrderMark);
     first = false;
-    copy_line(&s, text);
+    if (whole)
+      copy_line(&s, text);
+    else
+      put(&s, text);
   }
   if (plat_error(in.get())) {
     plat_replace_abandon(copy);

@@ -99,6 +99,16 @@ TEST_F(IniTest, StoreKeepsTheValueAsPassedAndAReloadReadsItByTheLoadersRules) {
   EXPECT_EQ("a", value("O", "k"));
 }
 
+TEST_F(IniTest, ALineTooLongToReadIsKeptAsItIsAndNeverReplaced) {
+  // 600 bytes whose last 89, read as a line of their own, would be MoveTo.
+  const std::string remark = ";" + std::string(510, 'x') + std::string(77, ' ') + "MoveTo=evil/\n";
+  ASSERT_EQ(kKrvOk, load("[Options]\n" + remark + "MoveTo=old/\n"));
+  ASSERT_EQ(kKrvOk, SaveConfigString("Options", "MoveTo", "new/"));
+  EXPECT_EQ(crlf("[Options]\n" + remark + "MoveTo=new/\n"), read_file(dir_.at("t.ini")));
+  ASSERT_EQ(kKrvOk, OpenConfigFile("t.ini"));
+  EXPECT_EQ("new/", value("Options", "MoveTo"));
+}
+
 TEST_F(IniTest, SaveLongWritesDecimal) {
   ASSERT_EQ(kKrvOk, load("[O]\n"));
   EXPECT_EQ(kKrvOk, SaveConfigLong("O", "neg", -42));

@@ -7,6 +7,9 @@
 
 #include "os.h"
 
+// Whether the last text printed ended its line.
+static bool g_at_line_start = true;
+
 // Starts a display; whether it redraws depends on standard output.
 void plat_progress_begin(PlatProgress *p) {
   p->on_terminal = plat_os_stdout_is_console();
@@ -27,6 +30,7 @@ static void draw(PlatProgress *p, int percent) {
     p->last_width = 0;
   }
   p->redraws++;
+  g_at_line_start = false;
   fflush(stdout);
 }
 
@@ -54,11 +58,20 @@ void plat_print(const char *fmt, ...) {
   va_end(args);
   if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
     plat_os_write_stdout(small, static_cast<size_t>(length));
+    if (length > 0) g_at_line_start = small[length - 1] == '\n';
   } else if (length > 0) {
     size_t size = static_cast<size_t>(length) + 1;
     std::unique_ptr<char[]> large(new (std::nothrow) char[size]);
-    if (large && vsnprintf(large.get(), size, fmt, again) == length)
+    if (large && vsnprintf(large.get(), size, fmt, again) == length) {
       plat_os_write_stdout(large.get(), static_cast<size_t>(length));
+      g_at_line_start = large[static_cast<size_t>(length) - 1] == '\n';
+    }
   }
   va_end(again);
 }
+
+// Writes out the buffered output.
+void plat_flush_stdout() { fflush(stdout); }
+
+// Tells whether the last text printed ended its line.
+bool plat_at_line_start() { return g_at_line_start; }

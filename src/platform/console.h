@@ -22,3 +22,11 @@ void plat_progress_end(PlatProgress *p);
 // Prints to standard output like printf. Messages are written in UTF-8,
 // so the status glyph "■" reaches a terminal as it should.
 void plat_print(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes out what standard output holds, so that a log shows every line
+// printed before a wait while the wait lasts.
+void plat_flush_stdout();
+
+// Tells whether the text printed so far ends with a line end, so that a
+// line that may come in the middle of another starts on a line of its own.
+bool plat_at_line_start();

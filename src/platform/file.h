@@ -27,7 +27,8 @@ PlatFile *plat_open_temp_beside(const char *path, const char *mode,
 // killed run left behind. Files of running processes are left alone.
 void plat_remove_stale_temps(const char *dir);
 
-// Flushes and closes f; 0, or -1 when a write or the close itself failed.
+// Flushes and closes f; 0, or -1 when a write or the close itself failed,
+// with errno saying why (the first failed write's reason).
 int plat_close(PlatFile *f);
 
 // Reads up to n bytes (text rules apply in text mode); returns the count.

@@ -104,8 +104,11 @@ PlatFile *plat_open_temp_beside(const char *path, const char *mode, char *temp_o
 int plat_close(PlatFile *f) {
   if (f == nullptr) return -1;
   bool ok = file_flush(f) && !f->write_failed;
+  int reason = f->write_error;
   if (plat_disk.close(f->fd) != 0) ok = false;
   delete[] f->buffer;
   delete f;
+  // The reason of the first failed write is the one that tells the user.
+  if (!ok && reason != 0) errno = reason;
   return ok ? 0 : -1;
 }

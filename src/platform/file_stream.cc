@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -21,6 +22,7 @@ PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool append
   f->appending = appending;
   f->read_failed = false;
   f->write_failed = false;
+  f->write_error = 0;
   f->at_end = false;
   f->end_mark = false;
   f->use = kBufferIdle;
@@ -42,6 +44,8 @@ size_t file_write_all(PlatFile *f, const unsigned char *src, size_t n) {
   while (done < n) {
     long long put = plat_disk.write(f->fd, src + done, n - done);
     if (put <= 0) {
+      // A write that takes nothing has found the disk full.
+      if (!f->write_failed) f->write_error = put < 0 ? errno : ENOSPC;
       f->write_failed = true;
       break;
     }

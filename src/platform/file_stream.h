@@ -27,6 +27,7 @@ struct PlatFile {
   bool appending;
   bool read_failed;
   bool write_failed;
+  int write_error;  // errno of the first failed write; 0 while none
   bool at_end;    // the disk gave no more bytes, or a 0x1A ended the text
   bool end_mark;  // a 0x1A cut the buffer short: its end is the file's end
   PlatBufferUse use;

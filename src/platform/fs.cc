@@ -10,14 +10,20 @@
 // read-only counts as such even for a user whom the system would let write.
 PlatAccess plat_access(const char *path, int mode) {
   char resolved[kPlatPathSize];
-  if (!plat_resolve(path, resolved, sizeof resolved)) return kAccessDenied;
+  if (!plat_resolve(path, resolved, sizeof resolved)) {
+    errno = ENAMETOOLONG;
+    return kAccessDenied;
+  }
   PlatFileInfo info;
   if (plat_disk.path_info(resolved, true, &info) != 0) {
     return (errno == ENOENT || errno == ENOTDIR) ? kAccessMissing : kAccessDenied;
   }
   unsigned want = 0;
   if (mode & kAccessWrite) {
-    if (info.read_only) return kAccessDenied;
+    if (info.read_only) {
+      errno = EACCES;
+      return kAccessDenied;
+    }
     want |= kDiskWrite;
   }
   if (mode & kAccessRead) want |= kDiskRead;

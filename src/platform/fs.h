@@ -16,7 +16,7 @@ constexpr int kAccessReadWrite = 6;
 
 // Tests a file for existence or access; read-only means "no write bits"
 // (on Windows the read-only attribute), judged from the file itself so
-// that it holds for root as well.
+// that it holds for root as well. A failed test leaves its reason in errno.
 PlatAccess plat_access(const char *path, int mode);
 
 // Deletes a file, found case-blind when the exact name is missing; 0 or -1.

@@ -41,3 +41,12 @@ bool plat_os_current_dir(char *out, size_t size);
 // Tells whether path names its place from a root (or, on Windows, a
 // drive), not from the current directory.
 bool plat_os_is_absolute(const char *path);
+
+// Takes this process's exclusive lock of the open file fd (a descriptor
+// of the disk table) without waiting: 0 when taken, 1 when another holder
+// has it, -1 when it cannot be taken (errno says why). The system lets it
+// go when fd is closed or the process ends, however it ends.
+int plat_os_try_lock(int fd);
+
+// Lets go of the lock that plat_os_try_lock took on fd.
+void plat_os_unlock(int fd);

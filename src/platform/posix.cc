@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -189,3 +190,17 @@ bool plat_os_current_dir(char *out, size_t size) { return getcwd(out, size) != n
 
 // A path from the root starts with the separator.
 bool plat_os_is_absolute(const char *path) { return path[0] == '/'; }
+
+// A whole-file lock of the open file description: exec'd children do not
+// inherit it, as every descriptor here is opened close-on-exec.
+int plat_os_try_lock(int fd) {
+  int locked;
+  do {
+    locked = flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked == 0) return 0;
+  return errno == EWOULDBLOCK ? 1 : -1;
+}
+
+// Lets go of the whole-file lock.
+void plat_os_unlock(int fd) { flock(fd, LOCK_UN); }

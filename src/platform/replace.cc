@@ -33,12 +33,15 @@ bool plat_replace_finish(PlatReplace *r, bool sync) {
   return ok;
 }
 
-// Closes and removes whatever of the replacement is left.
+// Closes and removes whatever of the replacement is left; errno keeps
+// the reason of the failure that led here.
 void plat_replace_abandon(PlatReplace *r) {
+  int reason = errno;
   if (r->file != nullptr) plat_close(r->file);
   r->file = nullptr;
   if (r->temp[0] != '\0') plat_remove(r->temp);
   r->temp[0] = '\0';
+  errno = reason;
 }
 
 // Copies every byte of from into the open file to; false on any error.

@@ -2,6 +2,7 @@
 // target, which is asked to be kept on the disk, closed, and only then
 // renamed over the target; or, when anything went wrong, abandoned and
 // removed. The target holds its old text or its new one, never a part.
+// Every failure leaves the system's reason in errno.
 #pragma once
 
 #include "file.h"

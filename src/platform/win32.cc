@@ -440,3 +440,39 @@ bool plat_os_is_absolute(const char *path) {
                path[1] == ':';
   return drive && (path[2] == '\\' || path[2] == '/');
 }
+
+namespace {
+
+// The byte that the lock covers: far past the process id at the start of
+// the file, so that others can still read who holds it.
+constexpr DWORD kLockedByte = 0x40000000;
+
+// The place of the locked byte, as LockFileEx and UnlockFileEx take it.
+OVERLAPPED locked_byte() {
+  OVERLAPPED at;
+  memset(&at, 0, sizeof at);
+  at.Offset = kLockedByte;
+  return at;
+}
+
+}  // namespace
+
+// An exclusive lock of one byte, which Windows lets go of when the handle
+// closes or the process ends.
+int plat_os_try_lock(int fd) {
+  HANDLE h = handle_of(fd);
+  if (h == nullptr) return -1;
+  OVERLAPPED at = locked_byte();
+  if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return 0;
+  if (GetLastError() == ERROR_LOCK_VIOLATION || GetLastError() == ERROR_IO_PENDING) return 1;
+  set_errno_from_last_error();
+  return -1;
+}
+
+// Lets go of the locked byte.
+void plat_os_unlock(int fd) {
+  HANDLE h = handle_of(fd);
+  if (h == nullptr) return;
+  OVERLAPPED at = locked_byte();
+  UnlockFileEx(h, 0, 1, 0, &at);
+}

@@ -222,4 +222,20 @@ TEST(Check, CountsEveryMistakeAndSaysWhatAMissingTimeOutWaits) {
   EXPECT_NE(std::string::npos, r.output.find("\n■ 2 problems found in the settings.\n")) << r.output;
 }
 
+// A remark too long for the settings file's line buffer is skipped whole:
+// the key at its end is neither read nor shown.
+TEST(Check, AKeyAtTheEndOfALongRemarkIsNotRead) {
+  RunSetup s;
+  s.write_ini({{"MoveTo", "dest/"}});
+  std::string ini = read_file(s.dir.at("razozaz.ini"));
+  // 600 bytes whose last 89, read as a line of their own, would set MoveTo.
+  const std::string remark = ";" + std::string(510, 'x') + std::string(77, ' ') + "MoveTo=evil/\n";
+  ini.insert(ini.find("[Options]\n") + strlen("[Options]\n"), remark);
+  write_file(s.dir.at("razozaz.ini"), ini);
+  RunResult r = s.run({"--check"});
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_NE(std::string::npos, r.output.find("    MoveTo=dest/\n")) << r.output;
+  EXPECT_EQ(std::string::npos, r.output.find("evil")) << r.output;
+}
+
 }  // namespace

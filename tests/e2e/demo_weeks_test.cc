@@ -65,7 +65,8 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
                          " > " + s.dir.at("member");
     ASSERT_EQ(0, system(member.c_str()));
     EXPECT_EQ(read_file(installed), read_file(s.dir.at("member")));
-    EXPECT_EQ(std::vector<std::string>{}, names_in(s.dir.at("temp")));
+    // The lock file stays for the next run.
+    EXPECT_EQ(std::vector<std::string>{"razozaz.lck"}, names_in(s.dir.at("temp")));
   }
   EXPECT_EQ(std::vector<std::string>({"NODEDIFF.004", "NODEDIFF.025", "NODEDIFF.Z11",
                                       "NODELIST.362", "NODELIST.Z32"}),

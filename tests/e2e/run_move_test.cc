@@ -93,7 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A failed copy leaves the list where it is and the destination as it was.
         MoveCase{"read_only_destination",
                  {{"OverwriteExisting", "1"}, {"SharedFileTimeOut", "1"}}, "NODELIST.133",
-                 true, "", true, "■ Could not copy"},
+                 true, "", true,
+                 "■ Waiting up to 1 seconds for dest/NODELIST.133, which another program "
+                 "holds...\n■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list "
+                 "stays where it is!\n    Reason: Permission denied.\n"},
         MoveCase{"destination_too_long", {{"MoveTo", "dest/" + std::string(245, 'm') + "/"}},
                  "", false, "", true, "■ Name too long for a path"},
         // A destination that is the list itself: nothing to copy, nothing to delete.
@@ -170,7 +173,7 @@ TEST(RunMove, ARenamedListIsInstalledAndTakesTheNextNodediff) {
       << second.output;
   EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at("dest/FIDONET.NDL")));
   EXPECT_EQ(std::vector<std::string>{"FIDONET.NDL"}, names_in(s.dir.at("dest")));
-  EXPECT_EQ(std::vector<std::string>{}, names_in(s.temp("")));
+  EXPECT_EQ(std::vector<std::string>{"razozaz.lck"}, names_in(s.temp("")));
 }
 
 }  // namespace

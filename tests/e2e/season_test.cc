@@ -209,6 +209,7 @@ class Season : public testing::TestWithParam<Naming> {
     EXPECT_TRUE(installed.bytes == read_file(member)) << "the archive holds another list";
     for (const std::string &name : names_in(s_.dir.at("temp"))) {
       EXPECT_NE('.', name[0]) << "left in temp/: " << name;
+      if (name == "razozaz.lck") continue;  // the lock file stays for the next run
       Date d = header_date(read_file(s_.dir.at("temp/" + name)));
       EXPECT_FALSE(older(d, installed.date))
           << "temp/" << name << " (day " << d.day << " of " << d.year << ") is out of date";

@@ -35,7 +35,8 @@ static const char kUsage[] =
     "         7 - No INI file found.\n"
     "         8 - Nothing to do.\n"
     "         9 - new list not packed or moved\n"
-    "        10 - An incoming file could not be unpacked.\n";
+    "        10 - An incoming file could not be unpacked.\n"
+    "        11 - Another run holds this setup.\n";
 
 TEST(Usage, QuestionMarkPrintsBannerAndUsageOnly) {
   ScratchDir dir;

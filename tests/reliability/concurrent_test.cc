@@ -1,33 +1,26 @@
-// Two runs started at once on the same setup.
+// Two runs at once on one setup, and a run that finds its setup locked.
 //
-// What happens: nothing is locked, so both runs work on the same files.
-// Each finds the same newest list and applies the same diffs; each writes
-// its new list under a file of its own and checks its CRC there, and only
-// a list whose CRC matched is renamed to its day-numbered name, so the
-// name always holds one complete list (either run's; they are the same).
-// A run can lose the race for an input: the other run may delete the list
-// or diff it has just applied (DeleteOldNodeList, DeleteNodeDiffs) before
-// this one opens it, and it then ends with that application's result
-// (1: no list, 2: no diff, 8: nothing to do), or finds the new list
-// moved away by the other run and ends with 9.
-// The move stage copies under a temporary name beside the destination and
-// renames it into place, so the destination too always holds a complete
-// list; but as each run moves the newest list it finds, a run that looks
-// after the other has moved the newest list away moves the one before it,
-// so the destination may end with last week's list, complete. Neither run
-// can leave a damaged list under a real name.
+// A run holds the lock file temp/razozaz.lck from its settings to its
+// end; a second run waits for it, up to SharedFileTimeOut seconds, and
+// then either does its own run on what the first left (nothing new: 8)
+// or gives up with 11. So each run ends with 0, 8 or 11, and the
+// installed list is always complete and the newest.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "archive_test_support.h"
+#include "clock.h"
 #include "list_check.h"
+#include "os.h"
 #include "program_spawn.h"
 #include "run_fixture.h"
+#include "setup_lock.h"
 
 namespace {
 
-// A list large enough that the two runs overlap while writing it.
+// A list large enough that the two runs overlap while they work on it.
 std::string large_list(int day) {
   std::vector<std::string> lines = nodes_of_week(day);
   for (int node = 10; node < 20010; ++node)
@@ -36,21 +29,47 @@ std::string large_list(int day) {
   return make_nodelist(day, 1996, lines);
 }
 
-TEST(TwoRunsAtOnce, NeitherLeavesADamagedListUnderARealName) {
+// What arrives in in/ in each round.
+enum Arrival { kPackedFullList, kPlainDiffs };
+
+struct Weekly {
+  const char *name;
+  Arrival arrival;
+  int newest_day;  // the day of the list that must be installed after both runs
+};
+
+class TwoRunsAtOnce : public testing::TestWithParam<Weekly> {};
+
+TEST_P(TwoRunsAtOnce, InstallTheNewestCompleteListAndEndWith0Or8Or11) {
+  const Weekly &w = GetParam();
+  if (w.arrival == kPackedFullList) {
+    SKIP_ON_WINDOWS("the real archiver zip runs on Linux only");
+    SKIP_IF_MISSING(missing_archivers({kZip}));
+  }
   const std::string list126 = large_list(126);
-  const std::string diff133 = make_nodediff(list126, large_list(133));
-  const std::string diff140 = make_nodediff(large_list(133), large_list(140));
-  const std::string list140 = large_list(140);
   const std::string list133 = large_list(133);
-  for (int round = 0; round < 40; ++round) {
+  const std::string list140 = large_list(140);
+  const std::string diff133 = make_nodediff(list126, list133);
+  const std::string diff140 = make_nodediff(list133, list140);
+  const std::string newest = w.newest_day == 133 ? list133 : list140;
+  for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     RunSetup s;
-    s.write_ini({{"MoveNNL", "1"}, {"OverwriteExisting", "1"}, {"RenameWithMove", "1"},
+    make_dir(s.dir.at("in"));
+    s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
+                 {"OverwriteExisting", "1"}, {"SharedFileTimeOut", "0"},
                  {"DeleteOldNodeList", std::to_string(round % 2)},
                  {"DeleteNodeDiffs", std::to_string(round % 2)}});
-    write_file(s.temp("NODELIST.126"), list126);
-    write_file(s.temp("NODEDIFF.133"), diff133);
-    write_file(s.temp("NODEDIFF.140"), diff140);
+    write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + example_archivers());
+    write_file(s.dir.at("dest/NODELIST.126"), list126);
+    if (w.arrival == kPackedFullList) {
+      make_dir(s.dir.at("work"));
+      write_file(s.dir.at("work/NODELIST.133"), list133);
+      pack_file(kZip, s.dir.at("in/NODELIST.Z33"), s.dir.at("work/NODELIST.133"));
+    } else {
+      write_file(s.dir.at("in/NODEDIFF.133"), diff133);
+      write_file(s.dir.at("in/NODEDIFF.140"), diff140);
+    }
 
     Spawned first = spawn_faulty(s.dir.path(), "", "first");
     Spawned second = spawn_faulty(s.dir.path(), "", "second");
@@ -58,17 +77,112 @@ TEST(TwoRunsAtOnce, NeitherLeavesADamagedListUnderARealName) {
     SpawnEnd b = wait_spawned(second);
     for (const SpawnEnd *end : {&a, &b}) {
       EXPECT_EQ(0, end->signal) << end->output;
-      EXPECT_TRUE(end->exit_code >= 0 && end->exit_code <= 9) << end->output;
+      EXPECT_TRUE(end->exit_code == 0 || end->exit_code == 8 || end->exit_code == 11)
+          << end->output;
     }
+    EXPECT_TRUE(a.exit_code == 0 || b.exit_code == 0) << a.output << b.output;
+    const std::string installed = "dest/NODELIST." + std::to_string(w.newest_day);
+    ASSERT_TRUE(file_exists(s.dir.at(installed))) << a.output << b.output;
+    EXPECT_TRUE(newest == read_file(s.dir.at(installed)))
+        << installed << " is not the newest list, complete";
     EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("temp"), "NODELIST", false));
     EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("dest"), "NODELIST", true));
-    // A run that got through moved a complete list of one of the weeks.
-    if (a.exit_code == 0 || b.exit_code == 0) {
-      std::string moved = read_file(s.dir.at("dest/NODELIST.TXT"));
-      EXPECT_TRUE(moved == list140 || moved == list133)
-          << "dest/NODELIST.TXT holds " << moved.size() << " bytes of no week";
-    }
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Weeks, TwoRunsAtOnce,
+                         testing::Values(Weekly{"packed_full_list", kPackedFullList, 133},
+                                         Weekly{"plain_nodediffs", kPlainDiffs, 140}),
+                         [](const testing::TestParamInfo<Weekly> &i) {
+                           return std::string(i.param.name);
+                         });
+
+// A setup whose lock this test holds, as another run would.
+struct LockedSetup : RunSetup {
+  LockedSetup() {
+    write_file(temp("NODELIST.126"), list_of(126, 1996));
+    write_file(temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+    EXPECT_EQ(kLockTaken, plat_lock_try(&lock, temp(kPlatLockName).c_str()));
+  }
+  ~LockedSetup() { plat_lock_release(&lock); }
+  // The holder as the run names it.
+  std::string holder() const { return std::to_string(plat_os_process_id()); }
+  PlatSetupLock lock;
+};
+
+TEST(LockedSetup, ARunGivesUpAfterTheTimeOutAndChangesNothing) {
+  LockedSetup s;
+  s.write_ini({{"SharedFileTimeOut", "1"}});
+  SpawnEnd end = run_faulty(s.dir.path(), "");
+  EXPECT_EQ(11, end.exit_code) << end.output;
+  EXPECT_NE(std::string::npos,
+            end.output.find("■ Waiting up to 1 seconds for temp/razozaz.lck, which run " +
+                            s.holder() + " holds...\n"))
+      << end.output;
+  EXPECT_NE(std::string::npos,
+            end.output.find("■ Another run, process " + s.holder() + ", holds this setup"))
+      << end.output;
+  EXPECT_FALSE(file_exists(s.temp("NODELIST.133")));
+  EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
+}
+
+TEST(LockedSetup, AWaitWithoutLimitIsInTheLogAndEndsWhenTheLockGoes) {
+  LockedSetup s;
+  s.write_ini({{"SharedFileTimeOut", "0"}});
+  Spawned run = spawn_faulty(s.dir.path(), "", "waiting");
+  const std::string waiting = "■ Waiting without limit for temp/razozaz.lck, which run " +
+                              s.holder() + " holds...\n";
+  bool logged = false;
+  for (int i = 0; i < 1000 && !logged; ++i) {
+    plat_sleep_ms(10);
+    logged = file_exists(run.output_path) &&
+             read_file(run.output_path).find(waiting) != std::string::npos;
+  }
+  EXPECT_TRUE(logged) << "the log does not say what the run waits for";
+  EXPECT_FALSE(file_exists(s.temp("NODELIST.133"))) << "the run went on while locked";
+  plat_lock_release(&s.lock);
+  SpawnEnd end = wait_spawned(run);
+  EXPECT_EQ(0, end.exit_code) << end.output;
+  EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NODELIST.133")));
+}
+
+TEST(LockedSetup, CheckAndVerifyTakeNoLock) {
+  LockedSetup s;
+  s.write_ini({{"SharedFileTimeOut", "0"}});
+  RunResult check = s.run({"--check"});
+  EXPECT_EQ(0, check.exit_code) << check.output;
+  RunResult verify = s.run({"--verify", "temp/NODELIST.126"});
+  EXPECT_EQ(0, verify.exit_code) << verify.output;
+}
+
+// Where lists and nodediffs share the lock file's base name, the lock file
+// is neither a list nor a nodediff to the run, and no clearing deletes it.
+TEST(LockedSetup, TheLockFileIsNoListAndStays) {
+  RunSetup s;
+  s.write_ini({{"NodeListName", "razozaz"}, {"NodeDiffName", "razozaz"},
+               {"NewNodeListName", "razozaz"}, {"DeleteOldNodeList", "1"},
+               {"DeleteNodeDiffs", "1"}});
+  write_file(s.temp("razozaz.126"), list_of(126, 1996));
+  write_file(s.temp("razozaz.133"), diff_of(126, 1996, 133, 1996));
+  for (int run = 0; run < 2; ++run) {
+    SpawnEnd end = run_faulty(s.dir.path(), "");
+    EXPECT_EQ(run == 0 ? 0 : 8, end.exit_code) << end.output;
+  }
+  EXPECT_EQ(list_of(133, 1996), read_file(s.temp("razozaz.133")));
+  EXPECT_EQ((std::vector<std::string>{"razozaz.133", "razozaz.lck"}), names_in(s.temp("")));
+}
+
+// Without its temp directory a setup cannot be locked: the settings are
+// wrong, and nothing is done.
+TEST(LockedSetup, AMissingTempDirectoryIsASettingsMistake) {
+  RunSetup s;
+  s.write_ini({{"TempDirectory", "nowhere/"}});
+  SpawnEnd end = run_faulty(s.dir.path(), "");
+  EXPECT_EQ(7, end.exit_code) << end.output;
+  EXPECT_NE(std::string::npos,
+            end.output.find("■ Setting TempDirectory names the directory nowhere/, which does "
+                            "not exist.\n"))
+      << end.output;
 }
 
 }  // namespace

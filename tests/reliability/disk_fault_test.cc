@@ -10,6 +10,7 @@
 #include "list_check.h"
 #include "program_spawn.h"
 #include "run_fixture.h"
+#include "setup_lock.h"
 
 namespace {
 
@@ -40,19 +41,33 @@ std::string bytes_of(Holds h) { return h == kList126 ? list_of(126, 1996) : list
 long long new_list_bytes() { return static_cast<long long>(list_of(133, 1996).size()); }
 
 std::vector<FaultCase> cases() {
-  const std::string full_after_list = "write-fail-after=" + std::to_string(new_list_bytes() + 40);
+  const std::string full_after_list =
+      "write-fail-after=" + std::to_string(kPlatLockTextSize + new_list_bytes() + 40);
   const std::map<std::string, std::string> move = {{"MoveNNL", "1"}};
   return {
+      // A full disk at each stage says so, and what it tells the operator
+      // to do fits: the temp directory (4) or the destination (9) lacks
+      // room; no list is missing.
+      {"full_disk_copying_the_installed_list_into_temp",
+       "write-fail-after=" + std::to_string(kPlatLockTextSize + 10),
+       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 4,
+       "■ Could not copy the nodelist dest/NODELIST.133 to temp/NODELIST.133!\n"
+       "    Reason: No space left on device.\n",
+       {{"temp/NODELIST.126", kAbsent}, {"temp/NODELIST.133", kAbsent},
+        {"dest/NODELIST.133", kList126}},
+       true},
       {"full_disk_in_the_application", "write-fail-after=100", move, false, 4,
-       "■ Could not open temp file!\n",
+       "■ Could not open temp file!\n    Reason: No space left on device.\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.126", kAbsent}}},
       {"full_disk_in_the_move", full_after_list, move, false, 9,
-       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays where it is!",
+       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays where it is!\n"
+       "    Reason: No space left on device.\n",
        {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kAbsent}}},
       {"full_disk_in_the_move_over_a_destination", full_after_list,
        {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 9,
-       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133",
+       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays where it is!\n"
+       "    Reason: No space left on device.\n",
        {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kList126}}},
       {"close_fails", "close-fail", move, false, 4, "■ Could not open temp file!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
@@ -62,10 +77,13 @@ std::vector<FaultCase> cases() {
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.133", kAbsent}, {"dest/NODELIST.126", kAbsent}}},
       // The installed list is copied into the temp directory before a diff
-      // is applied to it; a copy that cannot be named leaves both as they were.
+      // is applied to it; a copy that cannot be named leaves both as they
+      // were, and as the list itself can be read, the temp directory is
+      // what cannot be written.
       {"rename_fails_copying_the_installed_list", "rename-fail",
-       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 1,
-       "■ Could not copy the nodelist dest/NODELIST.133 to temp/NODELIST.133!\n",
+       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 4,
+       "■ Could not copy the nodelist dest/NODELIST.133 to temp/NODELIST.133!\n"
+       "    Reason: Input/output error.\n",
        {{"temp/NODELIST.126", kAbsent}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.133", kList126}, {"dest/NODELIST.126", kAbsent}},
        true},
@@ -110,6 +128,9 @@ TEST_P(DiskFault, LeavesNoDamageAndSaysWhy) {
 
   SpawnEnd end = run_faulty(s.dir.path(), c.fault);
   EXPECT_EQ(c.exit_code, end.exit_code) << end.output;
+  if (c.fault.rfind("write-fail-after=", 0) == 0) {
+    EXPECT_TRUE(end.exit_code != 0 && end.exit_code != 8) << "a full disk passes for a normal week";
+  }
   EXPECT_NE(std::string::npos, end.output.find(c.line)) << end.output;
   for (const Expect &e : c.files) {
     std::string path = s.dir.at(e.path);
@@ -142,8 +163,11 @@ TEST(DiskFaultChain, FullDiskInTheSecondWeekKeepsTheFirst) {
   write_file(s.temp("NODELIST.126"), list_of(126, 1996));
   write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
   write_file(s.temp("NODEDIFF.140"), diff_of(133, 1996, 140, 1996));
-  SpawnEnd end = run_faulty(s.dir.path(), "write-fail-after=" + std::to_string(new_list_bytes() + 10));
+  SpawnEnd end = run_faulty(s.dir.path(), "write-fail-after=" +
+                                                std::to_string(kPlatLockTextSize + new_list_bytes() + 10));
   EXPECT_EQ(4, end.exit_code) << end.output;
+  EXPECT_NE(std::string::npos, end.output.find("    Reason: No space left on device.\n"))
+      << end.output;
   EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NODELIST.133")));
   EXPECT_FALSE(file_exists(s.temp("NODELIST.140")));
   EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("temp"), "NODELIST", false));

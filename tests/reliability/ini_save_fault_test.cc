@@ -9,10 +9,12 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "disk.h"
+#include "error_text.h"
 #include "faults.h"
 #include "krvini.h"
 #include "list_check.h"
@@ -68,33 +70,38 @@ class IniSaveFault : public testing::Test {
 };
 
 // Every fault either saves completely or changes nothing: file, store and
-// directory are as they were.
+// directory are as they were, and a failed save leaves the system's reason
+// in errno for its caller to give.
 TEST_F(IniSaveFault, AFailedSaveChangesNothing) {
   const long long size = static_cast<long long>(new_text_.size());
   struct Case {
     std::string fault;
     int16_t status;
+    int reason;  // errno after a failed save
   };
   const std::vector<Case> cases = {
-      {"write-fail-after=0", kKrvNoTempCopy},
-      {"write-fail-after=1", kKrvNoTempCopy},
-      {"write-fail-after=65536", kKrvNoTempCopy},
-      {"write-fail-after=" + std::to_string(size - 1), kKrvNoTempCopy},
-      {"write-fail-after=" + std::to_string(size), kKrvOk},
-      {"close-fail", kKrvNoTempCopy},
-      {"rename-fail", kKrvCannotReplace},
-      {"unlink-fail", kKrvOk},
-      {"open-fail-after-access=TEMP*", kKrvNoTempCopy},
-      {"open-fail-after-access=razozaz.ini", kKrvCannotOpen},
+      {"write-fail-after=0", kKrvNoTempCopy, ENOSPC},
+      {"write-fail-after=1", kKrvNoTempCopy, ENOSPC},
+      {"write-fail-after=65536", kKrvNoTempCopy, ENOSPC},
+      {"write-fail-after=" + std::to_string(size - 1), kKrvNoTempCopy, ENOSPC},
+      {"write-fail-after=" + std::to_string(size), kKrvOk, 0},
+      {"close-fail", kKrvNoTempCopy, EIO},
+      {"rename-fail", kKrvCannotReplace, EIO},
+      {"unlink-fail", kKrvOk, 0},
+      {"open-fail-after-access=TEMP*", kKrvNoTempCopy, EACCES},
+      {"open-fail-after-access=razozaz.ini", kKrvCannotOpen, EACCES},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.fault);
     write_file(dir_.at("razozaz.ini"), old_ini());
     ASSERT_EQ(kKrvOk, OpenConfigFile("razozaz.ini"));
     ASSERT_TRUE(install_fault(c.fault.c_str()));
+    errno = 0;
     int16_t status = SaveConfigString("Options", "MoveNNL", "1");
+    int reason = errno;
     plat_disk_reset();
     EXPECT_EQ(c.status, status);
+    if (status != kKrvOk) EXPECT_EQ(c.reason, reason) << plat_error_text(reason);
     char value[255] = "";
     ASSERT_EQ(kKrvOk, GetConfigString("Options", "MoveNNL", value, sizeof value));
     EXPECT_STREQ(status == kKrvOk ? "1" : "0", value);

@@ -12,5 +12,6 @@ enum AccessWait {
 };
 
 // Waits, at most time_out seconds (0 or less: no limit), while file_name
-// exists but fails the access test mode (kAccessExists ... kAccessReadWrite).
+// exists but fails the access test mode (kAccessExists ... kAccessReadWrite),
+// after a line naming the file; errno says why it is not accessible.
 AccessWait wait_for_access(const char *file_name, int mode, int32_t time_out);

@@ -1,9 +1,12 @@
 // Opening files that other programs may be using.
+#include <cerrno>
 #include <cstring>
 
 #include "access_wait.h"
 #include "clock.h"
 #include "config_info.h"
+#include "console.h"
+#include "error_text.h"
 #include "fs.h"
 #include "shared_open.h"
 
@@ -31,6 +34,21 @@ OpenIntent intent_of(const char *open_mode) {
   return {kAccessExists, false};
 }
 
+// Says, once before a wait, which file is waited for, and writes it out so
+// that a log shows it while the wait lasts; errno stays as the test left it.
+void say_waiting(const char *file_name, int32_t time_out) {
+  int reason = errno;
+  const char *line_end = plat_at_line_start() ? "" : "\n";
+  if (time_out > 0)
+    plat_print("%s■ Waiting up to %d seconds for %s, which another program holds...\n", line_end,
+               static_cast<int>(time_out), file_name);
+  else
+    plat_print("%s■ Waiting without limit for %s, which another program holds...\n", line_end,
+               file_name);
+  plat_flush_stdout();
+  errno = reason;
+}
+
 }  // namespace
 
 // Waits, at most time_out seconds (0 or less: no limit), while file_name
@@ -38,13 +56,19 @@ OpenIntent intent_of(const char *open_mode) {
 AccessWait wait_for_access(const char *file_name, int mode, int32_t time_out) {
   int stay_here = -1;
   long long start_time = plat_clock_seconds();
+  bool said = false;
   for (;;) {
     PlatAccess test = plat_access(file_name, mode);
     stay_here = test == kAccessOk ? 0 : -1;
     // The time-out wins over the test of the same pass, whatever it gave.
-    if (time_out > 0 && plat_clock_seconds() - start_time > time_out) stay_here = 1;
+    if (time_out > 0 && plat_clock_seconds() - start_time > time_out) {
+      stay_here = 1;
+      if (test == kAccessOk) errno = EACCES;
+    }
     if (stay_here == -1 && test == kAccessMissing) stay_here = 2;
     if (stay_here >= 0) return static_cast<AccessWait>(stay_here);
+    if (!said) say_waiting(file_name, time_out);
+    said = true;
     plat_sleep_ms(kPollMs);
   }
 }
@@ -66,4 +90,9 @@ PlatFile *g_open(const char *file_name, const char *open_mode, int access_mode,
 // Opens file_name shared, with the configured wait.
 PlatFile *open_shared(const char *file_name, const char *open_mode) {
   return g_open(file_name, open_mode, kShareDenyNone, static_cast<int32_t>(CI.SharedFileTimeOut));
+}
+
+// Prints the reason on a line of its own.
+void print_reason(int error_number) {
+  plat_print("    Reason: %s.\n", plat_error_text(error_number));
 }

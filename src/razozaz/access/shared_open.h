@@ -8,7 +8,8 @@
 // Waits, at most time_out seconds (0 or less: no limit), while file_name
 // exists but is not accessible for open_mode, then opens it with sharing
 // access_mode. A missing file is never waited for: a read mode gives null
-// at once, a write mode creates it. Null when the file was not opened.
+// at once, a write mode creates it. A wait begins with a line naming the
+// file. Null, with errno saying why, when the file was not opened.
 PlatFile *g_open(const char *file_name, const char *open_mode, int access_mode,
                  int32_t time_out);
 
@@ -19,9 +20,13 @@ PlatFile *open_shared(const char *file_name, const char *open_mode);
 // Results of CopyFile.
 enum CopyResult {
   kCopyMade = 0,    // the destination holds a complete copy (or is the source)
-  kCopyFailed = 1,  // nothing changed at the destination
+  kCopyFailed = 1,  // nothing changed at the destination; errno says why
 };
 
 // Copies source to destination byte for byte. Does nothing when both name
 // one file. An existing destination is replaced only by a complete copy.
 CopyResult CopyFile(const char *source, const char *destination);
+
+// Prints, on a line of its own, the system's reason for a failed file
+// operation: error_number as errno gave it.
+void print_reason(int error_number);

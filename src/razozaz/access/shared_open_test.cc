@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "captured_stdout.h"
 #include "clock.h"
 #include "config_info.h"
 #include "file.h"
@@ -158,6 +160,33 @@ TEST(GOpen, ReadOnlyFileUnderWriteTestWaitsForTheTimeOut) {
   }
 }
 
+// Counts the times that text stands in output.
+int times_in(const std::string &output, const std::string &text) {
+  int n = 0;
+  for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+  return n;
+}
+
+// A wait is announced once, naming the file, before it begins; a file
+// given up on, or missing, leaves the system's reason in errno.
+TEST(GOpen, AWaitIsAnnouncedOnceAndAFailureLeavesItsReason) {
+  ScratchDir dir;
+  const std::string path = dir.at("list.126");
+  make_read_only(path);
+  CapturedStdout out;
+  errno = 0;
+  EXPECT_EQ(nullptr, g_open(path.c_str(), "wb", kShareDenyNone, 1));
+  EXPECT_EQ(EACCES, errno);
+  errno = 0;
+  EXPECT_EQ(nullptr, g_open(dir.at("missing").c_str(), "rb", kShareDenyNone, 1));
+  EXPECT_EQ(ENOENT, errno);
+  std::string text = out.text();
+  EXPECT_EQ(1, times_in(text, "■ Waiting up to 1 seconds for " + path +
+                                  ", which another program holds...\n"))
+      << text;
+  EXPECT_EQ(1, times_in(text, "■ Waiting")) << text;
+}
+
 // With no limit (0 or less) the wait lasts until the file becomes
 // accessible, and then the file is opened.
 TEST(GOpen, NoTimeOutWaitsUntilTheFileIsFree) {
@@ -170,9 +199,12 @@ TEST(GOpen, NoTimeOutWaitsUntilTheFileIsFree) {
       change_mode(path, 0644);
     });
     const auto start = Clock::now();
+    CapturedStdout out;
     PlatFile *f = g_open(path.c_str(), "wb", kShareDenyNone, time_out);
     const double elapsed = seconds_since(start);
     release.join();
+    EXPECT_EQ(1, times_in(out.text(), "■ Waiting without limit for " + path +
+                                          ", which another program holds...\n"));
     ASSERT_NE(nullptr, f) << time_out;
     EXPECT_EQ(0, plat_close(f));
     EXPECT_GE(elapsed, 0.25) << time_out;

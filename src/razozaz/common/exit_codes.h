@@ -14,4 +14,5 @@ enum ExitCode {
   kExitNothingToDo = 8,    // "Nothing to do."
   kExitNotInstalled = 9,   // a new list passed its check but was not packed or moved
   kExitUnpackFailed = 10,  // an incoming file could not be unpacked
+  kExitSetupHeld = 11,     // another run holds the lock of this setup
 };

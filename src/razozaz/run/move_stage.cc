@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include "config_info.h"
 #include "console.h"
 #include "fs.h"
@@ -33,8 +35,11 @@ bool move_list(const ConfigInfo &settings, const char *nodelist, char *temp2) {
     return false;
   }
   if (CopyFile(nodelist, temp2) != kCopyMade) {
-    plat_print("\n■ Could not copy %s to %s, the list stays where it is!\n",
-               nodelist, temp2);
+    int reason = errno;
+    // A wait for the destination has ended the stage's line already.
+    plat_print("%s■ Could not copy %s to %s, the list stays where it is!\n",
+               plat_at_line_start() ? "" : "\n", nodelist, temp2);
+    print_reason(reason);
     return false;
   }
   plat_remove(nodelist);

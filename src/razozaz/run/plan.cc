@@ -318,6 +318,14 @@ bool is_incoming(const ConfigInfo &settings, const char *dir) {
          (same_directory(dir, settings.PathToLists) || same_directory(dir, settings.PathToDiffs));
 }
 
+// Tells whether path is now one of the files this run made, whatever the
+// survey saw under that name before.
+bool made_this_run(const char *path, const std::vector<SurveyFile> &made) {
+  for (const SurveyFile &file : made)
+    if (plat_same_path(file.file.path, path)) return true;
+  return false;
+}
+
 // Tells whether the list is out of date beside the installed one: an older
 // date, or of its date an earlier issue.
 bool superseded(const SurveyFile &list, const SurveyFile &installed) {
@@ -340,10 +348,12 @@ std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &sett
                            !is_incoming(settings, settings.MoveTo);
   if (clear_temp && flag_on(settings.DeleteNodeDiffs))
     for (const SurveyFile &diff : survey.diffs)
-      if (diff.file.date.dated && compare_dates(diff.file.date, installed.file.date) < 0)
+      if (diff.file.date.dated && compare_dates(diff.file.date, installed.file.date) < 0 &&
+          !made_this_run(diff.file.path, made))
         paths.push_back({diff.file.path, kClearStaleDiff, true});
   std::vector<const SurveyFile *> temp_lists;
-  for (const SurveyFile &list : survey.lists) temp_lists.push_back(&list);
+  for (const SurveyFile &list : survey.lists)
+    if (!made_this_run(list.file.path, made)) temp_lists.push_back(&list);
   for (const SurveyFile &list : made) temp_lists.push_back(&list);
   if (clear_temp)
     for (const SurveyFile *list : temp_lists) {

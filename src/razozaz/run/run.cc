@@ -5,6 +5,7 @@
 #include "console.h"
 #include "file.h"
 #include "options.h"
+#include "run_lock.h"
 #include "settings.h"
 #include "stages.h"
 #include "usage.h"
@@ -31,6 +32,9 @@ int run_razozaz(int argc, char **argv) {
   }
   // What --check rejects stops the run before any file is touched.
   if (check_settings(true)) return kExitNoIni;
+  RunLock lock;
+  int locked = take_run_lock(&lock);
+  if (locked != kExitOk) return locked;
   remove_stale_work_files(CI);
   return run_week(CI, argument);
 }

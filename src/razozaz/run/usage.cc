@@ -9,7 +9,7 @@ void print_banner() {
   plat_print("\n%s\n\n", "Keeps an FTN node list up to date, week by week");
 }
 
-// Prints the usage text, thirteen strings in this order.
+// Prints the usage text, fourteen strings in this order.
 void help() {
   plat_print("  Desc.: Updates a nodelist file given a difference file.\n\n");
   plat_print("  Usage: RAZOZAZ [<nodelist>]\n\n");
@@ -25,6 +25,7 @@ void help() {
   plat_print("         8 - Nothing to do.\n");
   plat_print("         9 - new list not packed or moved\n");
   plat_print("        10 - An incoming file could not be unpacked.\n");
+  plat_print("        11 - Another run holds this setup.\n");
 }
 
 // Prints the options, one line each, after an empty line.

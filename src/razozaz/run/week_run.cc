@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -19,33 +20,39 @@
 namespace {
 
 // Copies the list at source into the temp directory under its own file
-// name, which goes into copy (255 bytes); false after a status line.
-bool copy_into_temp(const ConfigInfo &settings, const char *source, char *copy) {
+// name, which goes into copy (255 bytes). 0; or, after a status line with
+// the system's reason, 1 when the list cannot be read and 4 when the copy
+// cannot be written: a list that can still be read after a failed copy
+// was not the cause.
+int copy_into_temp(const ConfigInfo &settings, const char *source, char *copy) {
   char file[kTextSize];
   if (!plat_file_part(source, file, sizeof file) ||
       !format_text(copy, kTextSize, "%s%s", settings.TempDirectory, file)) {
-    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", settings.TempDirectory,
-               source);
-    return false;
+    plat_print("■ Name too long for a path (over 254 characters): %s%s\n",
+               settings.TempDirectory, source);
+    return kExitNotWritten;
   }
   if (CopyFile(source, copy) != kCopyMade) {
+    int reason = errno;
     plat_print("■ Could not copy the nodelist %s to %s!\n", source, copy);
-    return false;
+    print_reason(reason);
+    return plat_access(source, kAccessRead) == kAccessOk ? kExitNotWritten : kExitNoList;
   }
-  return true;
+  return kExitOk;
 }
 
-// Copies the list named on the command line into the temp directory.
-bool copy_argument(const ConfigInfo &settings, const char *argument, char *copy) {
+// Copies the list named on the command line into the temp directory; 0 or
+// the exit code, as copy_into_temp.
+int copy_argument(const ConfigInfo &settings, const char *argument, char *copy) {
   char source[kTextSize];
   if (!copy_text(source, sizeof source, argument)) {
     plat_print("■ Name too long for a path (over 254 characters): %s\n", argument);
-    return false;
+    return kExitNoList;
   }
   plat_native_path(source);
   if (!plat_file_exists(source)) {
     plat_print("■ Could not find the nodelist %s!\n", source);
-    return false;
+    return kExitNoList;
   }
   return copy_into_temp(settings, source, copy);
 }
@@ -150,10 +157,8 @@ ChainDone carry_out_chain(const ConfigInfo &settings, const Survey &survey, Plan
   for (size_t i = 0; i < plan->steps.size(); ++i) {
     // The installed list itself is never read or deleted by an application.
     if (i == 0 && plan->start == kStartInstalled && survey.installed_in_temp < 0) {
-      if (!copy_into_temp(settings, start->file.path, current)) {
-        done.ret = kExitNoList;
-        break;
-      }
+      done.ret = copy_into_temp(settings, start->file.path, current);
+      if (done.ret != kExitOk) break;
       done.touched.emplace_back(*start);
       copy_text(done.touched.back().file.path, kTextSize, current);
     }
@@ -230,7 +235,8 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   }
   if (argument != nullptr) {
     char copy[kTextSize];
-    if (!copy_argument(settings, argument, copy)) return kExitNoList;
+    int copied = copy_argument(settings, argument, copy);
+    if (copied != kExitOk) return copied;
     survey_argument(copy, &survey);
   }
   survey_week(settings, &survey);

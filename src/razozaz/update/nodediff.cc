@@ -1,5 +1,6 @@
 #include "nodediff.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -34,12 +35,20 @@ int report(int result, const char *message) {
   return result;
 }
 
+// Prints the message of a failed file operation and the system's reason
+// for it, and returns result.
+int report_reason(int result, const char *message, int reason) {
+  plat_print("%s", message);
+  print_reason(reason);
+  return result;
+}
+
 // Writes the new list into the work file: rewinds the list, runs the
 // script with its progress, closes both inputs and finishes the work
-// file. False, with the work file gone, when it could not be written or
-// closed completely.
+// file. False, with the work file gone and *reason set, when it could not
+// be written or closed completely.
 bool write_new_list(PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *nodelist,
-                    const char *nodediff) {
+                    const char *nodediff, int *reason) {
   bool ok = plat_rewind(nl.get()) == 0;
   long long list_size = plat_size(nl.get());
   plat_print("■ Appling %s to %s: ", nodediff, nodelist);
@@ -55,6 +64,7 @@ bool write_new_list(PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *
   bool deletes_inputs = flag_on(CI.DeleteOldNodeList) || flag_on(CI.DeleteNodeDiffs);
   if (!ok) plat_replace_abandon(nnl);
   ok = ok && plat_replace_finish(nnl, deletes_inputs);
+  *reason = errno;
   plat_progress_end(&progress);
   return ok;
 }
@@ -83,7 +93,7 @@ int check_and_rename(PlatReplace *work, const char *temp_path, const char *nodel
   NewHeader header = read_new_header(work_path, &day, &OLD_CRC);
   if (header == kHeaderNoFile) {
     plat_replace_abandon(work);
-    return report(kNoTempFile, kMsgNoTempFile);
+    return report_reason(kNoTempFile, kMsgNoTempFile, errno);
   }
   if (header == kHeaderMissing) {
     keep_for_inspection(work, temp_path);
@@ -93,7 +103,7 @@ int check_and_rename(PlatReplace *work, const char *temp_path, const char *nodel
   uint16_t NEW_CRC = 0;
   if (!crc_after_header(work_path, &NEW_CRC)) {
     plat_replace_abandon(work);
-    return report(kNoTempFile, kMsgNoTempFile);
+    return report_reason(kNoTempFile, kMsgNoTempFile, errno);
   }
   if (NEW_CRC != OLD_CRC) {
     keep_for_inspection(work, temp_path);
@@ -109,7 +119,7 @@ int check_and_rename(PlatReplace *work, const char *temp_path, const char *nodel
     return kNoTempFile;
   }
   if (!plat_replace_commit(work, new_list)) {
-    return report(kNoTempFile, kMsgNoTempFile);
+    return report_reason(kNoTempFile, kMsgNoTempFile, errno);
   }
   // The output of an earlier failed application is now out of date.
   plat_remove(temp_path);
@@ -133,22 +143,23 @@ int nodediff(const char *nodelist, const char *nodediff) {
 // name a list the other is still writing.
 int nodediff_made(const char *nodelist, const char *nodediff, char *made) {
   PlatReader nl(open_shared(nodelist, "rt"));
-  if (!nl) return report(kNoNodelist, kMsgNoNodelist);
+  if (!nl) return report_reason(kNoNodelist, kMsgNoNodelist, errno);
   PlatReader nd(open_shared(nodediff, "rt"));
-  if (!nd) return report(kNoNodediff, kMsgNoNodediff);
+  if (!nd) return report_reason(kNoNodediff, kMsgNoNodediff, errno);
   if (!first_lines_match(nl.get(), nd.get())) return report(kWrongDiff, kMsgWrongDiff);
 
   char temp_path[kTextSize];
   PlatReplace work;
-  if (!format_text(temp_path, sizeof temp_path, "%s%s", CI.TempDirectory, kKeptOutputName) ||
-      !plat_replace_begin(&work, temp_path, "wt")) {
+  if (!format_text(temp_path, sizeof temp_path, "%s%s", CI.TempDirectory, kKeptOutputName))
     return report(kNoTempFile, kMsgNoTempFile);
-  }
+  if (!plat_replace_begin(&work, temp_path, "wt"))
+    return report_reason(kNoTempFile, kMsgNoTempFile, errno);
 
-  if (!write_new_list(std::move(nl), std::move(nd), &work, nodelist, nodediff)) {
+  int reason = 0;
+  if (!write_new_list(std::move(nl), std::move(nd), &work, nodelist, nodediff, &reason)) {
     // Ends the line of the percentage before the message.
     plat_print("\n");
-    return report(kNoTempFile, kMsgNoTempFile);
+    return report_reason(kNoTempFile, kMsgNoTempFile, reason);
   }
   plat_print("\n    Checking New Node List...\n");
   return check_and_rename(&work, temp_path, nodelist, nodediff, made);

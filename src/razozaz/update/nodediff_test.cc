@@ -268,13 +268,13 @@ TEST_F(NodediffTest, FailuresToOpenTheInputs) {
   write_file(diff_path_, make_nodediff(old_list_, make_nodelist(12, 1996, kBody)));
   Outcome no_list = run();
   EXPECT_EQ(no_list.result, kNoNodelist);
-  EXPECT_EQ(no_list.out, "■ Could not access the nodelist!\n");
+  EXPECT_EQ(no_list.out, "■ Could not access the nodelist!\n    Reason: No such file or directory.\n");
 
   plat_remove(diff_path_.c_str());
   write_file(list_path_, old_list_);
   Outcome no_diff = run();
   EXPECT_EQ(no_diff.result, kNoNodediff);
-  EXPECT_EQ(no_diff.out, "■ Could not access the nodediff!\n");
+  EXPECT_EQ(no_diff.out, "■ Could not access the nodediff!\n    Reason: No such file or directory.\n");
   EXPECT_FALSE(file_exists(temp_file()));
 }
 
@@ -334,7 +334,7 @@ TEST_F(NodediffTest, TempFileThatCannotBeOpened) {
   ASSERT_TRUE(copy_text(CI.TempDirectory, sizeof CI.TempDirectory, (temp_ + "missing/").c_str()));
   Outcome o = apply(old_list_, make_nodediff(old_list_, make_nodelist(12, 1996, kBody)));
   EXPECT_EQ(o.result, kNoTempFile);
-  EXPECT_EQ(o.out, "■ Could not open temp file!\n");
+  EXPECT_EQ(o.out, "■ Could not open temp file!\n    Reason: No such file or directory.\n");
 }
 
 TEST_F(NodediffTest, NewFirstLineWithoutItsFields) {
@@ -516,18 +516,20 @@ TEST_F(NodediffTest, DiskFailuresGiveResult4AndChangeNothing) {
     const char *name;
     void (*inject)();
     std::string message_after;  // what stands before the message
+    const char *reason;         // the system's reason, as the message gives it
   };
   const std::vector<Case> cases = {
-      {"full disk", [] { plat_disk.write = full_disk_write; }, "\n"},
-      {"new list cannot be kept on the disk", [] { plat_disk.sync = failing_sync; }, "\n"},
+      {"full disk", [] { plat_disk.write = full_disk_write; }, "\n", "No space left on device"},
+      {"new list cannot be kept on the disk", [] { plat_disk.sync = failing_sync; }, "\n",
+       "Input/output error"},
       {"rename fails", [] { plat_disk.rename = failing_rename; },
-       "\n    Checking New Node List...\n"},
+       "\n    Checking New Node List...\n", "Input/output error"},
       {"temp file cannot be read back",
        [] {
          real_open = plat_disk.open;
          plat_disk.open = open_refusing_temp_reads;
        },
-       "\n    Checking New Node List...\n"},
+       "\n    Checking New Node List...\n", "Permission denied"},
   };
   std::string new_list_bytes = make_nodelist(12, 1996, kBody);
   for (const Case &c : cases) {
@@ -540,7 +542,8 @@ TEST_F(NodediffTest, DiskFailuresGiveResult4AndChangeNothing) {
     Outcome o = run();
     plat_disk_reset();
     EXPECT_EQ(o.result, kNoTempFile);
-    EXPECT_THAT(o.out, ::testing::EndsWith(c.message_after + "■ Could not open temp file!\n"));
+    EXPECT_THAT(o.out, ::testing::EndsWith(c.message_after + "■ Could not open temp file!\n" +
+                                           "    Reason: " + c.reason + ".\n"));
     expect_nothing_applied();
   }
 }

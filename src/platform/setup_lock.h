@@ -1,0 +1,34 @@
+// One run at a time on a setup: a lock file that holds the id of the
+// process that holds it. The lock is the system's own (flock, LockFileEx),
+// so it goes when its holder ends, however it ends; the file stays.
+#pragma once
+
+// The lock file's name, in the temp directory of the setup.
+constexpr char kPlatLockName[] = "razozaz.lck";
+
+// Outcomes of an attempt to take the lock.
+enum PlatLockResult {
+  kLockTaken,   // this process holds it now
+  kLockHeld,    // another holder has it
+  kLockFailed,  // the file cannot be made or locked; errno says why
+};
+
+// The bytes the holder writes into the lock file: its id, padded, and a
+// line end.
+constexpr int kPlatLockTextSize = 21;
+
+// A lock that may be held.
+struct PlatSetupLock {
+  int fd;  // the lock file's descriptor while held; -1 otherwise
+};
+
+// Tries once, without waiting, to take the lock of the file path, making
+// the file when it is missing; once taken, writes this process's id into
+// it. The lock holds only while nothing deletes the file.
+PlatLockResult plat_lock_try(PlatSetupLock *lock, const char *path);
+
+// The process id that the lock file path holds; 0 when there is none.
+long plat_lock_holder(const char *path);
+
+// Lets go of a held lock; the file stays for the next run.
+void plat_lock_release(PlatSetupLock *lock);

@@ -1,0 +1,78 @@
+#include "run_lock.h"
+
+#include <cerrno>
+#include <cstddef>
+
+#include "clock.h"
+#include "config_info.h"
+#include "console.h"
+#include "error_text.h"
+#include "run.h"
+#include "text.h"
+
+namespace {
+
+// Pause between two attempts: a run waited for ends within seconds.
+constexpr int kPollMs = 50;
+
+// Exit code of a lock file that cannot be made: the temp directory cannot
+// be written.
+constexpr int kExitCannotWrite = 4;
+
+// Names the run that holds the lock file path, as "run 4711", into out;
+// "another run" while its id cannot be read (it is just being written).
+void name_holder(const char *path, char *out, size_t size) {
+  long holder = plat_lock_holder(path);
+  if (holder <= 0 || !format_text(out, size, "run %ld", holder))
+    copy_text(out, size, "another run");
+}
+
+// Says, before the wait, what is waited for and who holds it, and writes
+// it out so that a log shows it while the wait lasts.
+void say_waiting(const char *path, int32_t time_out) {
+  char holder[32];
+  name_holder(path, holder, sizeof holder);
+  if (time_out > 0)
+    plat_print("■ Waiting up to %d seconds for %s, which %s holds...\n",
+               static_cast<int>(time_out), path, holder);
+  else
+    plat_print("■ Waiting without limit for %s, which %s holds...\n", path, holder);
+  plat_flush_stdout();
+}
+
+}  // namespace
+
+// Tries the lock, and while another run holds it tries again until the
+// time-out has passed: the time-out rule of the shared open.
+int take_run_lock(RunLock *run_lock) {
+  char path[kTextSize];
+  if (!format_text(path, sizeof path, "%s%s", CI.TempDirectory, kPlatLockName)) {
+    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", CI.TempDirectory,
+               kPlatLockName);
+    return kExitCannotWrite;
+  }
+  const int32_t time_out = CI.SharedFileTimeOut;
+  const long long start_time = plat_clock_seconds();
+  bool said = false;
+  for (;;) {
+    PlatLockResult result = plat_lock_try(&run_lock->lock, path);
+    if (result == kLockTaken) return kExitOk;
+    if (result == kLockFailed) {
+      int reason = errno;
+      plat_print("■ Could not make the lock file %s: %s!\n", path, plat_error_text(reason));
+      // A temp directory that does not exist is a mistake of the settings.
+      return reason == ENOENT || reason == ENOTDIR ? kExitNoIni : kExitCannotWrite;
+    }
+    if (time_out > 0 && plat_clock_seconds() - start_time > time_out) break;
+    if (!said) say_waiting(path, time_out);
+    said = true;
+    plat_sleep_ms(kPollMs);
+  }
+  long holder = plat_lock_holder(path);
+  if (holder > 0)
+    plat_print("■ Another run, process %ld, holds this setup (%s); this run changed nothing.\n",
+               holder, path);
+  else
+    plat_print("■ Another run holds this setup (%s); this run changed nothing.\n", path);
+  return kExitSetupHeld;
+}

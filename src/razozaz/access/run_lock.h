@@ -1,0 +1,22 @@
+// The lock that lets one run at a time work on a setup: the lock file in
+// the temp directory, held from the settings to the end of the run.
+#pragma once
+
+#include "setup_lock.h"
+
+// Holds the setup's lock for as long as it lives.
+struct RunLock {
+  PlatSetupLock lock{-1};
+  RunLock() = default;
+  RunLock(const RunLock &) = delete;
+  RunLock &operator=(const RunLock &) = delete;
+  ~RunLock() { plat_lock_release(&lock); }
+};
+
+// Takes the lock of the setup that CI names, waiting for another run that
+// holds it at most CI.SharedFileTimeOut seconds (0 or less: no limit),
+// after a line naming the lock file and its holder. 0 once it is held;
+// otherwise the exit code, after a status line: 11 while another run
+// still holds it, 7 when the temp directory does not exist, 4 when the
+// lock file cannot be made there.
+int take_run_lock(RunLock *run_lock);
