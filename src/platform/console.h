@@ -1,5 +1,9 @@
-// The text console: standard output, and the progress percentage.
+// The text console: standard output, the progress percentage, the log
+// that every printed line also goes to, and the output a quiet run holds
+// back until it knows its outcome.
 #pragma once
+
+#include <cstddef>
 
 // State of one progress display.
 struct PlatProgress {
@@ -9,16 +13,39 @@ struct PlatProgress {
   int redraws;     // how many times the value was drawn
 };
 
-// Starts a progress display at the current cursor position.
+// Starts a progress display at the current cursor position; while output
+// is held back it behaves as off a terminal.
 void plat_progress_begin(PlatProgress *p);
 
 // Shows percent: redrawn in place on a terminal, only when it changes;
 // when standard output is not a terminal it is only remembered.
 void plat_progress_show(PlatProgress *p, int percent);
 
-// Ends the display: off a terminal the final value is written once.
+// Ends the display: off a terminal the final value is written once; the
+// log gets the final value alone, wherever the output goes.
 void plat_progress_end(PlatProgress *p);
 
 // Prints to standard output like printf. Messages are written in UTF-8,
 // so the status glyph "■" reaches a terminal as it should.
 void plat_print(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Opens the log at path for appending: every line printed from now on is
+// also written there, after the local date and time and the process id
+// ("2026-12-25 06:20:04 [4711] "). False, after one status line naming
+// the file, when it cannot be opened; the run goes on without a log.
+bool plat_log_open(const char *path);
+
+// Closes the log; a log that could not be written completely is reported
+// once on the console.
+void plat_log_close();
+
+// Holds back everything printed from now on instead of writing it to
+// standard output: in memory up to a bound, then in a temporary file.
+void plat_console_hold();
+
+// Ends holding: writes what was held to standard output when show is
+// true, drops it otherwise. Nothing happens when nothing is held.
+void plat_console_release(bool show);
+
+// The bytes held back in memory before they go to a temporary file.
+constexpr size_t kPlatHoldInMemory = 64 * 1024;

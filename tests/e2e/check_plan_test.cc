@@ -80,13 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"in/NODELIST.140", damaged_list()}},
                  "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
                  "    Starting list: in/NODELIST.140, day 140 of 1996, CRC does not match (" +
-                     std::to_string(crc_after_first_line(list_of(140, 1996))) + " in its header, " +
-                     std::to_string(crc_after_first_line(damaged_list())) +
+                     crc_digits(crc_after_first_line(list_of(140, 1996))) + " in its header, " +
+                     crc_digits(crc_after_first_line(damaged_list())) +
                      " calculated)\n"
                      "    Full list newer than the installed one: in/NODELIST.140, day 140 of "
                      "1996, CRC does not match (" +
-                     std::to_string(crc_after_first_line(list_of(140, 1996))) + " in its header, " +
-                     std::to_string(crc_after_first_line(damaged_list())) +
+                     crc_digits(crc_after_first_line(list_of(140, 1996))) + " in its header, " +
+                     crc_digits(crc_after_first_line(damaged_list())) +
                      " calculated)\n"
                      "    It would not be installed; the run would end with 6.\n",
                  6},

@@ -29,7 +29,7 @@ std::string damaged_list() {
   return list;
 }
 
-std::string crc_text(const std::string &list) { return std::to_string(crc_after_first_line(list)); }
+std::string crc_text(const std::string &list) { return crc_digits(crc_after_first_line(list)); }
 
 const std::string kGood = list_of(119, 1996);
 const std::string kGoodLine = "■ NODELIST.119: day 119 of 1996, CRC " + crc_text(kGood) + " matches.\n";

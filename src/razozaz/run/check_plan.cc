@@ -91,7 +91,7 @@ bool print_crc_verdict(const char *path) {
   ListCheck check = check_list(path, &embedded, &calculated);
   if (check == kListGood) plat_print(", CRC matches\n");
   else if (check == kListBadCrc)
-    plat_print(", CRC does not match (%u in its header, %u calculated)\n",
+    plat_print(", CRC does not match (%05u in its header, %05u calculated)\n",
                static_cast<unsigned>(embedded), static_cast<unsigned>(calculated));
   else if (check == kListNoHeader) plat_print(", no CRC in its first line\n");
   else plat_print(", cannot be read\n");

@@ -62,7 +62,7 @@ int install_stage(const ChainResult &chain, const WeekFile *installed,
                                  &newest) == kNewestFound;
   bool newer = have_newest && newer_than(newest, installed);
   if (chain.nothing_to_do && !newer) {
-    plat_print("■ No files to Process.");
+    plat_print("■ No files to Process.\n");
     return kExitNothingToDo;
   }
   bool stages_on = flag_on(CI.ArchiveNewNodeList) || flag_on(CI.MoveNNL);

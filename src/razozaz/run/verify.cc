@@ -5,6 +5,7 @@
 #include "console.h"
 #include "diff_check.h"
 #include "nlnames.h"
+#include "week_file.h"
 
 // Exit codes of --verify, in the words of the usage text.
 enum VerifyResult {
@@ -27,17 +28,25 @@ static int verify_list(const char *path) {
     plat_print("■ No day number, year and CRC in the first line of %s!\n", path);
     return kVerifyUnreadable;
   }
+  // A nodediff carries its list's header line; it is named for what it is.
+  WeekFile file;
+  if (read_week_file(path, &file) && file.kind == kWeekDiff) {
+    plat_print("■ %s is a nodediff for the list of day %d of %d, not a node list!\n", path, day,
+               year);
+    return kVerifyUnreadable;
+  }
   uint16_t calculated = 0;
-  if (!crc_after_header(path, &calculated)) {
+  ListCheck check = check_crc_forms(path, embedded_crc, &calculated);
+  if (check == kListUnreadable) {
     plat_print("■ Could not access the nodelist %s!\n", path);
     return kVerifyUnreadable;
   }
-  if (calculated != embedded_crc) {
-    plat_print("■ %s: day %d of %d, CRC %u does not match, calculated %u!\n", path, day, year,
+  if (check != kListGood) {
+    plat_print("■ %s: day %d of %d, CRC %05u does not match, calculated %05u!\n", path, day, year,
                static_cast<unsigned>(embedded_crc), static_cast<unsigned>(calculated));
     return kVerifyBadCrc;
   }
-  plat_print("■ %s: day %d of %d, CRC %u matches.\n", path, day, year,
+  plat_print("■ %s: day %d of %d, CRC %05u matches.\n", path, day, year,
              static_cast<unsigned>(embedded_crc));
   return kVerifyMatches;
 }
