@@ -68,14 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"NODEDIFF.126", 126}}, "NODELIST.126"}),
     [](const testing::TestParamInfo<NameCase> &info) { return info.param.name; });
 
-// text with every CR gone: its lines end in LF alone, as after a Unix conversion.
-std::string lf_only(const std::string &text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
-
 // The demo network's full list after a Unix conversion: its CRC is that of
 // its CR LF form, so it is installed, byte for byte as it came, verified,
 // and next week's nodediff applies to it.

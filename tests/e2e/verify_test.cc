@@ -38,13 +38,6 @@ std::string weekly(const char *name) {
   return read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/" + name);
 }
 
-// text with every CR gone: its lines end in LF alone, as after a Unix conversion.
-std::string lf_only(const std::string &text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
 const std::string kGoodLine = "■ NODELIST.119: day 119 of 1996, CRC " + crc_text(kGood) + " matches.\n";
 
 class Verify : public testing::TestWithParam<VerifyCase> {};

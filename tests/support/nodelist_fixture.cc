@@ -155,6 +155,14 @@ uint16_t crc_after_first_line(const std::string &list) {
 }
 
 // The header line of a list of that day, year and CRC.
+// Drops the CRs.
+std::string lf_only(const std::string &text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
 // Five digits with leading zeros.
 std::string crc_digits(uint16_t crc) {
   char text[8];

@@ -21,14 +21,6 @@ TEST(PrintCrcValues, FiveDigitsAsTheHeaderHasThem) {
             out.text());
 }
 
-// Every line of text ending in LF alone.
-std::string lf_only(const std::string &text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
-
 // A list as issued, and as a Unix conversion leaves it, is good; damaged
 // either way it is not, and the CRC as stored is the one reported.
 TEST(CheckList, AListWithLfAloneIsCheckedAsItsCrLfForm) {
