@@ -232,6 +232,12 @@ void plat_log_close() {
   g_log.stamp_length = 0;
 }
 
+// Children print through here while output is held or logged.
+bool plat_console_takes_children() { return g_hold.on || g_log.fd >= 0; }
+
+// Passes a child's text on like the utility's own.
+void plat_console_write(const char *text, size_t n) { print_text(text, n); }
+
 // From now on output is kept back.
 void plat_console_hold() {
   fflush(stdout);

@@ -47,5 +47,13 @@ void plat_console_hold();
 // true, drops it otherwise. Nothing happens when nothing is held.
 void plat_console_release(bool show);
 
+// Tells whether what child programs print is to pass through the console
+// layer: while output is held back or a log is open.
+bool plat_console_takes_children();
+
+// Writes n bytes that a child program printed as plat_print writes text:
+// to standard output (or the held output) and to the log.
+void plat_console_write(const char *text, size_t n);
+
 // The bytes held back in memory before they go to a temporary file.
 constexpr size_t kPlatHoldInMemory = 64 * 1024;

@@ -131,4 +131,47 @@ TEST(Quiet, SilentOnZeroAndEightWholeOnAFailure) {
             no_ini.output);
 }
 
+// An archiver that says what it does, on standard output and error.
+const char kChattyArchiver[] =
+    "[Archivers]\n1=CHATTY\n[CHATTY]\nAS1=1\nAS2=2\nAS3=3\nAS4=4\n"
+    "Compress=echo packing && echo packed >&2 && cp ^s ^d\n";
+
+// A run that applies a nodediff and packs the new list with the chatty
+// archiver; log is the value of LogFile, or null for none.
+RunResult chatty_run(const std::vector<std::string> &args, const char *log, std::string *logged) {
+  RunSetup s;
+  std::map<std::string, std::string> settings = {{"ArchiveNewNodeList", "1"},
+                                                 {"NewNodeListArchiveName", "dest/NODELIST.CHT"}};
+  if (log != nullptr) settings["LogFile"] = log;
+  s.write_ini(settings);
+  write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + kChattyArchiver);
+  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  RunResult r = s.run(args);
+  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.CHT")));
+  if (logged != nullptr) *logged = read_file(s.dir.at("razozaz.log"));
+  return r;
+}
+
+// What an archiver prints is held back with the rest of a quiet run, and
+// goes into the log in its place, standard error too.
+TEST(Quiet, AnArchiversOwnOutputIsHeldBackAndLogged) {
+  std::string logged;
+  RunResult quiet = chatty_run({"-q"}, "razozaz.log", &logged);
+  EXPECT_EQ(0, quiet.exit_code) << quiet.output;
+  EXPECT_EQ("", quiet.output);
+  EXPECT_TRUE(std::regex_search(
+      logged, std::regex("\\] ■ Archiving New Node List\\.\\.\\.packing\n"
+                         ".*\\] packed\n.*\\] done\\.\n")))
+      << logged;
+
+  // Passed through the console, it stands where it stood without a log.
+  for (const char *log : {static_cast<const char *>(nullptr), "razozaz.log"}) {
+    RunResult r = chatty_run({}, log, nullptr);
+    EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119") +
+                  "■ Archiving New Node List...packing\npacked\ndone.\n",
+              r.output);
+  }
+}
+
 }  // namespace
