@@ -25,7 +25,8 @@ void PrintTo(const PlanCase &c, std::ostream *os) { *os << c.name; }
 
 std::string damaged_list() {
   std::string list = list_of(140, 1996);
-  list[list.size() - 5] = 'X';
+  // Its CRC then has four digits, shown with a leading zero.
+  list[list.size() - 5] = 'E';
   return list;
 }
 
