@@ -10,6 +10,8 @@
 
 #include "disk.h"
 #include "os.h"
+#include "path.h"
+#include "path_size.h"
 
 namespace {
 
@@ -214,7 +216,14 @@ bool plat_log_open(const char *path) {
   plat_log_close();
   g_log = Log();
   snprintf(g_log.path, sizeof g_log.path, "%s", path);
-  g_log.fd = plat_disk.open(path, kDiskWrite | kDiskCreate | kDiskAppend);
+  // The log is found as every other file is: in native form, case-blind.
+  char native[kPlatPathSize];
+  if (!plat_resolve(path, native, sizeof native)) {
+    errno = ENAMETOOLONG;
+    report_log_trouble("open");
+    return false;
+  }
+  g_log.fd = plat_disk.open(native, kDiskWrite | kDiskCreate | kDiskAppend);
   if (g_log.fd >= 0) return true;
   report_log_trouble("open");
   return false;

@@ -24,10 +24,11 @@ std::string stamp_pattern() {
 // out, its final value goes in; the lines of later runs follow.
 TEST(ConsoleLog, EveryLineAfterItsStampAndAppended) {
   ScratchDir dir;
-  std::string log = dir.at("razozaz.log");
+  // The log is found as other files are, without regard to case.
+  std::string log = dir.at("RAZOZAZ.LOG");
   write_file(log, "an earlier run\n");
   CapturedStdout out;
-  ASSERT_TRUE(plat_log_open(log.c_str()));
+  ASSERT_TRUE(plat_log_open(dir.at("razozaz.log").c_str()));
   plat_print("\n■ Archiving New Node List...");
   plat_print("done.\n■ Appling %s to %s: ", "temp/NODEDIFF.004", "temp/NODELIST.362");
   PlatProgress p;
