@@ -90,6 +90,14 @@ TEST(LogFile, ALogThatCannotBeWrittenChangesNoExitCode) {
     EXPECT_EQ(banner_text() + message + plain.output.substr(banner_text().size()), r.output);
   }
   EXPECT_EQ(list_of(133, 1996), read_file(with_log.dir.at("dest/NODELIST.133")));
+
+  // A quiet run says that much too: without it nothing would record the run.
+  ThreeWeeks quiet("nolog/razozaz.log");
+  RunResult r = quiet.week(0, {"-q"});
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ("■ Could not open the log file " + native_path("nolog/razozaz.log") +
+                " (No such file or directory); the run goes on without it.\n",
+            r.output);
 }
 
 // A quiet run prints nothing, banner included, when it ends with 0 or 8,
