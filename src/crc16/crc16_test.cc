@@ -130,6 +130,55 @@ TEST(Crc16, PiecesGiveTheCrcOfTheWhole) {
   }
 }
 
+// The CR LF form of text: a CR put before every LF that has none.
+std::string crlf_form(const std::string &text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+    out += text[i];
+  }
+  return out;
+}
+
+// Feeds text to forms in pieces that end at the given places.
+Crc16Forms forms_in_pieces(const std::string &text, const std::vector<size_t> &cuts) {
+  Crc16Forms forms{};
+  size_t at = 0;
+  for (size_t cut : cuts) {
+    crc16_update_forms(&forms, reinterpret_cast<const unsigned char *>(text.data()) + at, cut - at);
+    at = cut;
+  }
+  crc16_update_forms(&forms, reinterpret_cast<const unsigned char *>(text.data()) + at,
+                     text.size() - at);
+  return forms;
+}
+
+uint16_t crc_of_text(const std::string &text) {
+  return bitwise_crc(0, reinterpret_cast<const unsigned char *>(text.data()), text.size());
+}
+
+// Both CRCs come out of one pass, however the text is cut into pieces:
+// a cut between a CR and its LF, or right before a bare LF, included.
+TEST(Crc16Forms, RawAndCrLfFormInOnePassAcrossEveryCut) {
+  const std::string texts[] = {
+      "Zone,9,Testnet\r\n,1,Lamplighter\r\n",        // CR LF already: both are one
+      "Zone,9,Testnet\n,1,Lamplighter\n",            // LF alone
+      "\nZone,9\r\n\n,1,Lamp\n\r\n,2,Gull\r",        // mixed, a bare LF first, a CR last
+      "no line end at all",
+      "",
+  };
+  for (const std::string &text : texts) {
+    SCOPED_TRACE(text);
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      for (size_t second = cut; second <= text.size(); second += 3) {
+        Crc16Forms forms = forms_in_pieces(text, {cut, second});
+        ASSERT_EQ(crc_of_text(text), forms.raw) << cut << " " << second;
+        ASSERT_EQ(crc_of_text(crlf_form(text)), forms.crlf) << cut << " " << second;
+      }
+    }
+  }
+}
+
 TEST(Crc16, CountOfZeroChangesNothing) {
   const unsigned char byte = 0x5A;
   for (uint16_t start : {0x0000, 0x31C3, 0xFFFF}) {

@@ -1,34 +1,179 @@
 #include "console.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <new>
 
+#include "disk.h"
 #include "os.h"
+#include "path.h"
+#include "path_size.h"
 
+namespace {
+
+// The log: one descriptor opened for appending, and the line being built,
+// which goes out whole in one write, so that runs sharing one log never
+// split each other's lines.
+struct Log {
+  int fd = -1;
+  char path[256] = "";
+  char line[1024];
+  size_t used = 0;
+  size_t stamp_length = 0;  // where the line's stamp ends; 0: no line begun
+  bool failed = false;  // a write failed; the log is closed and reported
+};
+Log g_log;
+
+// Output held back: in memory first, then in a temporary file.
+struct Hold {
+  bool on = false;
+  char memory[kPlatHoldInMemory];
+  size_t used = 0;
+  FILE *spill = nullptr;
+};
+Hold g_hold;
+
+// Writes the date, time and process id that start every line of the log.
+void start_log_line() {
+  time_t now = time(nullptr);
+  struct tm local_time {};
+  const struct tm *found = localtime(&now);
+  if (found != nullptr) local_time = *found;
+  char stamp[64];
+  size_t n = strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local_time);
+  int length = snprintf(g_log.line, sizeof g_log.line, "%.*s [%ld] ", static_cast<int>(n), stamp,
+                        plat_os_process_id());
+  g_log.used = length > 0 && static_cast<size_t>(length) < sizeof g_log.line
+                   ? static_cast<size_t>(length)
+                   : 0;
+}
+
+// Tells the operator that the log fails. The line is shown even when a
+// quiet run holds its output back: without it nothing would record the run.
+void report_log_trouble(const char *what) {
+  char message[400];
+  int n = snprintf(message, sizeof message,
+                   "■ Could not %s the log file %s (%s); the run goes on without it.\n", what,
+                   g_log.path, strerror(errno));
+  if (n > 0) plat_os_write_stdout(message, strlen(message));
+}
+
+// Reports once that the log cannot be written, and stops writing it.
+void log_failed() {
+  if (g_log.failed) return;
+  g_log.failed = true;
+  int saved = errno;
+  if (g_log.fd >= 0) plat_disk.close(g_log.fd);
+  g_log.fd = -1;
+  errno = saved;
+  report_log_trouble("write");
+}
+
+// Writes the line built so far, if it holds more than its stamp.
+void flush_log_line(size_t stamp_length) {
+  if (g_log.used <= stamp_length) return;
+  size_t done = 0;
+  while (done < g_log.used) {
+    long long n = plat_disk.write(g_log.fd, g_log.line + done, g_log.used - done);
+    if (n <= 0) {
+      log_failed();
+      return;
+    }
+    done += static_cast<size_t>(n);
+  }
+}
+
+// Appends text to the log line by line; an empty line is left out.
+void log_text(const char *text, size_t n) {
+  for (size_t i = 0; i < n && g_log.fd >= 0; ++i) {
+    if (g_log.stamp_length == 0) {
+      if (text[i] == '\n') continue;
+      start_log_line();
+      g_log.stamp_length = g_log.used;
+    }
+    if (g_log.used + 1 >= sizeof g_log.line) {
+      // A line too long for the buffer goes out in pieces.
+      flush_log_line(g_log.stamp_length);
+      start_log_line();
+    }
+    g_log.line[g_log.used++] = text[i];
+    if (text[i] == '\n') {
+      flush_log_line(g_log.stamp_length);
+      g_log.stamp_length = 0;
+      g_log.used = 0;
+    }
+  }
+}
+
+// Moves what memory holds into the temporary file; false when none can be made.
+bool spill_to_file() {
+  g_hold.spill = tmpfile();
+  if (g_hold.spill == nullptr) return false;
+  if (fwrite(g_hold.memory, 1, g_hold.used, g_hold.spill) != g_hold.used) return false;
+  g_hold.used = 0;
+  return true;
+}
+
+// Keeps text back; when it can be kept nowhere, everything held is shown
+// and the run prints as it goes from then on.
+void hold_text(const char *text, size_t n) {
+  if (g_hold.spill == nullptr && g_hold.used + n <= sizeof g_hold.memory) {
+    memcpy(g_hold.memory + g_hold.used, text, n);
+    g_hold.used += n;
+    return;
+  }
+  if ((g_hold.spill != nullptr || spill_to_file()) &&
+      fwrite(text, 1, n, g_hold.spill) == n)
+    return;
+  plat_console_release(true);
+  plat_os_write_stdout(text, n);
+}
+
+// Writes text to the console, or keeps it back while output is held.
+void console_text(const char *text, size_t n) {
+  if (g_hold.on)
+    hold_text(text, n);
+  else
+    plat_os_write_stdout(text, n);
+}
+
+// Writes text to the console and the log.
 // Whether the last text printed ended its line.
-static bool g_at_line_start = true;
+bool g_at_line_start = true;
+
+void print_text(const char *text, size_t n) {
+  console_text(text, n);
+  log_text(text, n);
+  if (n > 0) g_at_line_start = text[n - 1] == '\n';
+}
+
+}  // namespace
 
 // Starts a display; whether it redraws depends on standard output.
 void plat_progress_begin(PlatProgress *p) {
-  p->on_terminal = plat_os_stdout_is_console();
+  p->on_terminal = !g_hold.on && plat_os_stdout_is_console();
   p->last_shown = -1;
   p->last_width = 0;
   p->redraws = 0;
 }
 
+// Writes percent as the display shows it.
+static int format_percent(int percent, char *value, size_t size) {
+  int width = snprintf(value, size, "%i%%", percent);
+  return width > 0 && static_cast<size_t>(width) < size ? width : 0;
+}
+
 // Draws percent over the value drawn before it.
 static void draw(PlatProgress *p, int percent) {
-  for (int i = 0; i < p->last_width; ++i) plat_os_write_stdout("\b", 1);
+  for (int i = 0; i < p->last_width; ++i) console_text("\b", 1);
   char value[16];
-  int width = snprintf(value, sizeof value, "%i%%", percent);
-  if (width > 0 && static_cast<size_t>(width) < sizeof value) {
-    plat_os_write_stdout(value, static_cast<size_t>(width));
-    p->last_width = width;
-  } else {
-    p->last_width = 0;
-  }
+  int width = format_percent(percent, value, sizeof value);
+  console_text(value, static_cast<size_t>(width));
+  p->last_width = width;
   p->redraws++;
   g_at_line_start = false;
   fflush(stdout);
@@ -41,9 +186,13 @@ void plat_progress_show(PlatProgress *p, int percent) {
   p->last_shown = percent;
 }
 
-// Off a terminal, writes the final value once.
+// Off a terminal, writes the final value once; the log gets only that one.
 void plat_progress_end(PlatProgress *p) {
-  if (!p->on_terminal && p->last_shown >= 0) draw(p, p->last_shown);
+  if (p->last_shown < 0) return;
+  if (!p->on_terminal) draw(p, p->last_shown);
+  char value[16];
+  int width = format_percent(p->last_shown, value, sizeof value);
+  log_text(value, static_cast<size_t>(width));
 }
 
 // Formats like printf into a buffer on the stack, or on the heap for a
@@ -57,15 +206,12 @@ void plat_print(const char *fmt, ...) {
   int length = vsnprintf(small, sizeof small, fmt, args);
   va_end(args);
   if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
-    plat_os_write_stdout(small, static_cast<size_t>(length));
-    if (length > 0) g_at_line_start = small[length - 1] == '\n';
+    print_text(small, static_cast<size_t>(length));
   } else if (length > 0) {
     size_t size = static_cast<size_t>(length) + 1;
     std::unique_ptr<char[]> large(new (std::nothrow) char[size]);
-    if (large && vsnprintf(large.get(), size, fmt, again) == length) {
-      plat_os_write_stdout(large.get(), static_cast<size_t>(length));
-      g_at_line_start = large[static_cast<size_t>(length) - 1] == '\n';
-    }
+    if (large && vsnprintf(large.get(), size, fmt, again) == length)
+      print_text(large.get(), static_cast<size_t>(length));
   }
   va_end(again);
 }
@@ -75,3 +221,61 @@ void plat_flush_stdout() { fflush(stdout); }
 
 // Tells whether the last text printed ended its line.
 bool plat_at_line_start() { return g_at_line_start; }
+
+// Opens the log for appending; the lines of a run follow those of earlier ones.
+bool plat_log_open(const char *path) {
+  plat_log_close();
+  g_log = Log();
+  snprintf(g_log.path, sizeof g_log.path, "%s", path);
+  // The log is found as every other file is: in native form, case-blind.
+  char native[kPlatPathSize];
+  if (!plat_resolve(path, native, sizeof native)) {
+    errno = ENAMETOOLONG;
+    report_log_trouble("open");
+    return false;
+  }
+  g_log.fd = plat_disk.open(native, kDiskWrite | kDiskCreate | kDiskAppend);
+  if (g_log.fd >= 0) return true;
+  report_log_trouble("open");
+  return false;
+}
+
+// Ends a line left open, then closes the log.
+void plat_log_close() {
+  if (g_log.fd < 0) return;
+  if (g_log.stamp_length != 0) log_text("\n", 1);
+  if (g_log.fd >= 0 && plat_disk.close(g_log.fd) != 0) {
+    g_log.fd = -1;
+    log_failed();
+  }
+  g_log.fd = -1;
+  g_log.stamp_length = 0;
+}
+
+// Children print through here while output is held or logged.
+bool plat_console_takes_children() { return g_hold.on || g_log.fd >= 0; }
+
+// Passes a child's text on like the utility's own.
+void plat_console_write(const char *text, size_t n) { print_text(text, n); }
+
+// From now on output is kept back.
+void plat_console_hold() {
+  fflush(stdout);
+  g_hold.on = true;
+}
+
+// Shows or drops what was held, and prints as it goes from then on.
+void plat_console_release(bool show) {
+  if (!g_hold.on) return;
+  g_hold.on = false;
+  if (show) plat_os_write_stdout(g_hold.memory, g_hold.used);
+  g_hold.used = 0;
+  if (g_hold.spill == nullptr) return;
+  if (show && fflush(g_hold.spill) == 0 && fseek(g_hold.spill, 0, SEEK_SET) == 0) {
+    char block[4096];
+    size_t n = 0;
+    while ((n = fread(block, 1, sizeof block, g_hold.spill)) > 0) plat_os_write_stdout(block, n);
+  }
+  fclose(g_hold.spill);
+  g_hold.spill = nullptr;
+}

@@ -1,5 +1,9 @@
-// The text console: standard output, and the progress percentage.
+// The text console: standard output, the progress percentage, the log
+// that every printed line also goes to, and the output a quiet run holds
+// back until it knows its outcome.
 #pragma once
+
+#include <cstddef>
 
 // State of one progress display.
 struct PlatProgress {
@@ -9,14 +13,16 @@ struct PlatProgress {
   int redraws;     // how many times the value was drawn
 };
 
-// Starts a progress display at the current cursor position.
+// Starts a progress display at the current cursor position; while output
+// is held back it behaves as off a terminal.
 void plat_progress_begin(PlatProgress *p);
 
 // Shows percent: redrawn in place on a terminal, only when it changes;
 // when standard output is not a terminal it is only remembered.
 void plat_progress_show(PlatProgress *p, int percent);
 
-// Ends the display: off a terminal the final value is written once.
+// Ends the display: off a terminal the final value is written once; the
+// log gets the final value alone, wherever the output goes.
 void plat_progress_end(PlatProgress *p);
 
 // Prints to standard output like printf. Messages are written in UTF-8,
@@ -30,3 +36,32 @@ void plat_flush_stdout();
 // Tells whether the text printed so far ends with a line end, so that a
 // line that may come in the middle of another starts on a line of its own.
 bool plat_at_line_start();
+
+// Opens the log at path for appending: every line printed from now on is
+// also written there, after the local date and time and the process id
+// ("2026-12-25 06:20:04 [4711] "). False, after one status line naming
+// the file, when it cannot be opened; the run goes on without a log.
+bool plat_log_open(const char *path);
+
+// Closes the log; a log that could not be written completely is reported
+// once on the console.
+void plat_log_close();
+
+// Holds back everything printed from now on instead of writing it to
+// standard output: in memory up to a bound, then in a temporary file.
+void plat_console_hold();
+
+// Ends holding: writes what was held to standard output when show is
+// true, drops it otherwise. Nothing happens when nothing is held.
+void plat_console_release(bool show);
+
+// Tells whether what child programs print is to pass through the console
+// layer: while output is held back or a log is open.
+bool plat_console_takes_children();
+
+// Writes n bytes that a child program printed as plat_print writes text:
+// to standard output (or the held output) and to the log.
+void plat_console_write(const char *text, size_t n);
+
+// The bytes held back in memory before they go to a temporary file.
+constexpr size_t kPlatHoldInMemory = 64 * 1024;

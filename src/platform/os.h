@@ -34,6 +34,10 @@ void plat_os_write_stdout(const char *text, size_t n);
 // signal.
 int plat_os_run(const char *command_line);
 
+// Runs one command line as plat_os_run does, its standard output and
+// standard error going to the open file descriptor fd.
+int plat_os_run_into(const char *command_line, int fd);
+
 // Writes the current directory, in UTF-8 with the platform's separators,
 // into out of size bytes; false when it cannot be read or does not fit.
 bool plat_os_current_dir(char *out, size_t size);

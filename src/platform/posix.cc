@@ -185,6 +185,26 @@ int plat_os_run(const char *command_line) {
   return WEXITSTATUS(status);
 }
 
+// Points descriptors 1 and 2 at fd for the child, and back afterwards.
+int plat_os_run_into(const char *command_line, int fd) {
+  fflush(stdout);
+  fflush(stderr);
+  int saved_out = dup(STDOUT_FILENO);
+  int saved_err = dup(STDERR_FILENO);
+  bool redirected = saved_out >= 0 && saved_err >= 0 && dup2(fd, STDOUT_FILENO) >= 0 &&
+                    dup2(fd, STDERR_FILENO) >= 0;
+  int status = redirected ? plat_os_run(command_line) : -1;
+  if (saved_out >= 0) {
+    dup2(saved_out, STDOUT_FILENO);
+    close(saved_out);
+  }
+  if (saved_err >= 0) {
+    dup2(saved_err, STDERR_FILENO);
+    close(saved_err);
+  }
+  return status;
+}
+
 // Reads the current directory.
 bool plat_os_current_dir(char *out, size_t size) { return getcwd(out, size) != nullptr; }
 

@@ -3,13 +3,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console.h"
 #include "text.h"
 
 // Runs one command line through the interpreter after flushing standard
 // output, so that what was printed before stands before the child's own.
+// While the console holds its output back or keeps a log, what the child
+// prints goes through the console too: a quiet run stays quiet, and the
+// log has the archiver's lines in their place.
 int plat_run_command(const char *command_line) {
   fflush(stdout);
-  return plat_os_run(command_line);
+  if (!plat_console_takes_children()) return plat_os_run(command_line);
+  FILE *output = tmpfile();
+  if (output == nullptr) return plat_os_run(command_line);
+  int status = plat_os_run_into(command_line, fileno(output));
+  if (fseek(output, 0, SEEK_SET) == 0) {
+    char block[4096];
+    size_t n = 0;
+    while ((n = fread(block, 1, sizeof block, output)) > 0) plat_console_write(block, n);
+  }
+  fclose(output);
+  return status;
 }
 
 namespace {

@@ -7,7 +7,8 @@
 
 // Runs one command line through the interpreter (/bin/sh, cmd.exe) and
 // waits for it; standard output is flushed first so that the log keeps
-// its order. Returns the command's exit status (0 to 255), or -1 when it
+// its order. While the console holds output back or keeps a log, what the
+// command prints (standard output and error) passes through the console. Returns the command's exit status (0 to 255), or -1 when it
 // could not be run or was ended by a signal.
 int plat_run_command(const char *command_line);
 

@@ -400,9 +400,9 @@ void plat_os_write_stdout(const char *text, size_t n) {
                 nullptr);
 }
 
-// Runs the command line through cmd.exe /c and waits for it; the child
-// shares this process's standard handles.
-int plat_os_run(const char *command_line) {
+// Runs the command line through cmd.exe /c and waits for it; with output
+// set, the child writes its standard output and error there.
+static int run_with_output(const char *command_line, HANDLE output) {
   char line[kPlatPathSize];
   int made = snprintf(line, sizeof line, "cmd.exe /d /s /c \"%s\"", command_line);
   if (made < 0 || static_cast<size_t>(made) >= sizeof line) return -1;
@@ -411,6 +411,12 @@ int plat_os_run(const char *command_line) {
   STARTUPINFOW startup;
   memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
+  if (output != nullptr) {
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+  }
   PROCESS_INFORMATION child;
   if (!CreateProcessW(nullptr, wide_line.get(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &child)) {
@@ -422,6 +428,18 @@ int plat_os_run(const char *command_line) {
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
   return static_cast<int>(code);
+}
+
+// Runs the command line; the child shares this process's standard handles.
+int plat_os_run(const char *command_line) { return run_with_output(command_line, nullptr); }
+
+// Gives the child the file of fd as its standard output and error.
+int plat_os_run_into(const char *command_line, int fd) {
+  HANDLE output = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (output == INVALID_HANDLE_VALUE ||
+      !SetHandleInformation(output, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT))
+    return -1;
+  return run_with_output(command_line, output);
 }
 
 // Reads the current directory as UTF-16 and writes it as UTF-8.

@@ -30,7 +30,8 @@ void PrintTo(const PlanCase &c, std::ostream *os) { *os << c.name; }
 
 std::string damaged_list() {
   std::string list = list_of(140, 1996);
-  list[list.size() - 5] = 'X';
+  // Its CRC then has four digits, shown with a leading zero.
+  list[list.size() - 5] = 'E';
   return list;
 }
 
@@ -147,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"in/NODELIST.140", damaged_list()}},
                  "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
                  "    Set aside: in/NODELIST.140, day 140 of 1996, CRC does not match (" +
-                     std::to_string(crc_after_first_line(list_of(140, 1996))) + " in its header, " +
-                     std::to_string(crc_after_first_line(damaged_list())) +
+                     crc_digits(crc_after_first_line(list_of(140, 1996))) + " in its header, " +
+                     crc_digits(crc_after_first_line(damaged_list())) +
                      " calculated)\n"
                      "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC matches\n"
                      "    The run would end with 6.\n",

@@ -64,11 +64,11 @@ TEST(RunChain, BadCrcInTheSecondDiffEndsWithSixAndMovesTheLastGoodList) {
                 "    Checking New Node List...\n"
                 "      CRC values don't match, something went wrong!\n"
                 "           Embeded CRC: " +
-                std::to_string(crc_after_first_line(good)) +
-                "i\n"
+                crc_digits(crc_after_first_line(good)) +
+                "\n"
                 "        Calculated CRC: " +
-                std::to_string(crc_after_first_line(damaged)) +
-                "i\n"
+                crc_digits(crc_after_first_line(damaged)) +
+                "\n"
                 "■ Moving nodelist...done.\n" +
                 installed_line("dest/NODELIST.126", 126, 1996),
             r.output);
@@ -112,6 +112,7 @@ struct YearEndCase {
   int day, year;         // the starting list
   int next_day, next_year;  // the diff that must be found
   const char *diff_name;
+  const char *new_list;  // its extension takes the form of the starting list's
 };
 
 // "362_of_1995_to_NODEDIFF.4": the starting list and the diff it must find.
@@ -131,25 +132,23 @@ TEST_P(RunYearEnd, FindsTheDiffOfTheNextWeek) {
   RunResult r = s.run();
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_EQ(banner_text() + applied(std::string("temp/") + c.diff_name, "temp/" + start) +
-                installed_line("temp/NODELIST." + std::to_string(c.next_day), c.next_day,
-                               c.next_year),
+                installed_line(std::string("temp/") + c.new_list, c.next_day, c.next_year),
             r.output);
-  // The new list has the plain decimal name; what was applied is gone.
-  EXPECT_EQ(list_of(c.next_day, c.next_year),
-            read_file(s.temp("NODELIST." + std::to_string(c.next_day))));
+  // What was applied is gone.
+  EXPECT_EQ(list_of(c.next_day, c.next_year), read_file(s.temp(c.new_list)));
   EXPECT_FALSE(file_exists(s.temp(c.diff_name)));
   EXPECT_FALSE(file_exists(s.temp(start)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RunYearEnd,
-    testing::Values(YearEndCase{362, 1995, 4, 1996, "NODEDIFF.4"},
-                    YearEndCase{362, 1996, 3, 1997, "NODEDIFF.3"},
-                    YearEndCase{362, 2000, 3, 2001, "NODEDIFF.3"},
-                    YearEndCase{1, 1996, 8, 1996, "NODEDIFF.8"},
+    testing::Values(YearEndCase{362, 1995, 4, 1996, "NODEDIFF.4", "NODELIST.004"},
+                    YearEndCase{362, 1996, 3, 1997, "NODEDIFF.3", "NODELIST.003"},
+                    YearEndCase{362, 2000, 3, 2001, "NODEDIFF.3", "NODELIST.003"},
+                    YearEndCase{1, 1996, 8, 1996, "NODEDIFF.8", "NODELIST.8"},
                     // Real networks name the weekly files with three digits.
-                    YearEndCase{362, 1996, 3, 1997, "NODEDIFF.003"},
-                    YearEndCase{8, 1996, 15, 1996, "NODEDIFF.015"}),
+                    YearEndCase{362, 1996, 3, 1997, "NODEDIFF.003", "NODELIST.003"},
+                    YearEndCase{8, 1996, 15, 1996, "NODEDIFF.015", "NODELIST.15"}),
     PrintedCaseName());
 
 TEST(RunChain, AThreeDigitStartingListIsTakenUnderItsOwnName) {
@@ -161,10 +160,10 @@ TEST(RunChain, AThreeDigitStartingListIsTakenUnderItsOwnName) {
   RunResult r = s.run();
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.015", "temp/NODELIST.008") +
-                applied("temp/NODEDIFF.022", "temp/NODELIST.15") +
-                installed_line("temp/NODELIST.22", 22, 1996),
+                applied("temp/NODEDIFF.022", "temp/NODELIST.015") +
+                installed_line("temp/NODELIST.022", 22, 1996),
             r.output);
-  EXPECT_EQ(list_of(22, 1996), read_file(s.temp("NODELIST.22")));
+  EXPECT_EQ(list_of(22, 1996), read_file(s.temp("NODELIST.022")));
 }
 
 struct FailedStartCase {

@@ -68,27 +68,61 @@ TEST(Settings, AListThatEndsWithItsEndMarkShows100Percent) {
 }
 
 // The settings file named with -c lies in another directory; the unpack
-// stage reads its archivers from it too, and its directories still mean
-// directories of the current one.
+// stage reads its archivers from it too, and its relative directories are
+// those beside it, not those of the current directory.
 TEST(Settings, ConfigFromAnotherDirectoryServesEveryStage) {
   SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   RunSetup s;
   s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"}});
-  make_dir(s.dir.at("conf"));
-  make_dir(s.dir.at("in"));
+  for (const char *dir : {"conf", "conf/in", "conf/temp", "conf/dest"}) make_dir(s.dir.at(dir));
   write_file(s.dir.at("conf/weekly.ini"), read_file(s.dir.at("razozaz.ini")) + example_archivers());
   ASSERT_EQ(0, remove(s.dir.at("razozaz.ini").c_str()));
-  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  write_file(s.dir.at("conf/temp/NODELIST.119"), list_of(119, 1996));
   write_file(s.dir.at("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
   ASSERT_EQ("", shell_output("cd '" + s.dir.path() +
-                             "' && zip -q -j in/NODEDIFF.Z26 NODEDIFF.126 && rm NODEDIFF.126"));
+                             "' && zip -q -j conf/in/NODEDIFF.Z26 NODEDIFF.126 && rm NODEDIFF.126"));
   RunResult r = s.run({"-c", "conf/weekly.ini"});
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_EQ(banner_text() + "■ Extracting Node Lists and Node Diffs...\n" +
-                applied("temp/NODEDIFF.126", "temp/NODELIST.119") + "■ Moving nodelist...done.\n" +
-                installed_line("dest/NODELIST.126", 126, 1996),
+                applied("conf/temp/NODEDIFF.126", "conf/temp/NODELIST.119") +
+                "■ Moving nodelist...done.\n" + installed_line("conf/dest/NODELIST.126", 126, 1996),
             r.output);
-  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
-  EXPECT_FALSE(file_exists(s.dir.at("conf/temp")));
+  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("conf/dest/NODELIST.126")));
+  EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.126")));
+}
+
+// The example layout in a directory of its own, run from cron's home
+// directory with -c: it works beside its settings file, and --check from
+// there names every directory of it that is missing.
+TEST(Settings, ExampleLayoutWorksWithCFromElsewhere) {
+  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  ScratchDir dir;
+  std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
+  make_dir(dir.at("home"));
+  make_dir(dir.at("fido"));
+  write_file(dir.at("fido/tqwnet.ini"), read_file(examples + "razozaz.ini"));
+  std::string ini = dir.at("fido/tqwnet.ini");
+
+  RunResult check = run_razozaz(dir.at("home"), {"-c", ini, "--check"});
+  EXPECT_EQ(7, check.exit_code);
+  for (const char *key : {"TempDirectory", "PathToLists", "PathToDiffs", "MoveTo",
+                          "NewNodeListArchiveName"}) {
+    SCOPED_TRACE(key);
+    EXPECT_NE(std::string::npos, check.output.find(std::string("■ Setting ") + key +
+                                                   " names the directory " +
+                                                   native_path(dir.at("fido/"))))
+        << check.output;
+  }
+
+  for (const char *sub : {"fido/temp", "fido/incoming", "fido/nodelist"}) make_dir(dir.at(sub));
+  write_file(dir.at("fido/incoming/NODELIST.362"), read_file(examples + "weekly/NODELIST.362"));
+  RunResult r = run_razozaz(dir.at("home"), {"-c", ini});
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_EQ(read_file(examples + "weekly/NODELIST.362"),
+            read_file(dir.at("fido/nodelist/NODELIST.362")));
+  EXPECT_TRUE(file_exists(dir.at("fido/nodelist/NODELIST.ZIP")));
+  EXPECT_TRUE(file_exists(dir.at("fido/razozaz.log")));
+  EXPECT_EQ(std::vector<std::string>{}, names_in(dir.at("home")));
 }

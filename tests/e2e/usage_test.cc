@@ -52,7 +52,8 @@ const char kOptionLines[] =
     "         --version           the version of razozaz\n"
     "         -c, --config FILE   read the settings from FILE, not razozaz.ini\n"
     "         --check             report the settings and their mistakes, change nothing\n"
-    "         --verify FILE...    report each list's day, year and CRC verdict\n";
+    "         --verify FILE...    report each list's day, year and CRC verdict\n"
+    "         -q, --quiet         print nothing when the run ends with 0 or 8\n";
 
 const char kSeeHelp[] = "; razozaz --help lists the options.\n";
 

@@ -29,9 +29,15 @@ std::string damaged_list() {
   return list;
 }
 
-std::string crc_text(const std::string &list) { return std::to_string(crc_after_first_line(list)); }
+std::string crc_text(const std::string &list) { return crc_digits(crc_after_first_line(list)); }
 
 const std::string kGood = list_of(119, 1996);
+
+// A file of the demo network as it was issued.
+std::string weekly(const char *name) {
+  return read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/" + name);
+}
+
 const std::string kGoodLine = "■ NODELIST.119: day 119 of 1996, CRC " + crc_text(kGood) + " matches.\n";
 
 class Verify : public testing::TestWithParam<VerifyCase> {};
@@ -64,6 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "■ NODELIST.119: day 119 of 1996, CRC " + crc_text(kGood) +
                        " does not match, calculated " + crc_text(damaged_list()) + "!\n",
                    6},
+        // The CRC is that of the CR LF form, which the list was issued in.
+        VerifyCase{"lines_ending_in_lf_alone",
+                   {{"NODELIST.362", lf_only(weekly("NODELIST.362"))}},
+                   {"NODELIST.362"},
+                   "■ NODELIST.362: day 362 of 2026, CRC 58751 matches.\n",
+                   0},
+        VerifyCase{"nodediff",
+                   {{"NODEDIFF.004", weekly("NODEDIFF.004")}},
+                   {"NODEDIFF.004"},
+                   "■ NODEDIFF.004 is a nodediff for the list of day 362 of 2026, not a node "
+                   "list!\n",
+                   1},
         VerifyCase{"no_header",
                    {{"notes.txt", "Just some text\r\nand more\r\n"}},
                    {"notes.txt"},

@@ -155,6 +155,21 @@ uint16_t crc_after_first_line(const std::string &list) {
 }
 
 // The header line of a list of that day, year and CRC.
+// Drops the CRs.
+std::string lf_only(const std::string &text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+// Five digits with leading zeros.
+std::string crc_digits(uint16_t crc) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%05u", static_cast<unsigned>(crc));
+  return text;
+}
+
 std::string nodelist_header(int day, int year, uint16_t crc) {
   int month = 0;
   int mday = 0;

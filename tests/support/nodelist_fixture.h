@@ -13,6 +13,13 @@ uint16_t crc_of(const std::string &text);
 // LF of the list as stored (0 when there is no LF).
 uint16_t crc_after_first_line(const std::string &list);
 
+// text with every CR gone: its lines end in LF alone, as after a Unix
+// conversion.
+std::string lf_only(const std::string &text);
+
+// crc in five decimal digits, as razozaz prints a CRC ("00984").
+std::string crc_digits(uint16_t crc);
+
 // A realistic nodelist header line ending in CR LF, such as
 // ";A Testnet Nodelist for Friday, January 5, 1996 -- Day number 005 : 12345\r\n":
 // the weekday and date follow from day and year, the year comes right after

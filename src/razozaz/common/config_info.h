@@ -27,6 +27,7 @@ struct ConfigInfo {
   char NodeListName[kTextSize];             // base name of node lists
   char NodeDiffName[kTextSize];             // base name of nodediffs
   char NewNodeListName[kTextSize];          // base name of the new list
+  char LogFile[kTextSize];                  // the log every run appends to; empty: none
 };
 
 // The one settings record; all zeros at start.

@@ -6,9 +6,8 @@
 #include "check_report.h"
 #include "config_info.h"
 #include "console.h"
-#include "fs.h"
+#include "directories.h"
 #include "krvini.h"
-#include "path.h"
 #include "settings.h"
 #include "settings_file.h"
 #include "settings_keys.h"
@@ -94,7 +93,7 @@ void check_one(const Setting &s, ConfigInfo *info, CheckReport *report) {
   }
 }
 
-// Tells whether key is one of the twenty keys of Options.
+// Tells whether key is one of the keys of Options.
 bool known_key(const char *key) {
   for (size_t i = 0; i < kSettingCount; ++i)
     if (equal_nocase(key, kSettings[i].key)) return true;
@@ -118,32 +117,6 @@ void check_unknown_keys(CheckReport *report) {
   }
 }
 
-// Reports a directory setting whose directory is missing or refuses what
-// the run does in it (write, or for an incoming directory read).
-void check_directory(const char *key, const char *dir, int mode, CheckReport *report) {
-  const char *path = dir[0] == '\0' ? "." : dir;
-  PlatAccess access = plat_access(path, mode);
-  if (access == kAccessOk) return;
-  if (access == kAccessMissing)
-    check_problem(report, "Setting %s names the directory %s, which does not exist.", key, path);
-  else
-    check_problem(report, "Setting %s names the directory %s, which cannot be %s.", key, path,
-                  mode == kAccessWrite ? "written" : "read");
-}
-
-// Checks the directories of the stages that the settings turn on.
-void check_directories(const ConfigInfo &info, CheckReport *report) {
-  check_directory("TempDirectory", info.TempDirectory, kAccessWrite, report);
-  if (flag_on(info.DecompressNodeListsAndDiffs)) {
-    check_directory("PathToLists", info.PathToLists, kAccessRead, report);
-    check_directory("PathToDiffs", info.PathToDiffs, kAccessRead, report);
-  }
-  if (flag_on(info.MoveNNL)) check_directory("MoveTo", info.MoveTo, kAccessWrite, report);
-  char archive_dir[kTextSize];
-  if (flag_on(info.ArchiveNewNodeList) && plat_dir_part(info.NewNodeListArchiveName, archive_dir, sizeof archive_dir))
-    check_directory("NewNodeListArchiveName", archive_dir, kAccessWrite, report);
-}
-
 // Warns when the new list gets another base name than the lists the next
 // run looks for.
 void check_new_list_name(const ConfigInfo &info, const CheckReport *report) {
@@ -161,6 +134,8 @@ void check_options(ConfigInfo *info, CheckReport *report) {
   check_new_list_name(*info, report);
   check_unknown_keys(report);
   check_directories(*info, report);
+  // A log that cannot be written never stops a run; --check names it.
+  if (!report->quiet) check_log_directory(*info, report);
 }
 
 }  // namespace

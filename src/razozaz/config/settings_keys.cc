@@ -4,6 +4,8 @@
 
 #include "console.h"
 #include "krvini.h"
+#include "os.h"
+#include "path.h"
 #include "settings.h"
 #include "settings_file.h"
 #include "text.h"
@@ -17,9 +19,9 @@ const Setting kSettings[] = {
     {"DeleteNodeDiffs", kFlag, offsetof(ConfigInfo, DeleteNodeDiffs)},
     {"DeleteOldNodeList", kFlag, offsetof(ConfigInfo, DeleteOldNodeList)},
     {"ArchiveNewNodeList", kFlag, offsetof(ConfigInfo, ArchiveNewNodeList)},
-    {"NewNodeListArchiveName", kText, offsetof(ConfigInfo, NewNodeListArchiveName)},
+    {"NewNodeListArchiveName", kPath, offsetof(ConfigInfo, NewNodeListArchiveName)},
     {"DeleteNNLArchiveIfExists", kFlag, offsetof(ConfigInfo, DeleteNNLArchiveIfExists)},
-    {"NNLCommentFile", kText, offsetof(ConfigInfo, NNLCommentFile)},
+    {"NNLCommentFile", kPath, offsetof(ConfigInfo, NNLCommentFile)},
     {"NNLArchiver", kNumber8, offsetof(ConfigInfo, NNLArchiver)},
     {"MoveNNL", kFlag, offsetof(ConfigInfo, MoveNNL)},
     {"MoveTo", kDirectory, offsetof(ConfigInfo, MoveTo)},
@@ -29,8 +31,27 @@ const Setting kSettings[] = {
     {"NodeListName", kBaseName, offsetof(ConfigInfo, NodeListName)},
     {"NodeDiffName", kBaseName, offsetof(ConfigInfo, NodeDiffName)},
     {"NewNodeListName", kBaseName, offsetof(ConfigInfo, NewNodeListName)},
+    {"LogFile", kPath, offsetof(ConfigInfo, LogFile)},
 };
 const size_t kSettingCount = sizeof kSettings / sizeof kSettings[0];
+
+// Tells whether path names its place from a root or a drive, so that it
+// is taken as written; a DOS-style root (\fido\) counts too.
+static bool names_its_place(const char *path) {
+  bool drive = path[0] != '\0' && path[1] == ':';
+  return plat_os_is_absolute(path) || plat_is_separator(path[0]) || drive;
+}
+
+// Writes value into text as the run uses it: a relative directory or path
+// after the settings file's directory, an empty directory as that
+// directory itself; false when the result does not fit.
+static bool place_of(const Setting &s, const char *value, char *text, size_t size) {
+  bool located = s.kind == kDirectory || (s.kind == kPath && value[0] != '\0');
+  char base[kTextSize] = "";
+  if (located && !names_its_place(value) && !plat_dir_part(settings_file(), base, sizeof base))
+    return false;
+  return format_text(text, size, "%s%s", base, value);
+}
 
 // Reads a text key into its member; a missing key gives the empty text.
 static SettingRead read_text(const Setting &s, char *member) {
@@ -38,7 +59,7 @@ static SettingRead read_text(const Setting &s, char *member) {
   if (GetConfigString(kOptionsSection, s.key, value, kTextSize) == kKrvTooLong)
     return kSettingTooLong;
   char text[kTextSize];
-  copy_text(text, sizeof text, value);
+  if (!place_of(s, value, text, sizeof text)) return kSettingTooLong;
   if (s.kind == kDirectory && !FixPath(text, sizeof text)) return kSettingTooLong;
   copy_text(member, kTextSize, text);
   return value[0] == '\0' ? kSettingDefault : kSettingSet;

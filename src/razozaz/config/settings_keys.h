@@ -21,6 +21,7 @@ enum SettingKind {
   kText,       // text into a 255-byte member
   kBaseName,   // text that must be set: lists and diffs are named from it
   kDirectory,  // text, then made to end with the separator
+  kPath,       // text naming a file; empty: none
 };
 
 struct Setting {
@@ -29,7 +30,7 @@ struct Setting {
   size_t member;  // offset of the member in ConfigInfo
 };
 
-// The twenty keys of Options, in the order they are read.
+// The keys of Options, in the order they are read.
 extern const Setting kSettings[];
 extern const size_t kSettingCount;
 
@@ -48,7 +49,9 @@ enum SettingRead {
 };
 
 // Reads the key of s from section Options of the loaded INI store into its
-// member of info.
+// member of info. A relative directory or file path is taken from the
+// directory of the settings file (an empty directory means that one), so
+// that a settings file named from elsewhere finds its own layout.
 SettingRead read_setting(const Setting &s, ConfigInfo *info);
 
 // Prints the status line of a key that cannot be used: "■ Setting key in

@@ -27,7 +27,8 @@ std::string dump(const ConfigInfo &c) {
                 c.NNLArchiver, c.MoveNNL, c.OverwriteExisting, c.RenameWithMove})
     out += " " + std::to_string(n);
   for (const char *text : {c.TempDirectory, c.PathToDiffs, c.PathToLists, c.NewNodeListArchiveName, c.NNLCommentFile,
-                           c.MoveTo, c.NewName, c.NodeListName, c.NodeDiffName, c.NewNodeListName})
+                           c.MoveTo, c.NewName, c.NodeListName, c.NodeDiffName, c.NewNodeListName,
+                           c.LogFile})
     out += " [" + std::string(text, strnlen(text, kTextSize)) + "]";
   return out;
 }
@@ -40,7 +41,8 @@ class Settings : public ::testing::Test {
     dir_.enter();
     memset(&CI, 0x5A, sizeof CI);
     for (char *text : {CI.TempDirectory, CI.PathToDiffs, CI.PathToLists, CI.NewNodeListArchiveName, CI.NNLCommentFile,
-                       CI.MoveTo, CI.NewName, CI.NodeListName, CI.NodeDiffName, CI.NewNodeListName})
+                       CI.MoveTo, CI.NewName, CI.NodeListName, CI.NodeDiffName, CI.NewNodeListName,
+                       CI.LogFile})
       strcpy(text, "leftover");
   }
   void TearDown() override {
@@ -83,7 +85,8 @@ const char kFullIni[] =
     "NewName=nodelist\r\n"
     "NodeListName=NODELIST\r\n"
     "NodeDiffName=NODEDIFF\r\n"
-    "NewNodeListName=NEWLIST\r\n";
+    "NewNodeListName=NEWLIST\r\n"
+    "LogFile=log/razozaz.log\r\n";
 
 TEST_F(Settings, ReadsAllTwentyKeys) {
   ASSERT_EQ(kSettingsRead, get_config(kFullIni));
@@ -108,6 +111,44 @@ TEST_F(Settings, ReadsAllTwentyKeys) {
   EXPECT_STREQ("NODELIST", CI.NodeListName);
   EXPECT_STREQ("NODEDIFF", CI.NodeDiffName);
   EXPECT_STREQ("NEWLIST", CI.NewNodeListName);
+  EXPECT_STREQ("log/razozaz.log", CI.LogFile);
+}
+
+// A settings file named from elsewhere keeps its layout beside it: its
+// relative directories and paths are taken from its own directory, an
+// empty directory is that directory, and what names its own place, or no
+// place at all, stays as written.
+TEST_F(Settings, RelativePlacesAreTakenFromTheSettingsFilesDirectory) {
+  make_dir(dir_.at("conf"));
+  write_file(dir_.at("conf/tqwnet.ini"),
+             "[Options]\r\n"
+             "TempDirectory=temp\r\n"
+             "PathToDiffs=\r\n"
+             "PathToLists=\\fido\\in\\\r\n"
+             "MoveTo=/srv/lists/\r\n"
+             "NewNodeListArchiveName=nodelist/NODELIST.ZIP\r\n"
+             "NNLCommentFile=\r\n"
+             "NewName=NODELIST.TXT\r\n"
+             "LogFile=log/razozaz.log\r\n"
+             "NodeListName=NODELIST\r\nNodeDiffName=NODEDIFF\r\nNewNodeListName=NODELIST\r\n");
+  ASSERT_TRUE(set_settings_file("conf/tqwnet.ini"));
+  ASSERT_EQ(kSettingsRead, GetConfig());
+  EXPECT_EQ("conf/" + fixed("temp"), CI.TempDirectory);
+  EXPECT_STREQ("conf/", CI.PathToDiffs);
+  EXPECT_STREQ("\\fido\\in\\", CI.PathToLists);
+  EXPECT_STREQ("/srv/lists/", CI.MoveTo);
+  EXPECT_STREQ("conf/nodelist/NODELIST.ZIP", CI.NewNodeListArchiveName);
+  EXPECT_STREQ("", CI.NNLCommentFile) << "no comment file stays none";
+  EXPECT_STREQ("NODELIST.TXT", CI.NewName);
+  EXPECT_STREQ("conf/log/razozaz.log", CI.LogFile);
+  EXPECT_STREQ("NODELIST", CI.NodeListName);
+
+  // razozaz.ini in the current directory: nothing changes.
+  ASSERT_TRUE(set_settings_file("razozaz.ini"));
+  ASSERT_EQ(kSettingsRead, get_config(read_file(dir_.at("conf/tqwnet.ini"))));
+  EXPECT_EQ(fixed("temp"), CI.TempDirectory);
+  EXPECT_STREQ("", CI.PathToDiffs);
+  EXPECT_STREQ("log/razozaz.log", CI.LogFile);
 }
 
 TEST_F(Settings, NumbersKeepTheirLowBits) {

@@ -81,7 +81,7 @@ void print_crc_verdict(const SurveyFile &list) {
   switch (list.crc) {
     case kCrcGood: plat_print(", CRC matches\n"); break;
     case kCrcBad:
-      plat_print(", CRC does not match (%u in its header, %u calculated)\n",
+      plat_print(", CRC does not match (%05u in its header, %05u calculated)\n",
                  static_cast<unsigned>(list.embedded_crc),
                  static_cast<unsigned>(list.calculated_crc));
       break;

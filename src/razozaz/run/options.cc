@@ -45,6 +45,8 @@ int bad_command_line(const char *what, const char *option) {
 // kRunOn, or the exit code after a status line.
 int take_option(int argc, char **argv, int *i, CommandLine *line) {
   const char *option = argv[*i];
+  // The run itself asked for quiet output before its banner.
+  if (is_quiet_option(option)) return kRunOn;
   if (strcmp(option, "-c") == 0 || strcmp(option, "--config") == 0) {
     if (*i + 1 >= argc) return bad_command_line("No settings file after", option);
     line->settings = argv[++*i];
@@ -90,6 +92,23 @@ int verify_mode(const CommandLine &line) {
 }
 
 }  // namespace
+
+// Tells whether option is -q or --quiet.
+bool is_quiet_option(const char *option) {
+  return strcmp(option, "-q") == 0 || strcmp(option, "--quiet") == 0;
+}
+
+// Looks for -q or --quiet among the options, before the command line is read.
+bool quiet_asked(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "-c") == 0 || strcmp(argv[i], "--config") == 0) {
+      ++i;
+      continue;
+    }
+    if (is_quiet_option(argv[i])) return true;
+  }
+  return false;
+}
 
 // Reads the command line and ends the run here unless its stages follow.
 int handle_command_line(int argc, char **argv, const char **argument) {

@@ -16,3 +16,10 @@ constexpr int kExitBadCommandLine = 1;
 // kRunOn with *argument set to the list to start from (null for none)
 // when the stages of a run are to follow.
 int handle_command_line(int argc, char **argv, const char **argument);
+
+// Tells whether option is -q or --quiet.
+bool is_quiet_option(const char *option);
+
+// Tells whether the command line asks for a quiet run (-q or --quiet):
+// nothing is shown when it ends with 0 or 8, everything otherwise.
+bool quiet_asked(int argc, char **argv);

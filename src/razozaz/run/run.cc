@@ -20,7 +20,7 @@ static void remove_stale_work_files(const ConfigInfo &settings) {
 // Performs one run: banner and usage, settings, the installed list,
 // unpacking, the starting list, the chain, installing the new list and
 // clearing what is out of date, in this fixed order.
-int run_razozaz(int argc, char **argv) {
+static int run_stages(int argc, char **argv) {
   print_banner();
   const char *argument = nullptr;
   int handled = handle_command_line(argc, argv, &argument);
@@ -30,6 +30,8 @@ int run_razozaz(int argc, char **argv) {
     if (config == kSettingsNoIni) print_ini_not_found();
     return kExitNoIni;
   }
+  // The banner stays out of the log: it says nothing about the run.
+  if (CI.LogFile[0] != '\0') plat_log_open(CI.LogFile);
   // What --check rejects stops the run before any file is touched.
   if (check_settings(true)) return kExitNoIni;
   RunLock lock;
@@ -37,4 +39,13 @@ int run_razozaz(int argc, char **argv) {
   if (locked != kExitOk) return locked;
   remove_stale_work_files(CI);
   return run_week(CI, argument);
+}
+
+// Runs the stages; a quiet run shows what it printed only when it failed.
+int run_razozaz(int argc, char **argv) {
+  if (quiet_asked(argc, argv)) plat_console_hold();
+  int code = run_stages(argc, argv);
+  plat_log_close();
+  plat_console_release(code != kExitOk && code != kExitNothingToDo);
+  return code;
 }

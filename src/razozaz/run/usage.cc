@@ -36,4 +36,5 @@ void help_options() {
   plat_print("         -c, --config FILE   read the settings from FILE, not razozaz.ini\n");
   plat_print("         --check             report the settings and their mistakes, change nothing\n");
   plat_print("         --verify FILE...    report each list's day, year and CRC verdict\n");
+  plat_print("         -q, --quiet         print nothing when the run ends with 0 or 8\n");
 }

@@ -1,10 +1,11 @@
 #include "verify.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "console.h"
 #include "diff_check.h"
-#include "nlnames.h"
+#include "survey.h"
 
 // Exit codes of --verify, in the words of the usage text.
 enum VerifyResult {
@@ -13,31 +14,41 @@ enum VerifyResult {
   kVerifyBadCrc = 6,      // "Bad CRC in new Node List."
 };
 
-// Verifies one list; its exit code as verify_lists counts it.
+// Verifies one list; its exit code as verify_lists counts it. The header
+// is read as the run reads it, so that both judge a list alike.
 static int verify_list(const char *path) {
-  int16_t day = 0;
-  int16_t year = 0;
-  uint16_t embedded_crc = 0;
-  NewHeader header = read_new_header(path, &day, &embedded_crc);
-  if (header == kHeaderNoFile) {
+  SurveyFile file;
+  survey_file(path, &file);
+  if (!file.file.readable) {
     plat_print("■ Could not access the nodelist %s!\n", path);
     return kVerifyUnreadable;
   }
-  if (header == kHeaderMissing || GetNLDay(path, day, year) != 0) {
+  int day = file.file.date.day;
+  int year = file.file.date.year;
+  const char *crc_field = strstr(file.first_line.c_str(), " : ");
+  if (!file.file.date.dated || crc_field == nullptr) {
     plat_print("■ No day number, year and CRC in the first line of %s!\n", path);
     return kVerifyUnreadable;
   }
+  // A nodediff carries its list's header line; it is named for what it is.
+  if (file.file.kind == kWeekDiff) {
+    plat_print("■ %s is a nodediff for the list of day %d of %d, not a node list!\n", path, day,
+               year);
+    return kVerifyUnreadable;
+  }
+  uint16_t embedded_crc = read_crc_field(crc_field + 3);
   uint16_t calculated = 0;
-  if (!crc_after_header(path, &calculated)) {
+  ListCheck check = check_crc_forms(path, embedded_crc, &calculated);
+  if (check == kListUnreadable) {
     plat_print("■ Could not access the nodelist %s!\n", path);
     return kVerifyUnreadable;
   }
-  if (calculated != embedded_crc) {
-    plat_print("■ %s: day %d of %d, CRC %u does not match, calculated %u!\n", path, day, year,
+  if (check != kListGood) {
+    plat_print("■ %s: day %d of %d, CRC %05u does not match, calculated %05u!\n", path, day, year,
                static_cast<unsigned>(embedded_crc), static_cast<unsigned>(calculated));
     return kVerifyBadCrc;
   }
-  plat_print("■ %s: day %d of %d, CRC %u matches.\n", path, day, year,
+  plat_print("■ %s: day %d of %d, CRC %05u matches.\n", path, day, year,
              static_cast<unsigned>(embedded_crc));
   return kVerifyMatches;
 }

@@ -50,15 +50,15 @@ constexpr int kTextEndMark = 0x1A;
 // Large blocks keep the pass over a list of megabytes quick.
 constexpr size_t kCrcBlock = size_t{1} << 18;
 
-// Skips the bytes up to the first LF, then feeds every later byte to the
-// CRC up to a 0x1A, where the list's text ends. A list made here never
+// Skips the bytes up to the first LF, then feeds every later byte to both
+// CRCs up to a 0x1A, where the list's text ends. A list made here never
 // holds one; a list as a network issues it may end with one.
-bool crc_after_header(const char *path, uint16_t *crc) {
+bool crc_forms_after_header(const char *path, uint16_t *raw, uint16_t *crlf) {
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kCrcBlock]);
   if (!block) return false;
   PlatReader f(open_shared(path, "rb"));
   if (!f) return false;
-  uint16_t value = 0;
+  Crc16Forms forms{};
   bool in_header = true;
   size_t got = 0;
   while ((got = plat_read(f.get(), block.get(), kCrcBlock)) > 0) {
@@ -74,18 +74,36 @@ bool crc_after_header(const char *path, uint16_t *crc) {
     }
     const void *end_mark = memchr(start, kTextEndMark, n);
     if (end_mark != nullptr) n = static_cast<size_t>(static_cast<const unsigned char *>(end_mark) - start);
-    value = crc16_update(value, start, n);
+    crc16_update_forms(&forms, start, n);
     if (end_mark != nullptr) break;
   }
   if (plat_error(f.get())) return false;
-  *crc = value;
+  *raw = forms.raw;
+  *crlf = forms.crlf;
   return true;
 }
 
-// Prints the values in the fixed layout of the mismatch message.
+// The CRC of the list as stored.
+bool crc_after_header(const char *path, uint16_t *crc) {
+  uint16_t crlf = 0;
+  return crc_forms_after_header(path, crc, &crlf);
+}
+
+// Compares the header's CRC with both forms of the list.
+ListCheck check_crc_forms(const char *path, uint16_t embedded_crc, uint16_t *calculated_crc) {
+  uint16_t crlf = 0;
+  if (!crc_forms_after_header(path, calculated_crc, &crlf)) return kListUnreadable;
+  if (embedded_crc == *calculated_crc) return kListGood;
+  if (embedded_crc != crlf) return kListBadCrc;
+  *calculated_crc = crlf;
+  return kListGood;
+}
+
+// Prints the values in the fixed layout of the mismatch message, with five
+// digits as a header line carries them.
 void print_crc_values(uint16_t embedded_crc, uint16_t calculated_crc) {
-  plat_print("           Embeded CRC: %ui\n", static_cast<unsigned>(embedded_crc));
-  plat_print("        Calculated CRC: %ui\n", static_cast<unsigned>(calculated_crc));
+  plat_print("           Embeded CRC: %05u\n", static_cast<unsigned>(embedded_crc));
+  plat_print("        Calculated CRC: %05u\n", static_cast<unsigned>(calculated_crc));
 }
 
 // Reads the header, then computes the CRC of what follows it.
@@ -94,6 +112,5 @@ ListCheck check_list(const char *path, uint16_t *embedded_crc, uint16_t *calcula
   NewHeader header = read_new_header(path, &day, embedded_crc);
   if (header == kHeaderNoFile) return kListUnreadable;
   if (header == kHeaderMissing) return kListNoHeader;
-  if (!crc_after_header(path, calculated_crc)) return kListUnreadable;
-  return *embedded_crc == *calculated_crc ? kListGood : kListBadCrc;
+  return check_crc_forms(path, *embedded_crc, calculated_crc);
 }

@@ -25,6 +25,11 @@ NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc
 // it has no LF); false when the file cannot be opened or read.
 bool crc_after_header(const char *path, uint16_t *crc);
 
+// Computes, as crc_after_header does, the CRC of the list as stored into
+// *raw and that of its CR LF form (each LF without its CR read as CR LF)
+// into *crlf, in one pass.
+bool crc_forms_after_header(const char *path, uint16_t *raw, uint16_t *crlf);
+
 // Outcomes of check_list.
 enum ListCheck {
   kListGood = 0,        // the CRC of the header matches the list's
@@ -34,9 +39,16 @@ enum ListCheck {
 };
 
 // Prints the two lines that give a list's embedded and calculated CRC
-// when they differ, each in unsigned decimal followed by "i".
+// when they differ, each in five decimal digits as the header has it.
 void print_crc_values(uint16_t embedded_crc, uint16_t calculated_crc);
 
+// Checks the CRC of the list at path against embedded_crc: the list is
+// good when its bytes after the first line, as stored or in CR LF form,
+// have that CRC, so that a list whose lines came to end in LF alone is
+// good as it was issued. *calculated_crc gets the CRC that matched, or
+// that of the bytes as stored.
+ListCheck check_crc_forms(const char *path, uint16_t embedded_crc, uint16_t *calculated_crc);
+
 // Checks the list at path as a new list is checked: the CRC its header
-// line carries against that of every byte after the line.
+// line carries against that of every byte after the line (check_crc_forms).
 ListCheck check_list(const char *path, uint16_t *embedded_crc, uint16_t *calculated_crc);

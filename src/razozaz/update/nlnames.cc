@@ -8,6 +8,7 @@
 #include "file.h"
 #include "file_owner.h"
 #include "fs.h"
+#include "path.h"
 #include "shared_open.h"
 #include "text.h"
 
@@ -55,6 +56,26 @@ void AddDay(int16_t &year, int16_t &day, int16_t change) {
 bool make_day_name(char *name, size_t size, const char *dir, const char *base,
                    int day) {
   return format_text(name, size, "%s%s.%i", dir, base, day);
+}
+
+// Reads the form from the extension: the text after the last dot of the
+// last component.
+DayForm day_form_of(const char *path) {
+  const char *name = path;
+  for (const char *p = path; *p != '\0'; ++p)
+    if (plat_is_separator(*p)) name = p + 1;
+  const char *dot = strrchr(name, '.');
+  if (dot == nullptr || strlen(dot + 1) != 3) return kDayPlain;
+  for (const char *p = dot + 1; *p != '\0'; ++p)
+    if (*p < '0' || *p > '9') return kDayPlain;
+  return kDayThreeDigits;
+}
+
+// Writes the name in the form asked for, refusing one that does not fit.
+bool make_day_name_in(char *name, size_t size, const char *dir, const char *base, int day,
+                      DayForm form) {
+  if (form == kDayThreeDigits) return format_text(name, size, "%s%s.%03i", dir, base, day);
+  return make_day_name(name, size, dir, base, day);
 }
 
 // Prints the status line for a day-numbered name too long for a path.

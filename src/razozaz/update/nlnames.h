@@ -21,5 +21,21 @@ void AddDay(int16_t &year, int16_t &day, int16_t change);
 bool make_day_name(char *name, size_t size, const char *dir, const char *base,
                    int day);
 
+// How a day number stands in a name's extension.
+enum DayForm {
+  kDayPlain = 0,        // plain decimal: NODELIST.4
+  kDayThreeDigits = 1,  // three digits, as networks name their files: NODELIST.004
+};
+
+// The form of the name path: three digits when its extension is exactly
+// three digits, plain decimal otherwise.
+DayForm day_form_of(const char *path);
+
+// Writes the day-numbered name dir + base + "." + day in form ("%s%s.%i"
+// or "%s%s.%03i") into name of size bytes; false (name empty, nothing
+// printed) when it does not fit.
+bool make_day_name_in(char *name, size_t size, const char *dir, const char *base, int day,
+                      DayForm form);
+
 // Prints the status line for a day-numbered name that does not fit a path.
 void print_day_name_too_long(const char *dir, const char *base, int day);

@@ -91,4 +91,36 @@ TEST(MakeDayName, WritesThePlainDecimalForm) {
   EXPECT_STREQ("", small);
 }
 
+// A new list's name takes the form of the list it is made from: three
+// digits after a three-digit extension, plain decimal otherwise.
+TEST(DayForm, FollowsTheExtensionOfTheOldList) {
+  struct Case {
+    const char *old_list;
+    int day;
+    const char *new_list;
+  };
+  const Case cases[] = {
+      {"temp/NODELIST.362", 4, "temp/NODELIST.004"},
+      {"temp/NODELIST.004", 11, "temp/NODELIST.011"},
+      {"temp/NODELIST.119", 126, "temp/NODELIST.126"},
+      {"temp/NODELIST.4", 11, "temp/NODELIST.11"},
+      {"temp/NODELIST.36", 43, "temp/NODELIST.43"},
+      {"NODELIST.1", 8, "temp/NODELIST.8"},
+      {"temp/NODELIST.Z62", 4, "temp/NODELIST.4"},
+      {"temp/NODELIST.0362", 4, "temp/NODELIST.4"},
+      {"temp/NODELIST", 4, "temp/NODELIST.4"},
+      {"in.362/NODELIST", 4, "temp/NODELIST.4"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.old_list);
+    char name[kTextSize];
+    ASSERT_TRUE(make_day_name_in(name, sizeof name, "temp/", "NODELIST", c.day,
+                                 day_form_of(c.old_list)));
+    EXPECT_STREQ(c.new_list, name);
+  }
+  char small[12];
+  EXPECT_FALSE(make_day_name_in(small, sizeof small, "temp/", "NODELIST", 4, kDayThreeDigits));
+  EXPECT_STREQ("", small);
+}
+
 }  // namespace

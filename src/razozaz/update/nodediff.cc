@@ -112,8 +112,11 @@ int check_and_rename(PlatReplace *work, const char *temp_path, const char *nodel
     return kBadCrc;
   }
 
+  // The new list's extension takes the form of its old list's: a network
+  // that writes NODELIST.362 gets NODELIST.004 after it, not NODELIST.4.
   char new_list[kTextSize];
-  if (!make_day_name(new_list, sizeof new_list, CI.TempDirectory, CI.NewNodeListName, day)) {
+  if (!make_day_name_in(new_list, sizeof new_list, CI.TempDirectory, CI.NewNodeListName, day,
+                        day_form_of(nodelist))) {
     keep_for_inspection(work, temp_path);
     print_day_name_too_long(CI.TempDirectory, CI.NewNodeListName, day);
     return kNoTempFile;

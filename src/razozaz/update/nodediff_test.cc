@@ -399,8 +399,8 @@ TEST_F(NodediffTest, CrcMismatchKeepsTheOutputInTheTempFile) {
       static_cast<double>(old_list_.size()) * 100);
   EXPECT_EQ(o.out, checking(percent) +
                        "      CRC values don't match, something went wrong!\n"
-                       "           Embeded CRC: " + std::to_string(wrong) + "i\n"
-                       "        Calculated CRC: " + std::to_string(right) + "i\n");
+                       "           Embeded CRC: " + crc_digits(wrong) + "\n"
+                       "        Calculated CRC: " + crc_digits(right) + "\n");
   EXPECT_EQ(read_file(temp_file()), nodelist_header(12, 1996, wrong) + body);
   expect_nothing_applied();
 }

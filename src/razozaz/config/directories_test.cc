@@ -1,0 +1,87 @@
+#include "directories.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "captured_stdout.h"
+#include "scratch.h"
+#include "text.h"
+
+namespace {
+
+// Sets a text member.
+void set(char *member, const std::string &value) {
+  ASSERT_TRUE(copy_text(member, kTextSize, value.c_str()));
+}
+
+// A run needs the directories of the stages it has on, each named once
+// in the line --check prints; the log's directory is none of them.
+TEST(DirectoriesUsable, NamesEachMissingDirectoryTheRunNeeds) {
+  ScratchDir dir;
+  make_dir(dir.at("temp"));
+  ConfigInfo c{};
+  set(c.TempDirectory, dir.at("temp/"));
+  set(c.PathToLists, dir.at("in/"));
+  set(c.PathToDiffs, dir.at("in/"));
+  set(c.MoveTo, dir.at("dest/"));
+  set(c.NewNodeListArchiveName, dir.at("packed/NODELIST.ZIP"));
+  set(c.LogFile, dir.at("nolog/razozaz.log"));
+  {
+    CapturedStdout out;
+    EXPECT_TRUE(directories_usable(c)) << "no stage but the chain is on";
+    EXPECT_EQ("", out.text());
+  }
+  c.DecompressNodeListsAndDiffs = 1;
+  c.MoveNNL = 1;
+  c.ArchiveNewNodeList = 1;
+  CapturedStdout out;
+  EXPECT_FALSE(directories_usable(c));
+  EXPECT_EQ("■ Setting PathToLists names the directory " + dir.at("in/") +
+                ", which does not exist.\n"
+                "■ Setting PathToDiffs names the directory " + dir.at("in/") +
+                ", which does not exist.\n"
+                "■ Setting MoveTo names the directory " + dir.at("dest/") +
+                ", which does not exist.\n"
+                "■ Setting NewNodeListArchiveName names the directory " + dir.at("packed/") +
+                ", which does not exist.\n",
+            out.text());
+}
+
+TEST(DirectoriesUsable, AMissingTempDirectoryStopsARunAndEveryOneThereDoesNot) {
+  ScratchDir dir;
+  ConfigInfo c{};
+  set(c.TempDirectory, dir.at("temp/"));
+  {
+    CapturedStdout out;
+    EXPECT_FALSE(directories_usable(c));
+    EXPECT_EQ("■ Setting TempDirectory names the directory " + dir.at("temp/") +
+                  ", which does not exist.\n",
+              out.text());
+  }
+  make_dir(dir.at("temp"));
+  CapturedStdout out;
+  EXPECT_TRUE(directories_usable(c));
+  EXPECT_EQ("", out.text());
+}
+
+TEST(CheckLogDirectory, ReportsOnlyASetLogWhoseDirectoryIsMissing) {
+  ScratchDir dir;
+  ConfigInfo c{};
+  for (const std::string &log : {std::string(), dir.at("razozaz.log"), dir.at("nolog/r.log")}) {
+    SCOPED_TRACE(log);
+    set(c.LogFile, log);
+    CheckReport report = {0};
+    CapturedStdout out;
+    check_log_directory(c, &report);
+    bool missing = log.find("nolog") != std::string::npos;
+    EXPECT_EQ(missing ? 1 : 0, report.problems);
+    EXPECT_EQ(missing ? "■ Setting LogFile names the directory " + dir.at("nolog/") +
+                            ", which does not exist.\n"
+                      : "",
+              out.text());
+  }
+}
+
+}  // namespace
