@@ -45,7 +45,7 @@ void check_log_directory(const ConfigInfo &info, CheckReport *report) {
 
 // Checks the directories a run needs, with the lines of --check.
 bool directories_usable(const ConfigInfo &info) {
-  CheckReport report = {0};
+  CheckReport report = {0, false};
   check_directories(info, &report);
   return report.problems == 0;
 }
