@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "body_crc.h"
 #include "console.h"
-#include "crc16.h"
 #include "diff_script.h"
 #include "file_owner.h"
 #include "line_read.h"
@@ -44,41 +44,23 @@ NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc
   return kHeaderRead;
 }
 
-// The byte that ends a list's text.
-constexpr int kTextEndMark = 0x1A;
-
 // Large blocks keep the pass over a list of megabytes quick.
 constexpr size_t kCrcBlock = size_t{1} << 18;
 
-// Skips the bytes up to the first LF, then feeds every later byte to the
-// CRC up to a 0x1A, where the list's text ends. A list made here never
-// holds one; a list as a network issues it may end with one.
+// Feeds the file block by block until a 0x1A ends its text. A list made
+// here never holds one; a list as a network issues it may end with one.
 bool crc_after_header(const char *path, uint16_t *crc) {
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kCrcBlock]);
   if (!block) return false;
   PlatReader f(open_shared(path, "rb"));
   if (!f) return false;
-  uint16_t value = 0;
-  bool in_header = true;
+  BodyCrc body;
+  body_crc_start(&body);
   size_t got = 0;
-  while ((got = plat_read(f.get(), block.get(), kCrcBlock)) > 0) {
-    const unsigned char *start = block.get();
-    size_t n = got;
-    if (in_header) {
-      const void *lf = memchr(start, '\n', n);
-      if (lf == nullptr) continue;
-      in_header = false;
-      size_t skipped = static_cast<size_t>(static_cast<const unsigned char *>(lf) - start) + 1;
-      start += skipped;
-      n -= skipped;
-    }
-    const void *end_mark = memchr(start, kTextEndMark, n);
-    if (end_mark != nullptr) n = static_cast<size_t>(static_cast<const unsigned char *>(end_mark) - start);
-    value = crc16_update(value, start, n);
-    if (end_mark != nullptr) break;
-  }
+  while (!body.ended && (got = plat_read(f.get(), block.get(), kCrcBlock)) > 0)
+    body_crc_feed(&body, block.get(), got);
   if (plat_error(f.get())) return false;
-  *crc = value;
+  *crc = body.crc;
   return true;
 }
 
