@@ -561,6 +561,8 @@ TEST_F(NodediffTest, NewListIsForcedToDiskOnlyBeforeDeletions) {
 PlatDisk disk_before_count;
 long long bytes_read = 0;
 
+long long bytes_reserved = 0;
+
 // Counts the bytes the disk gives.
 long long counting_read(int fd, void *buf, size_t n) {
   long long got = disk_before_count.read(fd, buf, n);
@@ -568,9 +570,16 @@ long long counting_read(int fd, void *buf, size_t n) {
   return got;
 }
 
+// Notes the space asked for.
+int noting_reserve(int fd, long long bytes) {
+  if (bytes > 0) bytes_reserved = bytes;
+  return disk_before_count.reserve(fd, bytes);
+}
+
 // The new list's CRC is taken as its bytes are written: an application
 // reads the list and the diff once and the new list's header only, so a
-// list of megabytes is not read back, and the check still holds.
+// list of megabytes is not read back, and the check still holds. The
+// work file has space set aside for the old list and the diff at once.
 TEST_F(NodediffTest, NewListIsCheckedWithoutReadingItBack) {
   std::vector<std::string> lines;
   for (int i = 0; i < 40000; ++i) {
@@ -589,7 +598,9 @@ TEST_F(NodediffTest, NewListIsCheckedWithoutReadingItBack) {
     std::remove(new_list().c_str());
     disk_before_count = plat_disk;
     plat_disk.read = counting_read;
+    plat_disk.reserve = noting_reserve;
     bytes_read = 0;
+    bytes_reserved = 0;
     Outcome o = run();
     plat_disk_reset();
     EXPECT_EQ(o.result, damaged ? kBadCrc : kDiffApplied) << o.out;
@@ -598,7 +609,9 @@ TEST_F(NodediffTest, NewListIsCheckedWithoutReadingItBack) {
       EXPECT_EQ(read_file(new_list()), new_list_bytes);
     }
     // Each of the three files gives one page more for its first line.
-    EXPECT_LE(bytes_read, static_cast<long long>(old_list.size() + given.size()) + 3 * 4096);
+    long long inputs = static_cast<long long>(old_list.size() + given.size());
+    EXPECT_LE(bytes_read, inputs + 3 * 4096);
+    EXPECT_EQ(bytes_reserved, inputs);
   }
 }
 
