@@ -12,7 +12,9 @@
 
 #include "captured_stdout.h"
 #include "config_info.h"
+#include "crc16_kernels.h"
 #include "disk.h"
+#include "file_lines.h"
 #include "fs.h"
 #include "line_read.h"
 #include "nodelist_fixture.h"
@@ -580,6 +582,7 @@ int noting_reserve(int fd, long long bytes) {
 // reads the list and the diff once and the new list's header only, so a
 // list of megabytes is not read back, and the check still holds. The
 // work file has space set aside for the old list and the diff at once.
+// The portable scan and CRC, which other processors run, do the same.
 TEST_F(NodediffTest, NewListIsCheckedWithoutReadingItBack) {
   std::vector<std::string> lines;
   for (int i = 0; i < 40000; ++i) {
@@ -589,8 +592,13 @@ TEST_F(NodediffTest, NewListIsCheckedWithoutReadingItBack) {
   lines[20000] = ",1,Changed_Point,City,Sysop,1-555-0199,9600,XA";
   std::string new_list_bytes = make_nodelist(12, 1996, lines);
   std::string diff = make_nodediff(old_list, new_list_bytes);
-  for (bool damaged : {false, true}) {
+  for (int round = 0; round < 4; ++round) {
+    bool damaged = round % 2 == 1;
+    bool portable = round >= 2;
     SCOPED_TRACE(damaged ? "damaged diff" : "intact diff");
+    SCOPED_TRACE(portable ? "portable scan and CRC" : "this processor's best");
+    plat_limit_line_scan(portable ? kScanBytes : kScanAvx512);
+    crc16_limit_kernel(portable ? kCrc16Table : kCrc16Wide);
     std::string given = diff;
     if (damaged) given[given.find("Changed_Point")] = 'X';
     write_file(list_path_, old_list);
@@ -603,6 +611,8 @@ TEST_F(NodediffTest, NewListIsCheckedWithoutReadingItBack) {
     bytes_reserved = 0;
     Outcome o = run();
     plat_disk_reset();
+    plat_limit_line_scan(kScanAvx512);
+    crc16_limit_kernel(kCrc16Wide);
     EXPECT_EQ(o.result, damaged ? kBadCrc : kDiffApplied) << o.out;
     EXPECT_EQ(file_exists(new_list()), !damaged);
     if (!damaged) {
