@@ -35,6 +35,13 @@ unsigned count_bits(uint64_t bits) {
   return static_cast<unsigned>((bits * 0x0101010101010101) >> 56);
 }
 
+// Position, from 0, of the k-th set bit of bits (k from 1; bits has at
+// least k set).
+inline unsigned nth_bit(uint64_t bits, long long k) {
+  for (long long i = 1; i < k; ++i) bits &= bits - 1;
+  return static_cast<unsigned>(__builtin_ctzll(bits));
+}
+
 // The scan that runs everywhere: the marks byte by byte.
 struct ByteScan {
   // Finds the marks of the chunk at p.
@@ -56,6 +63,7 @@ struct ByteScan {
     return m.fault == 0;
   }
   static unsigned count(uint64_t bits) { return count_bits(bits); }
+  static unsigned nth(uint64_t bits, long long k) { return nth_bit(bits, k); }
 };
 
 #if defined(__SSE2__)
@@ -99,6 +107,7 @@ struct Sse2Scan {
     return _mm_movemask_epi8(faults) == 0;
   }
   static unsigned count(uint64_t bits) { return count_bits(bits); }
+  static unsigned nth(uint64_t bits, long long k) { return nth_bit(bits, k); }
 };
 #endif
 
@@ -124,15 +133,12 @@ struct Avx512Scan {
   PLAT_AVX512_TARGET static unsigned count(uint64_t bits) {
     return static_cast<unsigned>(__builtin_popcountll(bits));
   }
+  // Deposits a single bit at the k-th set bit's place.
+  PLAT_AVX512_TARGET static unsigned nth(uint64_t bits, long long k) {
+    return static_cast<unsigned>(__builtin_ctzll(_pdep_u64(uint64_t{1} << (k - 1), bits)));
+  }
 };
 #endif
-
-// Position, from 0, of the k-th set bit of bits (k from 1; bits has at
-// least k set).
-inline unsigned nth_bit(uint64_t bits, long long k) {
-  for (long long i = 1; i < k; ++i) bits &= bits - 1;
-  return static_cast<unsigned>(__builtin_ctzll(bits));
-}
 
 // Counts up to want lines from the start of p[0, len) that need no change
 // and end within it; their bytes go into *span. Chunks are read with one
@@ -169,7 +175,7 @@ inline long long unchanged_lines(const unsigned char *p, size_t len, long long w
   if (m.fault != 0) lf &= (m.fault & (~m.fault + 1)) - 1;
   long long count = Scan::count(lf);
   if (lines + count >= want) {
-    *span = at + nth_bit(lf, want - lines) + 2;
+    *span = at + Scan::nth(lf, want - lines) + 2;
     return want;
   }
   if (lf != 0) {
