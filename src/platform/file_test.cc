@@ -394,10 +394,10 @@ TEST_F(FileTest, FirstLineOfALargeFileReadsOnePage) {
   char line[255];
   ASSERT_NE(plat_gets(f, line, sizeof line), nullptr);
   EXPECT_STREQ(line, "first line\n");
-  EXPECT_LE(bytes_asked, 4096);
+  EXPECT_LE(bytes_asked, static_cast<long long>(kPlatFirstRead));
   std::string rest = read_rest(f, 100000);
   plat_close(f);
   plat_disk_reset();
   EXPECT_EQ(rest.size(), big.size() - 12);
-  EXPECT_LE(bytes_asked, 4096 + 4 * static_cast<long long>(kPlatFileBuffer));
+  EXPECT_LE(bytes_asked, static_cast<long long>(kPlatFirstRead + 4 * kPlatFileBuffer));
 }
