@@ -203,7 +203,7 @@ TEST_P(FileLinesScanTest, CountsAsTheByteScanDoes) {
   for (int round = 0; round < 3000; ++round) {
     // Mostly well-formed lines, with a fault now and then.
     for (size_t i = 0; i < data.size(); ++i) {
-      unsigned pick = gen() % 40;
+      unsigned pick = static_cast<unsigned>(gen() % 40);
       data[i] = static_cast<unsigned char>(pick < 8 ? alphabet[pick] : 'a' + pick % 26);
       if (i > 0 && data[i - 1] == '\r' && gen() % 8 != 0) data[i] = '\n';
     }
