@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "crc16.h"
+#include "crc16_kernels.h"
 #include "listgen.h"
 
 namespace {
@@ -49,6 +50,26 @@ void BM_crc16_update(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 BENCHMARK(BM_crc16_update)->Arg(80)->Arg(4096)->Arg(1 << 20);
+
+// crc16_update over 1 MB blocks held to each kernel in turn, from the
+// portable tables up; a kernel this processor lacks is skipped.
+void BM_crc16_kernel(benchmark::State &state) {
+  Crc16Kernel kernel = static_cast<Crc16Kernel>(state.range(0));
+  if (kernel > crc16_best_kernel()) {
+    state.SkipWithError("this processor lacks the kernel");
+    return;
+  }
+  crc16_limit_kernel(kernel);
+  std::vector<unsigned char> bytes = sample(size_t{1} << 20);
+  uint16_t crc = 0;
+  for (auto _ : state) {
+    crc = crc16_update(crc, bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(crc);
+  }
+  crc16_limit_kernel(kCrc16Wide);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (1 << 20));
+}
+BENCHMARK(BM_crc16_kernel)->DenseRange(kCrc16Table, kCrc16Wide);
 
 // The one-lookup-per-byte loop, the measure the others are read against;
 // it also checks that updcrc gives its result.

@@ -232,19 +232,46 @@ TEST(Crc16Kernels, FoldingMatchesTheDefinition) {
   expect_matches_definition(crc16_update_clmul);
 }
 
-// The routine the utility calls, over a list-sized buffer in uneven pieces.
+TEST(Crc16Kernels, WideFoldingMatchesTheDefinition) {
+  if (!crc16_wide_usable()) {
+    GTEST_SKIP() << "no carry-less multiplication in 512-bit registers on this processor";
+  }
+  expect_matches_definition(crc16_update_wide);
+}
+
+// A test may hold the routine to a slower kernel, down to the portable
+// tables, and lift the limit again; one the processor lacks is not used.
+TEST(Crc16Kernels, KernelCanBeLimitedDownToTheTables) {
+  const Crc16Kernel best = crc16_best_kernel();
+  EXPECT_EQ(crc16_kernel_in_use(), best);
+  EXPECT_EQ(best == kCrc16Wide, crc16_wide_usable());
+  EXPECT_EQ(best != kCrc16Table, crc16_clmul_usable());
+  crc16_limit_kernel(kCrc16Table);
+  EXPECT_EQ(crc16_kernel_in_use(), kCrc16Table);
+  crc16_limit_kernel(kCrc16Clmul);
+  EXPECT_EQ(crc16_kernel_in_use(), best < kCrc16Clmul ? best : kCrc16Clmul);
+  crc16_limit_kernel(kCrc16Wide);
+  EXPECT_EQ(crc16_kernel_in_use(), best);
+}
+
+// The routine the utility calls, over a list-sized buffer in uneven pieces,
+// with each kernel it may choose.
 TEST(Crc16Kernels, LargeBufferInPiecesMatchesTheDefinition) {
   std::mt19937 gen(11);
   std::vector<unsigned char> data(3 << 20);
   for (auto &b : data) b = static_cast<unsigned char>(gen());
   const uint16_t whole = table_crc(0, data.data(), data.size());
-  EXPECT_EQ(whole, crc16_update(0, data.data(), data.size()));
-  uint16_t crc = 0;
-  size_t at = 0;
-  while (at < data.size()) {
-    size_t piece = std::min<size_t>(gen() % 100000, data.size() - at);
-    crc = crc16_update(crc, data.data() + at, piece);
-    at += piece;
+  for (Crc16Kernel limit : {kCrc16Table, kCrc16Clmul, kCrc16Wide}) {
+    SCOPED_TRACE(limit);
+    crc16_limit_kernel(limit);
+    EXPECT_EQ(whole, crc16_update(0, data.data(), data.size()));
+    uint16_t crc = 0;
+    size_t at = 0;
+    while (at < data.size()) {
+      size_t piece = std::min<size_t>(gen() % 100000, data.size() - at);
+      crc = crc16_update(crc, data.data() + at, piece);
+      at += piece;
+    }
+    EXPECT_EQ(whole, crc);
   }
-  EXPECT_EQ(whole, crc);
 }

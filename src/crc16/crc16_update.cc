@@ -1,6 +1,7 @@
 // The CRC routine: carry-less multiplication where the processor has it,
-// sixteen table lookups per sixteen bytes elsewhere, and one byte at a
-// time for the rest, with the same results every way.
+// in 512-bit registers where it has those, sixteen table lookups per
+// sixteen bytes elsewhere, and one byte at a time for the rest, with the
+// same results every way.
 #include <cstddef>
 
 #include "crc16.h"
@@ -40,6 +41,11 @@ constexpr SliceTables kSlices = make_slices();
 
 // Below this many bytes the multiplication's set-up costs more than it saves.
 constexpr size_t kClmulFrom = 256;
+// Below this many the wide registers' set-up does.
+constexpr size_t kWideFrom = 1024;
+
+// The limit a test set, or the best kernel while none is set.
+Crc16Kernel kernel_limit = kCrc16Wide;
 
 }  // namespace
 
@@ -64,11 +70,28 @@ uint16_t crc16_update_table(uint16_t crc, const unsigned char *p, size_t n) {
   return static_cast<uint16_t>(c);
 }
 
+// Asks the processor once.
+Crc16Kernel crc16_best_kernel() {
+  static const Crc16Kernel best =
+      crc16_wide_usable() ? kCrc16Wide : (crc16_clmul_usable() ? kCrc16Clmul : kCrc16Table);
+  return best;
+}
+
+// Sets the limit.
+void crc16_limit_kernel(Crc16Kernel kernel) { kernel_limit = kernel; }
+
+// The better of the limit and what the processor has.
+Crc16Kernel crc16_kernel_in_use() {
+  Crc16Kernel best = crc16_best_kernel();
+  return kernel_limit < best ? kernel_limit : best;
+}
+
 // Returns the register crc after the n bytes at p, by the fastest way
-// this processor offers; the choice is made once.
+// this processor offers.
 uint16_t crc16_update(uint16_t crc, const unsigned char *p, size_t n) {
-  static const bool clmul = crc16_clmul_usable();
-  if (clmul && n >= kClmulFrom) return crc16_update_clmul(crc, p, n);
+  Crc16Kernel kernel = crc16_kernel_in_use();
+  if (kernel == kCrc16Wide && n >= kWideFrom) return crc16_update_wide(crc, p, n);
+  if (kernel != kCrc16Table && n >= kClmulFrom) return crc16_update_clmul(crc, p, n);
   return crc16_update_table(crc, p, n);
 }
 

@@ -60,6 +60,11 @@ struct PlatDisk {
   // The next entry's name, valid until the next call; null at the end.
   const char *(*read_dir)(PlatDirList *d);
   void (*close_dir)(PlatDirList *d);
+  // Sets disk space aside for the first bytes bytes of fd without changing
+  // its size, so that writing them need not look for space; with bytes 0
+  // gives back what is set aside past the end of the file. 0, or -1 where
+  // the system cannot (EOPNOTSUPP), and nothing changed.
+  int (*reserve)(int fd, long long bytes);
 };
 
 // The table in force; it starts out as the operating system's own calls.

@@ -59,6 +59,24 @@ long long plat_size(PlatFile *f);
 // Writes out everything buffered and asks the disk to keep it; 0 or -1.
 int plat_sync(PlatFile *f);
 
+// Sets disk space aside for the first bytes bytes of f, a file about to
+// be written from its start, without changing its size; what is not
+// written is given back when f is synced or closed. Where the system
+// cannot, nothing happens. True when the space was set aside.
+bool plat_reserve(PlatFile *f, long long bytes);
+
+// What is shown every byte a stream writes to disk, in order, as it goes
+// out: in text mode with each LF already made CR LF.
+struct PlatWriteWatch {
+  void (*seen)(void *context, const unsigned char *bytes, size_t n);
+  void *context;
+};
+
+// From now on shows watch (which must outlive the stream's writes) the
+// bytes that f writes to disk; null stops it. Meant for a stream written
+// front to back.
+void plat_watch_writes(PlatFile *f, PlatWriteWatch *watch);
+
 // Moves up to n whole lines from in to out, or skips them when out is
 // null, while they need no change: each lies whole in in's buffer, holds
 // no NUL, and its every CR directly precedes an LF and its every LF

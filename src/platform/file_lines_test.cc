@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <random>
+
 #include "disk.h"
 #include "file.h"
+#include "file_lines.h"
 #include "file_stream.h"
 #include "scratch.h"
 #include "scratch_test.h"
@@ -13,6 +16,32 @@
 namespace {
 
 class FileLinesTest : public ScratchTest {};
+
+// The same cases with each scan of the buffer, the portable one too; a
+// scan this processor lacks is skipped.
+class FileLinesScanTest : public ScratchTest, public ::testing::WithParamInterface<PlatLineScan> {
+ protected:
+  void SetUp() override {
+    if (GetParam() > plat_best_line_scan()) {
+      GTEST_SKIP() << "this processor lacks the scan (AVX-512BW for the widest)";
+    }
+    plat_limit_line_scan(GetParam());
+    ASSERT_EQ(plat_line_scan_in_use(), GetParam());
+  }
+  void TearDown() override {
+    plat_limit_line_scan(kScanAvx512);
+    ScratchTest::TearDown();
+  }
+};
+
+// Names each case after its scan.
+std::string scan_name(const ::testing::TestParamInfo<PlatLineScan> &info) {
+  if (info.param == kScanBytes) return "bytes";
+  return info.param == kScanSse2 ? "sse2" : "avx512";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, FileLinesScanTest,
+                         ::testing::Values(kScanBytes, kScanSse2, kScanAvx512), scan_name);
 
 long long write_failing(int, const void *, size_t) {
   errno = ENOSPC;
@@ -44,7 +73,7 @@ long long copy_all(const std::string &in_path, const std::string &out_path) {
 
 // One call from the start of each file: how many lines it takes, and the
 // position it leaves the list at; the lines it takes are copied raw.
-TEST_F(FileLinesTest, TakesOnlyLinesThatTextRulesLeaveAlone) {
+TEST_P(FileLinesScanTest, TakesOnlyLinesThatTextRulesLeaveAlone) {
   struct Case {
     const char *name;
     std::string disk;
@@ -88,8 +117,9 @@ TEST_F(FileLinesTest, TakesOnlyLinesThatTextRulesLeaveAlone) {
 // Lines placed so that CRs, LFs and a line longer than the buffer fall on
 // the buffer's edges: the bulk moves and the pieces between them give back
 // the list exactly, and skipping counts the same lines.
-TEST_F(FileLinesTest, LinesAcrossBufferEdgesComeOutWhole) {
-  const size_t edge = kPlatFileBuffer;
+TEST_P(FileLinesScanTest, LinesAcrossBufferEdgesComeOutWhole) {
+  // The first read takes a page, every later one a whole buffer.
+  const size_t edge = kPlatFirstRead + kPlatFileBuffer;
   std::string list;
   // Ends the list's current line so that its CR lands at offset at - 1.
   auto line_ending_at = [&](size_t at) {
@@ -98,7 +128,7 @@ TEST_F(FileLinesTest, LinesAcrossBufferEdgesComeOutWhole) {
   };
   for (size_t i = 0; list.size() + 200 < edge - 300; ++i) list += "line " + std::to_string(i) + "\r\n";
   line_ending_at(edge);          // CR last in the first buffer, LF first in the next
-  line_ending_at(2 * edge - 1);  // LF last in the second buffer
+  line_ending_at(edge + kPlatFileBuffer - 1);  // LF last in the next buffer
   list.append(edge + 1000, 'y');  // a line longer than the buffer
   list += "\r\n";
   for (int i = 0; i < 5000; ++i) list += "after " + std::to_string(i) + "\r\n";
@@ -161,4 +191,32 @@ TEST_F(FileLinesTest, FailedWriteIsReported) {
   EXPECT_EQ(-1, plat_copy_lines(in, out, 1));
   plat_close(in);
   EXPECT_EQ(-1, plat_close(out));
+}
+
+// Bytes where every mark matters (CR, LF, NUL, others), at every length
+// around the 64-byte chunks and for counts that stop anywhere: the scan
+// counts the lines and their bytes as the byte-by-byte scan does.
+TEST_P(FileLinesScanTest, CountsAsTheByteScanDoes) {
+  std::mt19937 gen(5);
+  const char alphabet[] = {'\r', '\n', '\0', 'a', 'b', ',', '1', ' '};
+  std::vector<unsigned char> data(700);
+  for (int round = 0; round < 3000; ++round) {
+    // Mostly well-formed lines, with a fault now and then.
+    for (size_t i = 0; i < data.size(); ++i) {
+      unsigned pick = static_cast<unsigned>(gen() % 40);
+      data[i] = static_cast<unsigned char>(pick < 8 ? alphabet[pick] : 'a' + pick % 26);
+      if (i > 0 && data[i - 1] == '\r' && gen() % 8 != 0) data[i] = '\n';
+    }
+    for (size_t i = 1; i < data.size(); ++i) {
+      if (data[i] == '\n' && data[i - 1] != '\r' && gen() % 16 != 0) data[i - 1] = '\r';
+    }
+    size_t len = gen() % data.size();
+    long long want = gen() % 4 == 0 ? 1LL << 40 : static_cast<long long>(gen() % 12) + 1;
+    size_t expected_span = 0;
+    size_t span = 0;
+    long long expected = plat_unchanged_lines(kScanBytes, data.data(), len, want, &expected_span);
+    ASSERT_EQ(plat_unchanged_lines(GetParam(), data.data(), len, want, &span), expected)
+        << "round " << round << " length " << len << " want " << want;
+    ASSERT_EQ(span, expected_span) << "round " << round;
+  }
 }

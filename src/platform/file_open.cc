@@ -103,6 +103,7 @@ PlatFile *plat_open_temp_beside(const char *path, const char *mode, char *temp_o
 // open, or the close itself, failed.
 int plat_close(PlatFile *f) {
   if (f == nullptr) return -1;
+  file_release_reserve(f);
   bool ok = file_flush(f) && !f->write_failed;
   int reason = f->write_error;
   if (plat_disk.close(f->fd) != 0) ok = false;

@@ -13,6 +13,16 @@ long long plat_tell(PlatFile *f) {
   return f->base;
 }
 
+// Asks the system for the space, from the start of the file.
+bool plat_reserve(PlatFile *f, long long bytes) {
+  if (bytes <= 0 || !f->writable || plat_disk.reserve(f->fd, bytes) != 0) return false;
+  f->reserved = true;
+  return true;
+}
+
+// Shows the watch every byte from now on.
+void plat_watch_writes(PlatFile *f, PlatWriteWatch *watch) { f->watch = watch; }
+
 // Goes back to the start of the file; bytes waiting are written out first.
 // A failed write stays recorded, so that the close still reports it.
 int plat_rewind(PlatFile *f) {
@@ -37,6 +47,7 @@ long long plat_size(PlatFile *f) {
 
 // Writes out everything buffered and asks the disk to keep it.
 int plat_sync(PlatFile *f) {
+  file_release_reserve(f);
   bool ok = file_flush(f) && !f->write_failed;
   if (plat_disk.sync(f->fd) != 0) ok = false;
   return ok ? 0 : -1;

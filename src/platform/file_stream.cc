@@ -25,6 +25,8 @@ PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool append
   f->write_error = 0;
   f->at_end = false;
   f->end_mark = false;
+  f->reserved = false;
+  f->watch = nullptr;
   f->use = kBufferIdle;
   f->buffer = buffer;
   f->start = 0;
@@ -48,6 +50,9 @@ size_t file_write_all(PlatFile *f, const unsigned char *src, size_t n) {
       if (!f->write_failed) f->write_error = put < 0 ? errno : ENOSPC;
       f->write_failed = true;
       break;
+    }
+    if (f->watch != nullptr) {
+      f->watch->seen(f->watch->context, src + done, static_cast<size_t>(put));
     }
     done += static_cast<size_t>(put);
   }
@@ -105,6 +110,13 @@ bool file_begin_writing(PlatFile *f) {
   return true;
 }
 
+// Releases the space once the buffer is on disk.
+void file_release_reserve(PlatFile *f) {
+  if (!f->reserved || !file_flush(f)) return;
+  f->reserved = false;
+  plat_disk.reserve(f->fd, 0);
+}
+
 // Reads the next block into the buffer once everything in it was taken.
 bool file_refill(PlatFile *f) {
   if (f->at_end || f->read_failed) return false;
@@ -115,7 +127,8 @@ bool file_refill(PlatFile *f) {
     f->at_end = true;
     return false;
   }
-  long long got = plat_disk.read(f->fd, f->buffer, kPlatFileBuffer);
+  size_t want = f->base == 0 ? kPlatFirstRead : kPlatFileBuffer;
+  long long got = plat_disk.read(f->fd, f->buffer, want);
   if (got < 0) {
     f->read_failed = true;
     return false;

@@ -3,10 +3,16 @@
 
 #include <cstddef>
 
+#include "file.h"
+
 // One buffer serves reading and writing; large, so that lists of hundreds
 // of megabytes pass with few system calls, and lines moved in bulk from a
 // list go out in writes as large as its reads.
 constexpr size_t kPlatFileBuffer = 256 * 1024;
+
+// The first read of a file takes one page only: most files are opened for
+// their first line or first bytes, and a large one loses one short read.
+constexpr size_t kPlatFirstRead = 4096;
 
 // How the names of the hidden files of plat_open_temp_beside begin; the
 // process number and a counter follow.
@@ -30,6 +36,8 @@ struct PlatFile {
   int write_error;  // errno of the first failed write; 0 while none
   bool at_end;    // the disk gave no more bytes, or a 0x1A ended the text
   bool end_mark;  // a 0x1A cut the buffer short: its end is the file's end
+  bool reserved;  // space set aside past what was written is not yet given back
+  PlatWriteWatch *watch;  // shown every byte written to disk, or null
   PlatBufferUse use;
   unsigned char *buffer;
   size_t start;
@@ -57,6 +65,11 @@ bool file_begin_reading(PlatFile *f);
 // Readies f for writing at the position reached by reading; false when f
 // cannot write or has failed a write before.
 bool file_begin_writing(PlatFile *f);
+
+// Gives back the space set aside past the end of f, once its bytes are
+// written out. The bytes are whole either way, so a failure is not one
+// of the stream.
+void file_release_reserve(PlatFile *f);
 
 // Reads the next block from disk into the empty buffer; false at the end
 // of the file or on a read error. In text mode a 0x1A ends the data.

@@ -8,6 +8,7 @@
 
 #include "disk.h"
 #include "file.h"
+#include "file_stream.h"
 #include "same_bytes.h"
 #include "scratch.h"
 #include "scratch_test.h"
@@ -366,3 +367,37 @@ TEST_F(FileTest, OpenFileDeniesNoneReadingWritingOrDeleting) {
 }
 
 }  // namespace
+
+namespace {
+
+PlatDisk disk_before_count;
+long long bytes_asked = 0;
+
+// Counts the bytes every read asks the disk for.
+long long counting_read(int fd, void *buf, size_t n) {
+  bytes_asked += static_cast<long long>(n);
+  return disk_before_count.read(fd, buf, n);
+}
+
+}  // namespace
+
+// The first line of a large file costs one page from the disk, and the
+// reads after it still take whole buffers.
+TEST_F(FileTest, FirstLineOfALargeFileReadsOnePage) {
+  std::string big = "first line\r\n" + std::string(3 * kPlatFileBuffer, 'x');
+  write_file(path("f"), big);
+  disk_before_count = plat_disk;
+  plat_disk.read = counting_read;
+  bytes_asked = 0;
+  PlatFile *f = plat_open(path("f").c_str(), "rt");
+  ASSERT_NE(f, nullptr);
+  char line[255];
+  ASSERT_NE(plat_gets(f, line, sizeof line), nullptr);
+  EXPECT_STREQ(line, "first line\n");
+  EXPECT_LE(bytes_asked, static_cast<long long>(kPlatFirstRead));
+  std::string rest = read_rest(f, 100000);
+  plat_close(f);
+  plat_disk_reset();
+  EXPECT_EQ(rest.size(), big.size() - 12);
+  EXPECT_LE(bytes_asked, static_cast<long long>(kPlatFirstRead + 4 * kPlatFileBuffer));
+}

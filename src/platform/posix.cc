@@ -74,6 +74,31 @@ int system_unlink(const char *path) { return ::unlink(path); }
 // Asks the disk to keep what was written to a descriptor.
 int system_sync(int fd) { return ::fsync(fd); }
 
+// Sets space aside without changing the size (never by writing zeros, as
+// a portable fallback would), or gives back what lies past the end.
+int system_reserve(int fd, long long bytes) {
+#if defined(__linux__)
+  int done;
+  if (bytes > 0) {
+    do {
+      done = fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+    } while (done != 0 && errno == EINTR);
+    return done;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  do {
+    done = ftruncate(fd, st.st_size);
+  } while (done != 0 && errno == EINTR);
+  return done;
+#else
+  (void)fd;
+  (void)bytes;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
 // Moves the position of a descriptor.
 long long system_seek(int fd, long long offset, PlatSeekFrom from) {
   int whence = from == kSeekStart ? SEEK_SET : (from == kSeekCurrent ? SEEK_CUR : SEEK_END);
@@ -140,7 +165,7 @@ constexpr PlatDisk kSystemDisk = {
     system_open,      system_read,     system_write,    system_close,
     system_rename,    system_unlink,   system_sync,     system_seek,
     system_file_info, system_path_info, system_access,  system_open_dir,
-    system_read_dir,  system_close_dir};
+    system_read_dir,  system_close_dir, system_reserve};
 
 }  // namespace
 

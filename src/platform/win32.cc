@@ -337,11 +337,17 @@ void system_close_dir(PlatDirList *d) {
   delete d;
 }
 
+// Sets nothing aside: the file system finds space as the bytes come.
+int system_reserve(int, long long) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
 constexpr PlatDisk kSystemDisk = {
     system_open,      system_read,      system_write,   system_close,
     system_rename,    system_unlink,    system_sync,    system_seek,
     system_file_info, system_path_info, system_access,  system_open_dir,
-    system_read_dir,  system_close_dir};
+    system_read_dir,  system_close_dir, system_reserve};
 
 }  // namespace
 

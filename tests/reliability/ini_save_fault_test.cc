@@ -101,7 +101,9 @@ TEST_F(IniSaveFault, AFailedSaveChangesNothing) {
     int reason = errno;
     plat_disk_reset();
     EXPECT_EQ(c.status, status);
-    if (status != kKrvOk) EXPECT_EQ(c.reason, reason) << plat_error_text(reason);
+    if (status != kKrvOk) {
+      EXPECT_EQ(c.reason, reason) << plat_error_text(reason);
+    }
     char value[255] = "";
     ASSERT_EQ(kKrvOk, GetConfigString("Options", "MoveNNL", value, sizeof value));
     EXPECT_STREQ(status == kKrvOk ? "1" : "0", value);

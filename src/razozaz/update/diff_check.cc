@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "body_crc.h"
 #include "console.h"
 #include "crc16.h"
 #include "diff_script.h"
@@ -43,9 +44,6 @@ NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc
   *embedded_crc = read_crc_field(crc_field + strlen(" : "));
   return kHeaderRead;
 }
-
-// The byte that ends a list's text.
-constexpr int kTextEndMark = 0x1A;
 
 // Large blocks keep the pass over a list of megabytes quick.
 constexpr size_t kCrcBlock = size_t{1} << 18;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "body_crc.h"
 #include "config_info.h"
 #include "console.h"
 #include "diff_check.h"
@@ -45,12 +46,18 @@ int report_reason(int result, const char *message, int reason) {
 
 // Writes the new list into the work file: rewinds the list, runs the
 // script with its progress, closes both inputs and finishes the work
-// file. False, with the work file gone and *reason set, when it could not
-// be written or closed completely.
+// file, taking the CRC of its body into *body as its bytes go to disk.
+// False, with the work file gone and *reason set, when it could not be
+// written or closed completely.
 bool write_new_list(PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *nodelist,
-                    const char *nodediff, int *reason) {
+                    const char *nodediff, BodyCrc *body, int *reason) {
   bool ok = plat_rewind(nl.get()) == 0;
   long long list_size = plat_size(nl.get());
+  // The new list is at most the old one and all the diff adds, as a rule;
+  // space set aside for it at once is found in fewer, larger pieces.
+  long long diff_size = plat_size(nd.get());
+  if (list_size > 0 && diff_size > 0) plat_reserve(nnl->file, list_size + diff_size);
+  body_crc_watch(body, nnl->file);
   plat_print("■ Appling %s to %s: ", nodediff, nodelist);
   PlatProgress progress;
   plat_progress_begin(&progress);
@@ -82,11 +89,12 @@ void keep_for_inspection(PlatReplace *work, const char *temp_path) {
   plat_replace_commit(work, temp_path);
 }
 
-// Checks the work file and, only when its CRC matches the one
-// its header carries, gives it the new list's day-numbered name. Another
-// run writes an output of its own, so what is checked is what is named.
-int check_and_rename(PlatReplace *work, const char *temp_path, const char *nodelist,
-                     const char *nodediff, char *made) {
+// Checks the work file and, only when the CRC of the body as written
+// matches the one its header carries, gives it the new list's
+// day-numbered name. Another run writes an output of its own, so what is
+// checked is what is named.
+int check_and_rename(PlatReplace *work, const BodyCrc &body, const char *temp_path,
+                     const char *nodelist, const char *nodediff, char *made) {
   const char *work_path = work->temp;
   int16_t day = 0;
   uint16_t OLD_CRC = 0;
@@ -100,11 +108,7 @@ int check_and_rename(PlatReplace *work, const char *temp_path, const char *nodel
     return report(kBadFirstLine, kMsgBadFirstLine);
   }
 
-  uint16_t NEW_CRC = 0;
-  if (!crc_after_header(work_path, &NEW_CRC)) {
-    plat_replace_abandon(work);
-    return report_reason(kNoTempFile, kMsgNoTempFile, errno);
-  }
+  uint16_t NEW_CRC = body.crc;
   if (NEW_CRC != OLD_CRC) {
     keep_for_inspection(work, temp_path);
     plat_print("      CRC values don't match, something went wrong!\n");
@@ -159,11 +163,12 @@ int nodediff_made(const char *nodelist, const char *nodediff, char *made) {
     return report_reason(kNoTempFile, kMsgNoTempFile, errno);
 
   int reason = 0;
-  if (!write_new_list(std::move(nl), std::move(nd), &work, nodelist, nodediff, &reason)) {
+  BodyCrc body;
+  if (!write_new_list(std::move(nl), std::move(nd), &work, nodelist, nodediff, &body, &reason)) {
     // Ends the line of the percentage before the message.
     plat_print("\n");
     return report_reason(kNoTempFile, kMsgNoTempFile, reason);
   }
   plat_print("\n    Checking New Node List...\n");
-  return check_and_rename(&work, temp_path, nodelist, nodediff, made);
+  return check_and_rename(&work, body, temp_path, nodelist, nodediff, made);
 }

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "captured_stdout.h"
 #include "config_info.h"
+#include "crc16_kernels.h"
 #include "disk.h"
+#include "file_lines.h"
 #include "fs.h"
 #include "line_read.h"
 #include "nodelist_fixture.h"
@@ -558,6 +561,71 @@ TEST_F(NodediffTest, NewListIsForcedToDiskOnlyBeforeDeletions) {
   EXPECT_EQ(o.result, kDiffApplied) << o.out;
   EXPECT_EQ(read_file(new_list()), new_list_bytes);
   EXPECT_EQ(read_file(list_path_), old_list_);
+}
+
+PlatDisk disk_before_count;
+long long bytes_read = 0;
+
+long long bytes_reserved = 0;
+
+// Counts the bytes the disk gives.
+long long counting_read(int fd, void *buf, size_t n) {
+  long long got = disk_before_count.read(fd, buf, n);
+  if (got > 0) bytes_read += got;
+  return got;
+}
+
+// Notes the space asked for.
+int noting_reserve(int fd, long long bytes) {
+  if (bytes > 0) bytes_reserved = bytes;
+  return disk_before_count.reserve(fd, bytes);
+}
+
+// The new list's CRC is taken as its bytes are written: an application
+// reads the list and the diff once and the new list's header only, so a
+// list of megabytes is not read back, and the check still holds. The
+// work file has space set aside for the old list and the diff at once.
+// The portable scan and CRC, which other processors run, do the same.
+TEST_F(NodediffTest, NewListIsCheckedWithoutReadingItBack) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40000; ++i) {
+    lines.push_back(",1,Point_" + std::to_string(i) + ",City,Sysop,1-555-0101,9600,XA");
+  }
+  std::string old_list = make_nodelist(5, 1996, lines);
+  lines[20000] = ",1,Changed_Point,City,Sysop,1-555-0199,9600,XA";
+  std::string new_list_bytes = make_nodelist(12, 1996, lines);
+  std::string diff = make_nodediff(old_list, new_list_bytes);
+  for (int round = 0; round < 4; ++round) {
+    bool damaged = round % 2 == 1;
+    bool portable = round >= 2;
+    SCOPED_TRACE(damaged ? "damaged diff" : "intact diff");
+    SCOPED_TRACE(portable ? "portable scan and CRC" : "this processor's best");
+    plat_limit_line_scan(portable ? kScanBytes : kScanAvx512);
+    crc16_limit_kernel(portable ? kCrc16Table : kCrc16Wide);
+    std::string given = diff;
+    if (damaged) given[given.find("Changed_Point")] = 'X';
+    write_file(list_path_, old_list);
+    write_file(diff_path_, given);
+    std::remove(new_list().c_str());
+    disk_before_count = plat_disk;
+    plat_disk.read = counting_read;
+    plat_disk.reserve = noting_reserve;
+    bytes_read = 0;
+    bytes_reserved = 0;
+    Outcome o = run();
+    plat_disk_reset();
+    plat_limit_line_scan(kScanAvx512);
+    crc16_limit_kernel(kCrc16Wide);
+    EXPECT_EQ(o.result, damaged ? kBadCrc : kDiffApplied) << o.out;
+    EXPECT_EQ(file_exists(new_list()), !damaged);
+    if (!damaged) {
+      EXPECT_EQ(read_file(new_list()), new_list_bytes);
+    }
+    // Each of the three files gives one page more for its first line.
+    long long inputs = static_cast<long long>(old_list.size() + given.size());
+    EXPECT_LE(bytes_read, inputs + 3 * 4096);
+    EXPECT_EQ(bytes_reserved, inputs);
+  }
 }
 
 }  // namespace
