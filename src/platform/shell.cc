@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -8,8 +9,16 @@
 // Runs one command line through the interpreter after flushing standard
 // output, so that what was printed before stands before the child's own.
 int plat_run_command(const char *command_line) {
+  PlatRunOutcome ran = plat_run_limited(command_line, {0, SIZE_MAX});
+  return ran.end == kRunExited ? ran.status : -1;
+}
+
+// Runs one command line within limits after flushing standard output.
+PlatRunOutcome plat_run_limited(const char *command_line, const PlatRunLimits &limits) {
   fflush(stdout);
-  return plat_os_run(command_line);
+  PlatRunOutcome ran = plat_os_run(command_line, limits);
+  fflush(stdout);
+  return ran;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -115,6 +116,57 @@ TEST(RunCommandTest, GivesTheExitStatusAndFlushesOutputFirst) {
   plat_run_command("echo child");
   printf(" after");
   EXPECT_EQ(out.text(), kPlatShell == kShellCmd ? "before child\r\n after" : "before child\n after");
+}
+
+}  // namespace
+
+namespace {
+
+// A command that waits for its input, or sleeps, is ended at the time
+// limit together with what it started; one that reads gets no input.
+TEST(RunLimitedTest, EndsACommandAtTheTimeLimitAndGivesItNoInput) {
+  if (kPlatShell == kShellCmd) GTEST_SKIP() << "the commands are /bin/sh's";
+  struct Case {
+    const char *command;
+    PlatRunEnd end;
+  } cases[] = {
+      {"sleep 30", kRunTimedOut},
+      {"sleep 30 & wait", kRunTimedOut},
+      {"exec >&-; sleep 30", kRunTimedOut},
+      {"read answer; exit 4", kRunExited},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.command);
+    CapturedStdout out;
+    auto start = std::chrono::steady_clock::now();
+    PlatRunOutcome ran = plat_run_limited(c.command, {1, 1024});
+    auto took = std::chrono::steady_clock::now() - start;
+    out.text();
+    EXPECT_EQ(c.end, ran.end);
+    if (c.end == kRunExited) EXPECT_EQ(4, ran.status);
+    EXPECT_LT(took, std::chrono::seconds(5));
+  }
+}
+
+// Output beyond the cap is dropped, the command still runs to its end,
+// and what it printed last before it ended is not lost under the cap.
+TEST(RunLimitedTest, PassesOutputUpToTheCap) {
+  if (kPlatShell == kShellCmd) GTEST_SKIP() << "the commands are /bin/sh's";
+  {
+    CapturedStdout out;
+    PlatRunOutcome ran = plat_run_limited("yes 'Truncate to 8 (y/n)?' | head -c 100000; exit 2",
+                                          {10, 1000});
+    std::string text = out.text();
+    EXPECT_EQ(kRunExited, ran.end);
+    EXPECT_EQ(2, ran.status);
+    EXPECT_TRUE(ran.output_cut);
+    EXPECT_EQ(1000u, text.size());
+  }
+  CapturedStdout out;
+  PlatRunOutcome ran = plat_run_limited("echo out; echo err >&2", {10, 1000});
+  EXPECT_EQ("out\nerr\n", out.text());
+  EXPECT_FALSE(ran.output_cut);
+  EXPECT_EQ(0, ran.status);
 }
 
 }  // namespace
