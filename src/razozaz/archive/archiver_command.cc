@@ -23,5 +23,8 @@ CommandBuild archiver_command(const char *archiver, const char *key,
     plat_print("\n■ A value for the %s command of archiver %s holds %%, !, a quote or a line end, which "
                "the command interpreter cannot take literally; it is not run.\n", key,
                archiver);
+  if (built == kCommandQuotedMark)
+    plat_print("\n■ The %s command of archiver %s puts ^s or ^d inside quotes, or leaves "
+               "a quote open; it is not run.\n", key, archiver);
   return built;
 }
