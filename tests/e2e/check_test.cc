@@ -48,6 +48,7 @@ const char kExampleSettings[] =
     "    NodeListName=NODELIST\n"
     "    NodeDiffName=NODEDIFF\n"
     "    NewNodeListName=NODELIST\n"
+    "    ArchiverTimeOut=300\n"
     "    Archiver 1=ZIP\n"
     "    Archiver 2=ARC\n"
     "    Archiver 3=ARJ\n";

@@ -27,6 +27,7 @@ struct ConfigInfo {
   char NodeListName[kTextSize];             // base name of node lists
   char NodeDiffName[kTextSize];             // base name of nodediffs
   char NewNodeListName[kTextSize];          // base name of the new list
+  int16_t ArchiverTimeOut;                  // seconds an archiver may run; 0 or less: no limit
 };
 
 // The one settings record; all zeros at start.

@@ -34,7 +34,7 @@ NumberRange range_of(SettingKind kind) {
 // The value of a number member as the run uses it.
 int member_number(const Setting &s, const ConfigInfo &info) {
   const char *member = reinterpret_cast<const char *>(&info) + s.member;
-  if (s.kind == kTimeOut) {
+  if (s.kind == kTimeOut || s.kind == kArchiverTime) {
     int16_t value;
     memcpy(&value, member, sizeof value);
     return value;
@@ -89,7 +89,7 @@ void check_one(const Setting &s, ConfigInfo *info, CheckReport *report) {
   }
 }
 
-// Tells whether key is one of the twenty keys of Options.
+// Tells whether key is one of the keys of Options.
 bool known_key(const char *key) {
   for (size_t i = 0; i < kSettingCount; ++i)
     if (equal_nocase(key, kSettings[i].key)) return true;
