@@ -13,8 +13,10 @@
 namespace {
 
 // How the names of scratch directories begin; the purpose, a dot and the
-// process number follow.
-constexpr char kScratchPrefix[] = ".razozaz-";
+// process number follow. The name is not hidden (no leading dot): arj
+// 3.10 loops for ever when told to unpack into a relative path that has
+// such a component.
+constexpr char kScratchPrefix[] = "razozaz-";
 
 // Writes dir, a separator if it lacks one, and name into out.
 bool join(const char *dir, const char *name, char *out, size_t size) {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-// Makes the directory ".razozaz-<purpose>.<process id>" in parent (empty:
+// Makes the directory "razozaz-<purpose>.<process id>" in parent (empty:
 // the current directory), for this user alone, and writes its path, with
 // its final separator, into out. What runs that no longer run left under
 // such a name, and what a former run of this process number left, is

@@ -43,7 +43,7 @@ TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
   write_file("incoming/NODELIST.005", list);
   write_file("diffs/NODEDIFF.012", diff);
   write_file("incoming/OTHER.012", diff);
-  Decompress();
+  Decompress("", nullptr);
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
   EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
   EXPECT_EQ(list, read_file("incoming/NODELIST.005"));
@@ -74,7 +74,7 @@ TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
       pack_file(kRealArchivers[0], "incoming/NODEDIFF.Z12", "work/NODEDIFF.012");
       std::filesystem::last_write_time("incoming/NODEDIFF.Z12", now + std::chrono::seconds(4));
     }
-    Decompress();
+    Decompress("", nullptr);
     EXPECT_EQ(newer, read_file("temp/NODEDIFF.012"));
   }
 }
@@ -89,7 +89,7 @@ TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
       SCOPED_TRACE(std::string(a.name) + " into '" + temp_dir + "'");
       set_setting(CI.TempDirectory, temp_dir);
       arrive_packed(a, "incoming/NODEDIFF.A12");
-      Decompress();
+      Decompress("", nullptr);
       EXPECT_EQ(diff, read_file(temp_dir + "NODEDIFF.012"));
       EXPECT_FALSE(file_exists(temp_dir + "NODEDIFF.A12"));
       EXPECT_TRUE(file_exists("incoming/NODEDIFF.A12"));
@@ -108,7 +108,7 @@ TEST_F(DecompressTest, ArchiveInTheTempDirectoryIsUnpackedInPlace) {
   write_file("work/NODELIST.005", list);
   pack_file(kZip, "temp/NODELIST.Z05", "work/NODELIST.005");
   write_file("temp/NODEDIFF.012", diff);
-  Decompress();
+  Decompress("", nullptr);
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
   EXPECT_TRUE(file_exists("temp/NODELIST.Z05"));
   EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
@@ -124,7 +124,7 @@ TEST_F(DecompressTest, TemplateWithoutAPlaceholderRunsAndCopiesNothing) {
                           "Uncompress=") +
               uncompress + "\n");
     write_file("incoming/NODEDIFF.012", diff);
-    Decompress();
+    Decompress("", nullptr);
     EXPECT_FALSE(file_exists("ran.flag"));
     EXPECT_FALSE(file_exists("temp/ran.flag"));
     EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
@@ -136,7 +136,7 @@ TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n");
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
-  Decompress();
+  Decompress("", nullptr);
   EXPECT_EQ(read_file("incoming/NODEDIFF.Z12"), read_file("temp/NODEDIFF.Z12"));
   EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
 }
@@ -153,7 +153,7 @@ TEST_F(DecompressTest, FoundNameCannotRunACommand) {
     std::string path = std::string("incoming/") + name;
     arrive_packed(kZip, "packed.zip");
     ASSERT_EQ(0, rename("packed.zip", path.c_str()));
-    Decompress();
+    Decompress("", nullptr);
     EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
     EXPECT_FALSE(file_exists("HACKED"));
     EXPECT_FALSE(file_exists("incoming/HACKED"));
@@ -171,7 +171,7 @@ TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
   set_setting(CI.PathToDiffs, deep + "/");
   arrive_packed(kZip, deep + "/NODEDIFF.Z12");
   CapturedStdout out;
-  Decompress();
+  Decompress("", nullptr);
   std::string output = out.text();
   EXPECT_NE(std::string::npos,
             output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
@@ -186,7 +186,7 @@ TEST_F(DecompressTest, WithoutTheSettingsFileEveryFileIsCopied) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
   ASSERT_EQ(0, remove("razozaz.ini"));
-  Decompress();
+  Decompress("", nullptr);
   EXPECT_EQ(read_file("incoming/NODEDIFF.Z12"), read_file("temp/NODEDIFF.Z12"));
   EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
 }

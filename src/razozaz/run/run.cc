@@ -38,7 +38,7 @@ int run_razozaz(int argc, char **argv) {
   bool have_installed = find_installed(&installed);
   if (flag_on(CI.DecompressNodeListsAndDiffs)) {
     plat_print("■ Extracting Node Lists and Node Diffs...\n");
-    Decompress();
+    Decompress(have_installed ? installed.path : "", nullptr);
   }
   StartList start;
   if (!choose_start_list(argument,
