@@ -31,7 +31,9 @@ bool list_passes(const char *list) {
 }
 
 // Packs and moves the list as configured; true when every stage that is
-// on has put the list in place.
+// on has put the list in place. A list that was not packed is not moved
+// either: it stays in the temp directory, so the next run installs it and
+// packs it again.
 bool pack_and_move(const char *list) {
   bool in_place = true;
   if (flag_on(CI.ArchiveNewNodeList)) {
@@ -39,7 +41,7 @@ bool pack_and_move(const char *list) {
     if (!ArchiveNewNodeList(list)) in_place = false;
     plat_print("done.\n");
   }
-  if (flag_on(CI.MoveNNL) && !move_stage(list)) in_place = false;
+  if (flag_on(CI.MoveNNL) && in_place && !move_stage(list)) in_place = false;
   return in_place;
 }
 
