@@ -2,7 +2,6 @@
 // are unpacked into the temp directory and applied, and the new list is
 // packed and moved.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <functional>
@@ -141,7 +140,7 @@ TEST(ArchiveRun, HostileIncomingFilesChangeNothingOfTheSetup) {
        "■ in/NODEDIFF.126 is a link, not a file; it is passed over.\n"},
       {"a pipe", unpack, "",
        [](ArchiveRun &s, const std::string &) {
-         ASSERT_EQ(0, mkfifo(s.dir.at("in/NODEDIFF.126").c_str(), 0644));
+         ASSERT_EQ(0, make_fifo(s.dir.at("in/NODEDIFF.126")));
        },
        "■ in/NODEDIFF.126 is a pipe, a device or a directory, not a file; it is passed "
        "over.\n"},

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -202,7 +204,7 @@ TEST_F(CopyFileTest, LinksAndPipesAreNotCopied) {
   write_file(dir.at("secret"), "not for the temp directory\n");
   ASSERT_EQ(0, make_symlink(dir.at("secret"), dir.at("NODEDIFF.004")));
   ASSERT_EQ(0, make_symlink(dir.at("gone"), dir.at("NODEDIFF.011")));
-  ASSERT_EQ(0, mkfifo(dir.at("NODEDIFF.018").c_str(), 0644));
+  ASSERT_EQ(0, make_fifo(dir.at("NODEDIFF.018")));
   make_dir(dir.at("temp"));
   for (const char *name : {"NODEDIFF.004", "NODEDIFF.011", "NODEDIFF.018"}) {
     SCOPED_TRACE(name);
@@ -214,6 +216,7 @@ TEST_F(CopyFileTest, LinksAndPipesAreNotCopied) {
   EXPECT_TRUE(entries(dir.at("temp")).empty());
 }
 
+#if !defined(_WIN32)
 // The copy is open to no more users than the source, nor than the umask
 // allows, and keeps the source's modification time.
 TEST_F(CopyFileTest, CopyKeepsTheTimeAndIsNoWiderThanTheSource) {
@@ -240,6 +243,7 @@ TEST_F(CopyFileTest, CopyKeepsTheTimeAndIsNoWiderThanTheSource) {
     ASSERT_EQ(0, remove(dir.at("copy").c_str()));
   }
 }
+#endif
 
 // Reads the CRC after " : " of a header line that holds "Day number".
 bool test_header_crc(const char *first_line, uint16_t *crc) {

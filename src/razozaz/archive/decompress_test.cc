@@ -1,9 +1,6 @@
 #include "decompress.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <chrono>
@@ -16,6 +13,7 @@
 #include "settings_file.h"
 #include "config_info.h"
 #include "nodelist_fixture.h"
+#include "process.h"
 #include "scratch.h"
 
 namespace {
@@ -274,7 +272,7 @@ TEST_F(DecompressTest, LinksPipesAndDirectoriesArePassedOver) {
   ScratchDir outside;
   write_file(outside.at("shadow"), "root:secret\n");
   ASSERT_EQ(0, make_symlink(outside.at("shadow"), "incoming/NODEDIFF.004"));
-  ASSERT_EQ(0, mkfifo("incoming/NODEDIFF.011", 0644));
+  ASSERT_EQ(0, make_fifo("incoming/NODEDIFF.011"));
   make_dir("incoming/NODELIST.018");
   CapturedStdout out;
   Decompress("", nullptr);
@@ -354,11 +352,10 @@ TEST_F(DecompressTest, EachIncomingArchiveIsUnpackedOnce) {
 
 // The number of a process that has ended.
 long ended_process() {
-  pid_t child = fork();
-  if (child == 0) _exit(0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return static_cast<long>(child);
+  Process child = start_process({"/bin/sh", "-c", "exit 0"}, ".", "ended.out");
+  long number = process_number(child);
+  wait_process(child);
+  return number;
 }
 
 // What killed runs left in their scratch directories is removed, and so is
@@ -367,7 +364,8 @@ TEST_F(DecompressTest, ScratchDirectoriesAreRemoved) {
   SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string stale = "temp/razozaz-unpack." + std::to_string(ended_process());
-  std::string running = "temp/razozaz-unpack." + std::to_string(static_cast<long>(getppid()));
+  // init, which runs as long as the system does.
+  std::string running = "temp/razozaz-unpack.1";
   make_dir(stale);
   make_dir(stale + "/deeper");
   write_file(stale + "/deeper/NODELIST.001", list);
