@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"template_with_a_quote_left_open",
                     {},
                     "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature +
-                        "AS4=4\nUncompress=unzip -o ^s -d ^d'\n",
+                        "AS4=4\nUncompress=unzip -o ^s -d ^d\"\n",
                     "■ Setting Uncompress of archiver ZIP leaves a quote open."},
         MistakeCase{"packing_archiver_without_definition",
                     {{"ArchiveNewNodeList", "1"}, {"NNLArchiver", "4"}},
