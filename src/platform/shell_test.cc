@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -147,6 +150,24 @@ TEST(RunLimitedTest, EndsACommandAtTheTimeLimitAndGivesItNoInput) {
     EXPECT_LT(took, std::chrono::seconds(5));
   }
 }
+
+#if !defined(_WIN32)
+// A command reads nothing even where this process has input waiting.
+TEST(RunLimitedTest, TheCommandGetsNoneOfThisProcesssInput) {
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  ASSERT_EQ(2, write(fds[1], "y\n", 2));
+  close(fds[1]);
+  int saved = dup(STDIN_FILENO);
+  ASSERT_GE(dup2(fds[0], STDIN_FILENO), 0);
+  close(fds[0]);
+  PlatRunOutcome ran = plat_run_limited("read answer && exit 5; exit 4", {5, 1024});
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  EXPECT_EQ(kRunExited, ran.end);
+  EXPECT_EQ(4, ran.status);
+}
+#endif
 
 // Output beyond the cap is dropped, the command still runs to its end,
 // and what it printed last before it ended is not lost under the cap.
