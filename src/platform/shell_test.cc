@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,17 @@ TEST(RunCommandTest, GivesTheExitStatusAndFlushesOutputFirst) {
 
 namespace {
 
+// Tells whether the process pid has ended: it is gone, or a zombie that
+// no one has reaped yet (in a container the first process may not reap).
+bool has_ended(long pid) {
+  if (plat_os_process_gone(pid)) return true;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && stat.empty()) return plat_os_process_gone(pid);
+  size_t after_name = stat.rfind(')');
+  return after_name != std::string::npos && stat.compare(after_name, 3, ") Z") == 0;
+}
+
 // A command that waits for its input, or sleeps, is ended at the time
 // limit together with what it started; one that reads gets no input.
 TEST(RunLimitedTest, EndsACommandAtTheTimeLimitAndGivesItNoInput) {
@@ -149,6 +162,23 @@ TEST(RunLimitedTest, EndsACommandAtTheTimeLimitAndGivesItNoInput) {
     if (c.end == kRunExited) EXPECT_EQ(4, ran.status);
     EXPECT_LT(took, std::chrono::seconds(5));
   }
+  // What the command started in the background is ended with it.
+  ScratchDir dir;
+  std::string started = dir.at("started");
+  std::string command = "sleep 30 & echo $! > " + started + "; wait";
+  PlatRunOutcome ran;
+  {
+    CapturedStdout out;
+    ran = plat_run_limited(command.c_str(), {1, 1024});
+  }
+  EXPECT_EQ(kRunTimedOut, ran.end);
+  long pid = std::stol(read_file(started));
+  bool ended = false;
+  for (int i = 0; i < 50 && !ended; ++i) {
+    ended = has_ended(pid);
+    if (!ended) plat_os_sleep_ms(20);
+  }
+  EXPECT_TRUE(ended) << "sleep " << pid << " still runs";
 }
 
 #if !defined(_WIN32)

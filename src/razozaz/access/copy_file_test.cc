@@ -272,7 +272,8 @@ TEST_F(CopyFileTest, CheckedCopyInstallsOnlyWhatMatchedItsCrc) {
       {"cut short", good.substr(0, good.size() - 5), kCheckedCopyBadCrc},
       {"header only, no line end", no_lf, kCheckedCopyNoHeader},
       {"first line no header", ";A junk\r\n" + good, kCheckedCopyNoHeader},
-      {"first line longer than any header", std::string(5000, ';') + "\r\n" + good,
+      {"header line running on longer than any header",
+       good.substr(0, good.find('\r')) + std::string(5000, ' ') + good.substr(good.find('\r')),
        kCheckedCopyNoHeader},
       {"empty", "", kCheckedCopyNoHeader},
   };
