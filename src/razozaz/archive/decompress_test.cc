@@ -303,6 +303,8 @@ TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
   } cases[] = {
       {"a truncated archive", "unzip -o -j -qq ^s -d ^d.", good.substr(0, good.size() - 30),
        "■ The archiver ZIP ended with status 9 unpacking incoming/NODEDIFF.Z12!\n"},
+      {"an archiver that unpacks and then fails", "unzip -o -j -qq ^s -d ^d. && exit 3", good,
+       "■ The archiver ZIP ended with status 3 unpacking incoming/NODEDIFF.Z12!\n"},
       {"an archiver that is not installed", "no-such-archiver-razozaz ^s ^d", good,
        "■ The archiver ZIP ended with status 127 unpacking incoming/NODEDIFF.Z12!\n"},
       {"an archive of no list or nodediff", "unzip -o -j -qq ^s -d ^d.",
