@@ -234,6 +234,9 @@ TEST(ArchiveRun, AnArchiverThatNeverEndsIsEndedAtItsTimeLimit) {
     EXPECT_LT(took, std::chrono::seconds(15));
     EXPECT_NE(std::string::npos, r.output.find(c.says)) << r.output.substr(0, 2000);
     EXPECT_LT(r.output.size(), 70u * 1024u);
+    bool asks = std::string(c.uncompress).rfind("yes", 0) == 0;
+    EXPECT_EQ(asks, r.output.find("\n... output cut\n") != std::string::npos)
+        << r.output.substr(r.output.size() > 500 ? r.output.size() - 500 : 0);
     EXPECT_FALSE(file_exists(s.temp("NODELIST.126")));
   }
 }
