@@ -159,7 +159,9 @@ TEST(RunLimitedTest, EndsACommandAtTheTimeLimitAndGivesItNoInput) {
     auto took = std::chrono::steady_clock::now() - start;
     out.text();
     EXPECT_EQ(c.end, ran.end);
-    if (c.end == kRunExited) EXPECT_EQ(4, ran.status);
+    if (c.end == kRunExited) {
+      EXPECT_EQ(4, ran.status);
+    }
     EXPECT_LT(took, std::chrono::seconds(5));
   }
   // What the command started in the background is ended with it.
