@@ -10,7 +10,6 @@
 #include "identify.h"
 #include "krvini.h"
 #include "path.h"
-#include "path_size.h"
 #include "scratch_dir.h"
 #include "settings_file.h"
 #include "shared_open.h"
