@@ -5,9 +5,12 @@
 #include "text.h"
 #include "wildcard.h"
 
+namespace {
+
 // Starts a search: opens the pattern's directory, found case-blind, and
 // delivers the first match.
-int plat_find_first(const char *pattern, PlatFind *f) {
+int start_search(const char *pattern, PlatFind *f, bool every_kind) {
+  f->every_kind = every_kind;
   f->dir = nullptr;
   f->name[0] = '\0';
   char dir[kPlatPathSize];
@@ -19,6 +22,16 @@ int plat_find_first(const char *pattern, PlatFind *f) {
   f->dir = plat_disk.open_dir(f->dir_path[0] ? f->dir_path : ".");
   if (f->dir == nullptr) return -1;
   return plat_find_next(f);
+}
+
+}  // namespace
+
+// Starts a search for regular files.
+int plat_find_first(const char *pattern, PlatFind *f) { return start_search(pattern, f, false); }
+
+// Starts a search that every kind of entry matches.
+int plat_find_first_entry(const char *pattern, PlatFind *f) {
+  return start_search(pattern, f, true);
 }
 
 // Tells whether the entry name of the directory searched is a normal file
@@ -35,7 +48,8 @@ static bool is_normal_file(const PlatFind *f, const char *name) {
 int plat_find_next(PlatFind *f) {
   if (f->dir == nullptr) return -1;
   for (const char *e = plat_disk.read_dir(f->dir); e != nullptr; e = plat_disk.read_dir(f->dir)) {
-    if (e[0] == '.' || !plat_wildcard_match(f->pattern, e) || !is_normal_file(f, e)) continue;
+    if (e[0] == '.' || !plat_wildcard_match(f->pattern, e)) continue;
+    if (!f->every_kind && !is_normal_file(f, e)) continue;
     if (copy_text(f->name, sizeof f->name, e)) return 0;
   }
   plat_find_close(f);

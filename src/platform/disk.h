@@ -16,6 +16,9 @@ enum PlatOpenFlag : unsigned {
   kDiskTruncate = 8,    // an existing file is emptied
   kDiskAppend = 16,     // every write goes to the end of the file
   kDiskExclusive = 32,  // with kDiskCreate: fails with EEXIST when the name is taken
+  kDiskPlainFile = 64,  // only a regular file that is no link: a link fails with
+                        // ELOOP, a pipe or device with EINVAL, and neither is
+                        // waited for
 };
 
 // Where a seek counts from.
@@ -32,6 +35,8 @@ struct PlatFileInfo {
   unsigned long long file_id;
   long long changed_ns;  // when the content last changed, in nanoseconds of
                          // the system's own epoch: for ordering files only
+  bool is_link;          // a symbolic link (or reparse point), described itself
+  unsigned mode;         // the permission bits (07777 on POSIX; 0 on Windows)
 };
 
 // One directory listing in progress; what it holds is the OS file's own.
@@ -65,6 +70,16 @@ struct PlatDisk {
   // gives back what is set aside past the end of the file. 0, or -1 where
   // the system cannot (EOPNOTSUPP), and nothing changed.
   int (*reserve)(int fd, long long bytes);
+  // Makes a directory that only this user may enter.
+  int (*make_dir)(const char *path);
+  // Removes an empty directory.
+  int (*remove_dir)(const char *path);
+  // Narrows the permission bits of fd to mode (nothing on Windows, where
+  // a new file takes the rights of its directory).
+  int (*set_mode)(int fd, unsigned mode);
+  // Sets the time of the last change of the file path, a link not
+  // followed, to changed_ns as file_info gives it.
+  int (*set_times)(const char *path, long long changed_ns);
 };
 
 // The table in force; it starts out as the operating system's own calls.

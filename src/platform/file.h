@@ -11,7 +11,8 @@
 struct PlatFile;
 
 // Opens path with a C mode string ("rt", "rb", "wt", "wb", "r+", "a", ...;
-// text unless it holds 'b'). An existing file is found case-blind when the
+// text unless it holds 'b'; with 'n' only a regular file that is no link is
+// opened, and a pipe is not waited for). An existing file is found case-blind when the
 // exact name is missing; a file created whose name matches an existing one
 // case-blind replaces that one. Null when it cannot be opened.
 PlatFile *plat_open(const char *path, const char *mode);

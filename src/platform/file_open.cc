@@ -19,17 +19,19 @@ struct OpenMode {
   bool appending;
 };
 
-// Reads a mode string: "r", "w" or "a" first, then any of '+', 't', 'b';
-// text unless it holds 'b'. False for a mode that starts otherwise.
+// Reads a mode string: "r", "w" or "a" first, then any of '+', 't', 'b',
+// 'n' (no link, pipe or device: see kDiskPlainFile); text unless it holds 'b'. False for a mode that starts otherwise.
 bool parse_mode(const char *mode, OpenMode *m) {
   char kind = lower_ascii(mode[0]);
   if (kind != 'r' && kind != 'w' && kind != 'a') return false;
   bool plus = false;
+  bool plain = false;
   m->text = true;
   for (const char *p = mode + 1; *p; ++p) {
     char c = lower_ascii(*p);
     if (c == '+') plus = true;
     if (c == 'b') m->text = false;
+    if (c == 'n') plain = true;
   }
   m->readable = kind == 'r' || plus;
   m->writable = kind != 'r' || plus;
@@ -37,6 +39,7 @@ bool parse_mode(const char *mode, OpenMode *m) {
   m->flags = (m->readable ? kDiskRead : 0u) | (m->writable ? kDiskWrite : 0u);
   if (kind == 'w') m->flags |= kDiskCreate | kDiskTruncate;
   if (kind == 'a') m->flags |= kDiskCreate | kDiskAppend;
+  if (plain) m->flags |= kDiskPlainFile;
   return true;
 }
 

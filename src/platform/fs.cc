@@ -66,3 +66,21 @@ long long plat_file_mtime(const char *path) {
   if (plat_disk.path_info(resolved, true, &info) != 0) return -1;
   return info.changed_ns;
 }
+
+// Describes the entry itself, never what a link points to.
+PlatEntryKind plat_entry_kind(const char *path) {
+  char resolved[kPlatPathSize];
+  if (!plat_resolve(path, resolved, sizeof resolved)) return kEntryMissing;
+  PlatFileInfo info;
+  if (plat_disk.path_info(resolved, false, &info) != 0) return kEntryMissing;
+  if (info.is_link) return kEntryLink;
+  if (info.is_directory) return kEntryDirectory;
+  return info.is_regular ? kEntryRegular : kEntryOther;
+}
+
+// Sets the change time through the disk table.
+int plat_set_file_time(const char *path, long long changed_ns) {
+  char resolved[kPlatPathSize];
+  if (!plat_resolve(path, resolved, sizeof resolved)) return -1;
+  return plat_disk.set_times(resolved, changed_ns) == 0 ? 0 : -1;
+}

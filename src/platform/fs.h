@@ -33,3 +33,19 @@ bool plat_file_exists(const char *path);
 // nanoseconds of the system's own epoch, for ordering files; -1 when it
 // cannot be read.
 long long plat_file_mtime(const char *path);
+
+// What a directory entry is, its last component not followed if a link.
+enum PlatEntryKind {
+  kEntryMissing = 0,    // nothing of that name (or it cannot be described)
+  kEntryRegular = 1,    // a regular file
+  kEntryLink = 2,       // a symbolic link (on Windows a reparse point)
+  kEntryDirectory = 3,  // a directory
+  kEntryOther = 4,      // a pipe, a socket or a device
+};
+
+// Tells what path (found case-blind) is, without following a link.
+PlatEntryKind plat_entry_kind(const char *path);
+
+// Sets the time of the last change of the file path (found case-blind,
+// not through a link) to changed_ns as plat_file_mtime gives it; 0 or -1.
+int plat_set_file_time(const char *path, long long changed_ns);

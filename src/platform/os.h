@@ -29,14 +29,34 @@ bool plat_os_stdout_is_console();
 // console, as the bytes themselves anywhere else.
 void plat_os_write_stdout(const char *text, size_t n);
 
-// Runs one command line through the interpreter and waits for it; the
-// command's exit status, or -1 when it could not be run or was ended by a
-// signal.
-int plat_os_run(const char *command_line);
+// The bounds of a command run by plat_os_run.
+struct PlatRunLimits {
+  int time_limit_s;   // seconds it may run; 0 or less: no limit
+  size_t output_cap;  // bytes of its output passed on
+  // Where its output goes; null: standard output.
+  void (*sink)(const char *text, size_t n);
+};
 
-// Runs one command line as plat_os_run does, its standard output and
-// standard error going to the open file descriptor fd.
-int plat_os_run_into(const char *command_line, int fd);
+// How a command run by plat_os_run ended.
+enum PlatRunEnd {
+  kRunExited = 0,      // it ended by itself, with status
+  kRunNotStarted = 1,  // the interpreter could not be started
+  kRunSignalled = 2,   // a signal ended it
+  kRunTimedOut = 3,    // it ran past the time limit and was ended
+};
+
+struct PlatRunOutcome {
+  PlatRunEnd end;
+  int status;       // the exit status (0 to 255) when end is kRunExited
+  bool output_cut;  // it wrote more than the cap; the rest was dropped
+};
+
+// Runs one command line through the interpreter, with the null device as
+// its standard input and its standard output and error read through a
+// pipe and passed on to standard output up to limits.output_cap bytes; a
+// command, and what it started, still running at the time limit is ended.
+PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits);
+
 
 // Writes the current directory, in UTF-8 with the platform's separators,
 // into out of size bytes; false when it cannot be read or does not fit.

@@ -2,6 +2,7 @@
 // operating system, behind the disk-call table and the services of os.h.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,7 +33,19 @@ int system_flags(unsigned flags) {
   if (flags & kDiskTruncate) f |= O_TRUNC;
   if (flags & kDiskAppend) f |= O_APPEND;
   if (flags & kDiskExclusive) f |= O_EXCL;
+  // A pipe opened without O_NONBLOCK would wait for a writer.
+  if (flags & kDiskPlainFile) f |= O_NOFOLLOW | O_NONBLOCK;
   return f | O_CLOEXEC;
+}
+
+// Refuses a descriptor that is not a regular file, for kDiskPlainFile; the
+// descriptor is closed then.
+int keep_if_plain(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  ::close(fd);
+  errno = EINVAL;
+  return -1;
 }
 
 // Opens a file, starting again when a signal broke the call off.
@@ -41,6 +54,7 @@ int system_open(const char *path, unsigned flags) {
   do {
     fd = ::open(path, system_flags(flags), 0666);
   } while (fd < 0 && errno == EINTR);
+  if (fd >= 0 && (flags & kDiskPlainFile)) return keep_if_plain(fd);
   return fd;
 }
 
@@ -116,6 +130,8 @@ void describe(const struct stat &st, PlatFileInfo *info) {
   info->device = static_cast<unsigned long long>(st.st_dev);
   info->file_id = static_cast<unsigned long long>(st.st_ino);
   info->changed_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  info->is_link = S_ISLNK(st.st_mode);
+  info->mode = static_cast<unsigned>(st.st_mode & 07777);
 }
 
 // Describes an open file.
@@ -161,11 +177,32 @@ void system_close_dir(PlatDirList *d) {
   delete d;
 }
 
+// Makes a directory for this user alone.
+int system_make_dir(const char *path) { return ::mkdir(path, 0700); }
+
+// Removes an empty directory.
+int system_remove_dir(const char *path) { return ::rmdir(path); }
+
+// Narrows the permission bits of a descriptor.
+int system_set_mode(int fd, unsigned mode) { return fchmod(fd, static_cast<mode_t>(mode)); }
+
+// Sets the modification time of a file, not through a link; the access
+// time becomes now.
+int system_set_times(const char *path, long long changed_ns) {
+  struct timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_NOW;
+  times[1].tv_sec = static_cast<time_t>(changed_ns / 1000000000LL);
+  times[1].tv_nsec = static_cast<long>(changed_ns % 1000000000LL);
+  return utimensat(AT_FDCWD, path, times, AT_SYMLINK_NOFOLLOW);
+}
+
 constexpr PlatDisk kSystemDisk = {
     system_open,      system_read,     system_write,    system_close,
     system_rename,    system_unlink,   system_sync,     system_seek,
     system_file_info, system_path_info, system_access,  system_open_dir,
-    system_read_dir,  system_close_dir, system_reserve};
+    system_read_dir,  system_close_dir, system_reserve,  system_make_dir,
+    system_remove_dir, system_set_mode, system_set_times};
 
 }  // namespace
 
@@ -203,31 +240,121 @@ bool plat_os_stdout_is_console() { return isatty(STDOUT_FILENO) == 1; }
 // Writes the UTF-8 bytes as they are.
 void plat_os_write_stdout(const char *text, size_t n) { fwrite(text, 1, n, stdout); }
 
-// Runs the command line through /bin/sh.
-int plat_os_run(const char *command_line) {
-  int status = system(command_line);
-  if (status == -1 || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+namespace {
+
+// Milliseconds of a monotonic clock.
+long long now_ms() {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// Points descriptors 1 and 2 at fd for the child, and back afterwards.
-int plat_os_run_into(const char *command_line, int fd) {
-  fflush(stdout);
-  fflush(stderr);
-  int saved_out = dup(STDOUT_FILENO);
-  int saved_err = dup(STDERR_FILENO);
-  bool redirected = saved_out >= 0 && saved_err >= 0 && dup2(fd, STDOUT_FILENO) >= 0 &&
-                    dup2(fd, STDERR_FILENO) >= 0;
-  int status = redirected ? plat_os_run(command_line) : -1;
-  if (saved_out >= 0) {
-    dup2(saved_out, STDOUT_FILENO);
-    close(saved_out);
+// In the child: the null device as input, the pipe as output and error,
+// a process group of its own so that all it starts can be ended, and
+// /bin/sh in its place. Only async-signal-safe calls here.
+[[noreturn]] void become_command(const char *command_line, int out) {
+  setpgid(0, 0);
+  int null_in = ::open("/dev/null", O_RDONLY);
+  if (null_in < 0 || dup2(null_in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+      dup2(out, STDERR_FILENO) < 0)
+    _exit(127);
+  signal(SIGPIPE, SIG_DFL);
+  execl("/bin/sh", "sh", "-c", command_line, static_cast<char *>(nullptr));
+  _exit(127);
+}
+
+// Passes what the command wrote on to standard output up to the cap and
+// drops the rest; false at the end of its output.
+bool pass_output(int in, const PlatRunLimits &limits, size_t *passed, bool *cut) {
+  char block[4096];
+  ssize_t got;
+  do {
+    got = ::read(in, block, sizeof block);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) return false;
+  size_t n = static_cast<size_t>(got);
+  size_t room = limits.output_cap - *passed;
+  if (n > room) *cut = true;
+  size_t take = n < room ? n : room;
+  if (take > 0 && limits.sink != nullptr) limits.sink(block, take);
+  else if (take > 0) fwrite(block, 1, take, stdout);
+  *passed += take;
+  return true;
+}
+
+// Milliseconds left before the deadline (-1: no deadline), at least 0.
+int wait_left(long long deadline) {
+  if (deadline < 0) return 200;
+  long long left = deadline - now_ms();
+  if (left <= 0) return 0;
+  return left > 200 ? 200 : static_cast<int>(left);
+}
+
+// Waits up to ms milliseconds for something to read (or the end) on fd.
+bool ready_to_read(int fd, int ms = 0) {
+  struct pollfd p = {fd, POLLIN, 0};
+  return poll(&p, 1, ms) > 0;
+}
+
+// Reaps the child without waiting; true once it has ended.
+bool reaped(pid_t pid, int *status) {
+  pid_t got;
+  do {
+    got = waitpid(pid, status, WNOHANG);
+  } while (got < 0 && errno == EINTR);
+  return got == pid || (got < 0 && errno == ECHILD);
+}
+
+}  // namespace
+
+// Runs the command line through /bin/sh in a process group of its own,
+// reading its output until it ends or the time limit passes; then the
+// whole group is ended.
+PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits) {
+  PlatRunOutcome outcome = {kRunNotStarted, -1, false};
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return outcome;
+  pid_t pid = fork();
+  if (pid < 0) {
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    return outcome;
   }
-  if (saved_err >= 0) {
-    dup2(saved_err, STDERR_FILENO);
-    close(saved_err);
+  if (pid == 0) become_command(command_line, pipe_fds[1]);
+  setpgid(pid, pid);
+  ::close(pipe_fds[1]);
+  long long deadline = limits.time_limit_s > 0 ? now_ms() + 1000LL * limits.time_limit_s : -1;
+  size_t passed = 0;
+  bool open = true;
+  int status = 0;
+  bool ended = false;
+  while (!ended) {
+    if (deadline >= 0 && now_ms() >= deadline) break;
+    if (open) {
+      if (ready_to_read(pipe_fds[0], wait_left(deadline)))
+        open = pass_output(pipe_fds[0], limits, &passed, &outcome.output_cut);
+    } else {
+      plat_os_sleep_ms(wait_left(deadline) < 20 ? wait_left(deadline) : 20);
+    }
+    ended = reaped(pid, &status);
   }
-  return status;
+  if (!ended) {
+    // The group is still there while the command runs: all it started ends.
+    kill(-pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.end = kRunTimedOut;
+  } else {
+    // What the command wrote just before it ended is still in the pipe; a
+    // process it left behind that keeps writing is not waited for long.
+    long long until = now_ms() + 1000;
+    while (open && now_ms() < until && ready_to_read(pipe_fds[0]))
+      open = pass_output(pipe_fds[0], limits, &passed, &outcome.output_cut);
+    outcome.end = WIFEXITED(status) ? kRunExited : kRunSignalled;
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  ::close(pipe_fds[0]);
+  return outcome;
 }
 
 // Reads the current directory.

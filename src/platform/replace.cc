@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "file_owner.h"
+#include "file_stream.h"
 #include "fs.h"
 #include "text.h"
 
@@ -21,6 +22,25 @@ bool plat_replace_open(PlatReplace *r, const char *path, const char *mode) {
   r->file = plat_open(path, mode);
   if (r->file == nullptr) r->temp[0] = '\0';
   return r->file != nullptr;
+}
+
+// Describes an open stream through its descriptor.
+bool plat_stream_info(PlatFile *f, PlatFileInfo *info) {
+  return f != nullptr && plat_disk.file_info(f->fd, info) == 0;
+}
+
+// The new file was made with what the umask allows; of that, only what the
+// source allows too is kept.
+bool plat_replace_mode_of(PlatReplace *r, const PlatFileInfo &from) {
+  PlatFileInfo made;
+  if (!plat_stream_info(r->file, &made)) return false;
+  return plat_disk.set_mode(r->file->fd, made.mode & from.mode) == 0;
+}
+
+// Sets the change time of the closed hidden file.
+bool plat_replace_time(PlatReplace *r, long long changed_ns) {
+  return r->file == nullptr && r->temp[0] != '\0' &&
+         plat_disk.set_times(r->temp, changed_ns) == 0;
 }
 
 // Syncs when asked and closes; a failure of either removes the file.

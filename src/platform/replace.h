@@ -5,6 +5,7 @@
 // Every failure leaves the system's reason in errno.
 #pragma once
 
+#include "disk.h"
 #include "file.h"
 #include "path_size.h"
 
@@ -21,6 +22,19 @@ bool plat_replace_begin(PlatReplace *r, const char *target, const char *mode);
 // Creates the work file path itself for writing, for a caller whose work
 // file has a name of its own; false, with nothing made, when it cannot be.
 bool plat_replace_open(PlatReplace *r, const char *path, const char *mode);
+
+// Describes the file open as f; false when it cannot be described.
+bool plat_stream_info(PlatFile *f, PlatFileInfo *info);
+
+// Narrows the permission bits of the hidden file, still empty, to those of
+// a source described by from: the copy is never readable or writable by
+// more users than the source, nor by more than the umask allows. False
+// when they cannot be set.
+bool plat_replace_mode_of(PlatReplace *r, const PlatFileInfo &from);
+
+// Gives the finished hidden file the change time changed_ns (as
+// PlatFileInfo holds it); false when it cannot be set.
+bool plat_replace_time(PlatReplace *r, long long changed_ns);
 
 // Writes out and closes the hidden file, asking the disk to keep it first
 // when sync is set; false when a write, the sync or the close failed, and

@@ -1,5 +1,6 @@
 #include "shell.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -12,18 +13,18 @@
 // prints goes through the console too: a quiet run stays quiet, and the
 // log has the archiver's lines in their place.
 int plat_run_command(const char *command_line) {
+  PlatRunOutcome ran = plat_run_limited(command_line, {0, SIZE_MAX, nullptr});
+  return ran.end == kRunExited ? ran.status : -1;
+}
+
+// Runs one command line within limits after flushing standard output.
+PlatRunOutcome plat_run_limited(const char *command_line, const PlatRunLimits &limits) {
   fflush(stdout);
-  if (!plat_console_takes_children()) return plat_os_run(command_line);
-  FILE *output = tmpfile();
-  if (output == nullptr) return plat_os_run(command_line);
-  int status = plat_os_run_into(command_line, fileno(output));
-  if (fseek(output, 0, SEEK_SET) == 0) {
-    char block[4096];
-    size_t n = 0;
-    while ((n = fread(block, 1, sizeof block, output)) > 0) plat_console_write(block, n);
-  }
-  fclose(output);
-  return status;
+  PlatRunLimits bounds = limits;
+  if (plat_console_takes_children()) bounds.sink = plat_console_write;
+  PlatRunOutcome ran = plat_os_run(command_line, bounds);
+  fflush(stdout);
+  return ran;
 }
 
 namespace {

@@ -12,6 +12,10 @@
 // could not be run or was ended by a signal.
 int plat_run_command(const char *command_line);
 
+// Runs one command line as plat_run_command does, within limits (see
+// plat_os_run), and tells how it ended.
+PlatRunOutcome plat_run_limited(const char *command_line, const PlatRunLimits &limits);
+
 // Results of quoting a value.
 enum PlatQuote {
   kQuoteDone = 0,        // out holds the value as one literal word

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -106,7 +112,9 @@ TEST(ShellQuoteTest, QuotedValuesComeBackFromTheShellByteForByte) {
 TEST(RunCommandTest, GivesTheExitStatusAndFlushesOutputFirst) {
   EXPECT_EQ(plat_run_command("exit 3"), 3);
   // A command ended by a signal has no exit status.
-  if (kPlatShell != kShellCmd) EXPECT_EQ(plat_run_command("kill -9 $$"), -1);
+  if (kPlatShell != kShellCmd) {
+    EXPECT_EQ(plat_run_command("kill -9 $$"), -1);
+  }
 
   // With standard output in a file (fully buffered), what was printed
   // before the command must stand before the command's own output.
@@ -115,6 +123,105 @@ TEST(RunCommandTest, GivesTheExitStatusAndFlushesOutputFirst) {
   plat_run_command("echo child");
   printf(" after");
   EXPECT_EQ(out.text(), kPlatShell == kShellCmd ? "before child\r\n after" : "before child\n after");
+}
+
+}  // namespace
+
+namespace {
+
+// Tells whether the process pid has ended: it is gone, or a zombie that
+// no one has reaped yet (in a container the first process may not reap).
+bool has_ended(long pid) {
+  if (plat_os_process_gone(pid)) return true;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && stat.empty()) return plat_os_process_gone(pid);
+  size_t after_name = stat.rfind(')');
+  return after_name != std::string::npos && stat.compare(after_name, 3, ") Z") == 0;
+}
+
+// A command that waits for its input, or sleeps, is ended at the time
+// limit together with what it started; one that reads gets no input.
+TEST(RunLimitedTest, EndsACommandAtTheTimeLimitAndGivesItNoInput) {
+  if (kPlatShell == kShellCmd) GTEST_SKIP() << "the commands are /bin/sh's";
+  struct Case {
+    const char *command;
+    PlatRunEnd end;
+  } cases[] = {
+      {"sleep 30", kRunTimedOut},
+      {"sleep 30 & wait", kRunTimedOut},
+      {"exec >&-; sleep 30", kRunTimedOut},
+      {"read answer; exit 4", kRunExited},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.command);
+    CapturedStdout out;
+    auto start = std::chrono::steady_clock::now();
+    PlatRunOutcome ran = plat_run_limited(c.command, {1, 1024, nullptr});
+    auto took = std::chrono::steady_clock::now() - start;
+    out.text();
+    EXPECT_EQ(c.end, ran.end);
+    if (c.end == kRunExited) {
+      EXPECT_EQ(4, ran.status);
+    }
+    EXPECT_LT(took, std::chrono::seconds(5));
+  }
+  // What the command started in the background is ended with it.
+  ScratchDir dir;
+  std::string started = dir.at("started");
+  std::string command = "sleep 30 & echo $! > " + started + "; wait";
+  PlatRunOutcome ran;
+  {
+    CapturedStdout out;
+    ran = plat_run_limited(command.c_str(), {1, 1024, nullptr});
+  }
+  EXPECT_EQ(kRunTimedOut, ran.end);
+  long pid = std::stol(read_file(started));
+  bool ended = false;
+  for (int i = 0; i < 50 && !ended; ++i) {
+    ended = has_ended(pid);
+    if (!ended) plat_os_sleep_ms(20);
+  }
+  EXPECT_TRUE(ended) << "sleep " << pid << " still runs";
+}
+
+#if !defined(_WIN32)
+// A command reads nothing even where this process has input waiting.
+TEST(RunLimitedTest, TheCommandGetsNoneOfThisProcesssInput) {
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  ASSERT_EQ(2, write(fds[1], "y\n", 2));
+  close(fds[1]);
+  int saved = dup(STDIN_FILENO);
+  ASSERT_GE(dup2(fds[0], STDIN_FILENO), 0);
+  close(fds[0]);
+  PlatRunOutcome ran = plat_run_limited("read answer && exit 5; exit 4", {5, 1024, nullptr});
+  dup2(saved, STDIN_FILENO);
+  close(saved);
+  EXPECT_EQ(kRunExited, ran.end);
+  EXPECT_EQ(4, ran.status);
+}
+#endif
+
+// Output beyond the cap is dropped, the command still runs to its end,
+// and what it printed last before it ended is not lost under the cap.
+TEST(RunLimitedTest, PassesOutputUpToTheCap) {
+  if (kPlatShell == kShellCmd) GTEST_SKIP() << "the commands are /bin/sh's";
+  {
+    CapturedStdout out;
+    PlatRunOutcome ran = plat_run_limited("yes 'Truncate to 8 (y/n)?' | head -c 100000; exit 2",
+                                          {10, 1000, nullptr});
+    std::string text = out.text();
+    EXPECT_EQ(kRunExited, ran.end);
+    EXPECT_EQ(2, ran.status);
+    EXPECT_TRUE(ran.output_cut);
+    EXPECT_EQ(1000u, text.size());
+  }
+  CapturedStdout out;
+  PlatRunOutcome ran = plat_run_limited("echo out; echo err >&2", {10, 1000, nullptr});
+  EXPECT_EQ("out\nerr\n", out.text());
+  EXPECT_FALSE(ran.output_cut);
+  EXPECT_EQ(0, ran.status);
 }
 
 }  // namespace

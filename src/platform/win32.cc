@@ -116,6 +116,25 @@ DWORD rights(unsigned flags) {
   return r;
 }
 
+// Tells whether an open handle is a regular file that is no link or
+// reparse point; errno says why not.
+bool is_plain(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION d;
+  if (!GetFileInformationByHandle(h, &d) || GetFileType(h) != FILE_TYPE_DISK) {
+    errno = EINVAL;
+    return false;
+  }
+  if (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    errno = ELOOP;
+    return false;
+  }
+  if (d.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
+    errno = EINVAL;
+    return false;
+  }
+  return true;
+}
+
 // Opens a file deny none and gives it a descriptor.
 int system_open(const char *path, unsigned flags) {
   std::unique_ptr<wchar_t[]> name = wide(path);
@@ -126,10 +145,16 @@ int system_open(const char *path, unsigned flags) {
     errno = EMFILE;
     return -1;
   }
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  if (flags & kDiskPlainFile) attributes |= FILE_FLAG_OPEN_REPARSE_POINT;
   HANDLE h = CreateFileW(name.get(), rights(flags), kShareAll, nullptr, disposition(flags),
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+                         attributes, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     set_errno_from_last_error();
+    return -1;
+  }
+  if ((flags & kDiskPlainFile) && !is_plain(h)) {
+    CloseHandle(h);
     return -1;
   }
   g_files[fd] = h;
@@ -245,6 +270,8 @@ int describe(HANDLE h, PlatFileInfo *info) {
   info->changed_ns = static_cast<long long>(
       ((static_cast<unsigned long long>(d.ftLastWriteTime.dwHighDateTime) << 32) |
        d.ftLastWriteTime.dwLowDateTime) * 100ULL);
+  info->is_link = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  info->mode = 0;
   return 0;
 }
 
@@ -343,11 +370,51 @@ int system_reserve(int, long long) {
   return -1;
 }
 
+// Makes a directory; it takes the rights of the directory it is in.
+int system_make_dir(const char *path) {
+  std::unique_ptr<wchar_t[]> name = wide(path);
+  if (!name) return -1;
+  if (!CreateDirectoryW(name.get(), nullptr)) {
+    set_errno_from_last_error();
+    return -1;
+  }
+  return 0;
+}
+
+// Removes an empty directory.
+int system_remove_dir(const char *path) {
+  std::unique_ptr<wchar_t[]> name = wide(path);
+  if (!name) return -1;
+  if (!RemoveDirectoryW(name.get())) {
+    set_errno_from_last_error();
+    return -1;
+  }
+  return 0;
+}
+
+// A new file takes the rights of its directory; there are no bits to narrow.
+int system_set_mode(int fd, unsigned) { return handle_of(fd) == nullptr ? -1 : 0; }
+
+// Sets the last write time of a file, not through a link.
+int system_set_times(const char *path, long long changed_ns) {
+  HANDLE h = open_by_name(path, FILE_WRITE_ATTRIBUTES, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  unsigned long long ticks = static_cast<unsigned long long>(changed_ns) / 100ULL;
+  FILETIME written;
+  written.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFULL);
+  written.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  bool ok = SetFileTime(h, nullptr, nullptr, &written) != 0;
+  if (!ok) set_errno_from_last_error();
+  CloseHandle(h);
+  return ok ? 0 : -1;
+}
+
 constexpr PlatDisk kSystemDisk = {
-    system_open,      system_read,      system_write,   system_close,
-    system_rename,    system_unlink,    system_sync,    system_seek,
-    system_file_info, system_path_info, system_access,  system_open_dir,
-    system_read_dir,  system_close_dir, system_reserve};
+    system_open,      system_read,      system_write,    system_close,
+    system_rename,    system_unlink,    system_sync,     system_seek,
+    system_file_info, system_path_info, system_access,   system_open_dir,
+    system_read_dir,  system_close_dir, system_reserve,  system_make_dir,
+    system_remove_dir, system_set_mode, system_set_times};
 
 }  // namespace
 
@@ -406,46 +473,119 @@ void plat_os_write_stdout(const char *text, size_t n) {
                 nullptr);
 }
 
-// Runs the command line through cmd.exe /c and waits for it; with output
-// set, the child writes its standard output and error there.
-static int run_with_output(const char *command_line, HANDLE output) {
+namespace {
+
+// An inheritable handle on the null device, for the command's input.
+HANDLE null_input() {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  return CreateFileW(L"NUL", GENERIC_READ, kShareAll, &inherit, OPEN_EXISTING, 0, nullptr);
+}
+
+// Passes what waits in the pipe on to standard output up to the cap and
+// drops the rest; false once the pipe is closed and empty.
+bool pass_output(HANDLE in, const PlatRunLimits &limits, size_t *passed, bool *cut) {
+  DWORD waiting = 0;
+  if (!PeekNamedPipe(in, nullptr, 0, nullptr, &waiting, nullptr)) return false;
+  while (waiting > 0) {
+    char block[4096];
+    DWORD got = 0;
+    DWORD want = waiting < sizeof block ? waiting : static_cast<DWORD>(sizeof block);
+    if (!ReadFile(in, block, want, &got, nullptr) || got == 0) return false;
+    size_t room = limits.output_cap - *passed;
+    if (got > room) *cut = true;
+    size_t take = got < room ? got : room;
+    if (take > 0 && limits.sink != nullptr) limits.sink(block, take);
+    else if (take > 0) plat_os_write_stdout(block, take);
+    *passed += take;
+    waiting -= got;
+  }
+  return true;
+}
+
+// Starts cmd.exe /c with the line, suspended, in the job, with the null
+// device as input and the pipe as output and error.
+bool start_in_job(const char *command_line, HANDLE job, HANDLE in, HANDLE out,
+                  PROCESS_INFORMATION *child) {
   char line[kPlatPathSize];
   int made = snprintf(line, sizeof line, "cmd.exe /d /s /c \"%s\"", command_line);
-  if (made < 0 || static_cast<size_t>(made) >= sizeof line) return -1;
+  if (made < 0 || static_cast<size_t>(made) >= sizeof line) return false;
   std::unique_ptr<wchar_t[]> wide_line = wide(line);
-  if (!wide_line) return -1;
+  if (!wide_line) return false;
   STARTUPINFOW startup;
   memset(&startup, 0, sizeof startup);
   startup.cb = sizeof startup;
-  if (output != nullptr) {
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = output;
-    startup.hStdError = output;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = out;
+  if (!CreateProcessW(nullptr, wide_line.get(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                      nullptr, nullptr, &startup, child))
+    return false;
+  if (!AssignProcessToJobObject(job, child->hProcess)) {
+    TerminateProcess(child->hProcess, 1);
+    CloseHandle(child->hThread);
+    CloseHandle(child->hProcess);
+    return false;
   }
-  PROCESS_INFORMATION child;
-  if (!CreateProcessW(nullptr, wide_line.get(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                      &startup, &child)) {
-    return -1;
-  }
-  WaitForSingleObject(child.hProcess, INFINITE);
-  DWORD code = 0;
-  GetExitCodeProcess(child.hProcess, &code);
-  CloseHandle(child.hThread);
-  CloseHandle(child.hProcess);
-  return static_cast<int>(code);
+  ResumeThread(child->hThread);
+  return true;
 }
 
-// Runs the command line; the child shares this process's standard handles.
-int plat_os_run(const char *command_line) { return run_with_output(command_line, nullptr); }
+}  // namespace
 
-// Gives the child the file of fd as its standard output and error.
-int plat_os_run_into(const char *command_line, int fd) {
-  HANDLE output = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-  if (output == INVALID_HANDLE_VALUE ||
-      !SetHandleInformation(output, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT))
-    return -1;
-  return run_with_output(command_line, output);
+// Runs the command line through cmd.exe /c in a job object, reading its
+// output until it ends or the time limit passes; then the whole job, what
+// the command started included, is ended.
+PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits) {
+  PlatRunOutcome outcome = {kRunNotStarted, -1, false};
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return outcome;
+  SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+  HANDLE in = null_input();
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION kill_on_close;
+  memset(&kill_on_close, 0, sizeof kill_on_close);
+  kill_on_close.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  PROCESS_INFORMATION child;
+  bool started = in != INVALID_HANDLE_VALUE && job != nullptr &&
+                 SetInformationJobObject(job, JobObjectExtendedLimitInformation, &kill_on_close,
+                                         sizeof kill_on_close) &&
+                 start_in_job(command_line, job, in, write_end, &child);
+  CloseHandle(write_end);
+  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  if (!started) {
+    CloseHandle(read_end);
+    if (job != nullptr) CloseHandle(job);
+    return outcome;
+  }
+  ULONGLONG deadline = limits.time_limit_s > 0
+                           ? GetTickCount64() + 1000ULL * static_cast<ULONGLONG>(limits.time_limit_s)
+                           : 0;
+  size_t passed = 0;
+  bool open = true;
+  bool ended = false;
+  while (!ended && (deadline == 0 || GetTickCount64() < deadline)) {
+    if (open) open = pass_output(read_end, limits, &passed, &outcome.output_cut);
+    ended = WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0;
+  }
+  if (ended) {
+    if (open) pass_output(read_end, limits, &passed, &outcome.output_cut);
+    DWORD code = 0;
+    GetExitCodeProcess(child.hProcess, &code);
+    outcome.end = kRunExited;
+    outcome.status = static_cast<int>(code);
+  } else {
+    TerminateJobObject(job, 1);
+    WaitForSingleObject(child.hProcess, INFINITE);
+    outcome.end = kRunTimedOut;
+  }
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  CloseHandle(read_end);
+  CloseHandle(job);
+  return outcome;
 }
 
 // Reads the current directory as UTF-16 and writes it as UTF-8.

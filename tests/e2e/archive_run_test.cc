@@ -3,9 +3,13 @@
 // packed and moved.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "archive_test_support.h"
+#include "hostile_zip.h"
 #include "run_fixture.h"
 
 namespace {
@@ -14,9 +18,13 @@ namespace {
 struct ArchiveRun : RunSetup {
   ArchiveRun() { make_dir(dir.at("in")); }
 
-  void write_ini(const std::map<std::string, std::string> &changes) {
+  // razozaz.ini with changes to Options, then own_sections (whose
+  // [Archivers] is the one found), then the example's archivers.
+  void write_ini(const std::map<std::string, std::string> &changes,
+                 const std::string &own_sections = "") {
     RunSetup::write_ini(changes);
-    write_file(dir.at("razozaz.ini"), read_file(dir.at("razozaz.ini")) + example_archivers());
+    write_file(dir.at("razozaz.ini"),
+               read_file(dir.at("razozaz.ini")) + own_sections + example_archivers());
   }
 
   // Packs bytes, as the file name inside, into in/archive with a.
@@ -70,6 +78,198 @@ TEST(ArchiveRun, UnpackApplyPackAndMove) {
   EXPECT_EQ(list_of(126, 1996), shell_output("unzip -p '" + archive + "' NODELIST.126"));
   EXPECT_NE(std::string::npos,
             shell_output("unzip -z '" + archive + "'").find("Testnet list of the week"));
+}
+
+
+// A zip definition with its own Uncompress template, found before the
+// example's.
+std::string zip_unpacking_with(const std::string &uncompress) {
+  return "[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\nUncompress=" + uncompress +
+         "\nCompress=zip -j -q ^d ^s\n";
+}
+
+// Every file below dir with its bytes, so that a run can be shown to have
+// changed nothing there.
+std::map<std::string, std::string> files_below(const std::string &dir) {
+  std::map<std::string, std::string> files;
+  std::string listing = shell_output("cd '" + dir + "' && find . -type f -print");
+  size_t start = 0;
+  for (size_t end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string name = listing.substr(start, end - start);
+    files[name] = read_file(dir + "/" + name);
+  }
+  return files;
+}
+
+// One hostile week: what arrives, with the settings it meets.
+struct HostileCase {
+  std::string what;
+  std::map<std::string, std::string> options;
+  std::string own_sections;
+  std::function<void(ArchiveRun &, const std::string &outside)> arrive;
+  std::string says;  // a line of the run's output, or empty
+};
+
+// An incoming file cannot change the settings file, the installed list or
+// anything outside the setup, and cannot run a command: whatever arrives.
+TEST(ArchiveRun, HostileIncomingFilesChangeNothingOfTheSetup) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  const std::map<std::string, std::string> unpack = {{"DecompressNodeListsAndDiffs", "1"}};
+  std::vector<HostileCase> cases = {
+      {"a member named as the settings file, TempDirectory empty",
+       {{"DecompressNodeListsAndDiffs", "1"}, {"TempDirectory", ""}},
+       zip_unpacking_with("unzip -o -qq ^s -d ^d."),
+       [](ArchiveRun &s, const std::string &) {
+         write_file(s.dir.at("in/NODEDIFF.Z26"),
+                    stored_zip({{"razozaz.ini", "[Options]\nMoveTo=/\n"},
+                                {"NODEDIFF.126", diff_of(119, 1996, 126, 1996)}}));
+       },
+       "■ razozaz.ini from in/NODEDIFF.Z26 is left out: it is named as no list or nodediff.\n"},
+      {"a member named as the installed list, MoveNNL=0", unpack, "",
+       [](ArchiveRun &s, const std::string &) {
+         write_file(s.dir.at("in/NODELIST.Z19"),
+                    stored_zip({{"NODELIST.119", list_of(126, 1996)}}));
+       },
+       "■ NODELIST.119 from in/NODELIST.Z19 is left out: it would replace the installed "
+       "list.\n"},
+      {"a link to a file outside the setup", unpack, "",
+       [](ArchiveRun &s, const std::string &outside) {
+         ASSERT_EQ(0, make_symlink(outside + "/shadow", s.dir.at("in/NODEDIFF.126")));
+       },
+       "■ in/NODEDIFF.126 is a link, not a file; it is passed over.\n"},
+      {"a pipe", unpack, "",
+       [](ArchiveRun &s, const std::string &) {
+         ASSERT_EQ(0, make_fifo(s.dir.at("in/NODEDIFF.126")));
+       },
+       "■ in/NODEDIFF.126 is a pipe, a device or a directory, not a file; it is passed "
+       "over.\n"},
+  };
+  for (const char *uncompress : {"unzip -o -j -qq ^s -d ^d.", "unzip -o -qq ^s -d ^d."})
+    cases.push_back({std::string("members with ../ and absolute names, ") + uncompress, unpack,
+                     zip_unpacking_with(uncompress),
+                     [](ArchiveRun &s, const std::string &outside) {
+                       write_file(s.dir.at("in/NODEDIFF.Z26"),
+                                  stored_zip({{"../../NODELIST.100", "up\n"},
+                                              {"../razozaz.ini", "[Options]\n"},
+                                              {outside + "/NODELIST.101", "absolute\n"}}));
+                     },
+                     ""});
+  const char *const templates[] = {
+      "unzip -o -j -qq ^s -d ^d.",        "unzip -o -j -qq \"^s\" -d ^d.",
+      "unzip -o -j -qq '^s' -d ^d.",      "unzip -o -j -qq \"^s -d ^d.",
+      "unzip -o -j -qq \\^s -d ^d.",      "unzip -o -j -qq ^s -d \"^d.\"",
+  };
+  const char *const names[] = {"NODEDIFF.$(touch HACKED)", "NODEDIFF.`touch HACKED`",
+                               "NODEDIFF.a;touch HACKED", "NODEDIFF.a&touch HACKED",
+                               "NODEDIFF.a|touch HACKED"};
+  for (const char *uncompress : templates)
+    for (const char *name : names)
+      cases.push_back({std::string(name) + " under " + uncompress, unpack,
+                       zip_unpacking_with(uncompress),
+                       [name](ArchiveRun &s, const std::string &) {
+                         write_file(s.dir.at(std::string("in/") + name),
+                                    stored_zip({{"NODEDIFF.126", diff_of(119, 1996, 126, 1996)}}));
+                       },
+                       // A template that quotes its values is a settings mistake:
+                       // the run stops before anything is unpacked.
+                       uncompress == templates[0]
+                           ? applied("temp/NODEDIFF.126", "temp/NODELIST.119")
+                           : "■ The settings in razozaz.ini cannot be used; razozaz --check "
+                             "shows them all.\n"});
+  for (const HostileCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir outside;
+    write_file(outside.at("shadow"), "root:secret\n");
+    ArchiveRun s;
+    s.write_ini(c.options, c.own_sections);
+    std::string temp = c.options.count("TempDirectory") ? "" : "temp/";
+    write_file(s.dir.at(temp + "NODELIST.119"), list_of(119, 1996));
+    c.arrive(s, outside.path());
+    const std::string settings = read_file(s.dir.at("razozaz.ini"));
+    const auto outside_before = files_below(outside.path());
+    RunResult r = s.run();
+    EXPECT_NE(std::string::npos, r.output.find(c.says)) << r.output;
+    EXPECT_EQ(settings, read_file(s.dir.at("razozaz.ini"))) << r.output;
+    EXPECT_EQ(list_of(119, 1996), read_file(s.dir.at(temp + "NODELIST.119"))) << r.output;
+    EXPECT_EQ(outside_before, files_below(outside.path())) << r.output;
+    EXPECT_FALSE(file_exists(s.dir.at("HACKED")) || file_exists(s.dir.at("in/HACKED")) ||
+                 file_exists(s.dir.at("temp/HACKED")))
+        << r.output;
+    EXPECT_FALSE(file_exists(s.dir.at("NODELIST.100")) || file_exists(s.dir.at("../NODELIST.100")))
+        << r.output;
+    for (const std::string &name : names_in(s.dir.at("temp")))
+      EXPECT_EQ(std::string::npos, name.find("razozaz-")) << "left behind: " << name;
+  }
+}
+
+// An archiver that asks a question for ever once its input ends, or that
+// sleeps, is ended at ArchiverTimeOut: the run ends soon after, its log
+// holds at most the capped output, and a line names the file.
+TEST(ArchiveRun, AnArchiverThatNeverEndsIsEndedAtItsTimeLimit) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  struct Case {
+    const char *uncompress;
+    const char *says;
+  } cases[] = {
+      {"yes 'Truncate to NODEDIFF (y/n)?' && unzip -o -j -qq ^s -d ^d.",
+       "■ The archiver ZIP ran longer than ArchiverTimeOut (2 seconds) unpacking "
+       "in/NODEDIFF.Z26 and was ended!\n"},
+      {"sleep 60 && unzip -o -j -qq ^s -d ^d.",
+       "■ The archiver ZIP ran longer than ArchiverTimeOut (2 seconds) unpacking "
+       "in/NODEDIFF.Z26 and was ended!\n"},
+      {"read answer && unzip -o -j -qq ^s -d ^d.",
+       "■ The archiver ZIP ended with status 1 unpacking in/NODEDIFF.Z26!\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.uncompress);
+    ArchiveRun s;
+    s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"ArchiverTimeOut", "2"}},
+                zip_unpacking_with(c.uncompress));
+    write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+    write_file(s.dir.at("in/NODEDIFF.Z26"),
+               stored_zip({{"NODEDIFF.126", diff_of(119, 1996, 126, 1996)}}));
+    auto start = std::chrono::steady_clock::now();
+    RunResult r = s.run();
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(15));
+    EXPECT_NE(std::string::npos, r.output.find(c.says)) << r.output.substr(0, 2000);
+    EXPECT_LT(r.output.size(), 70u * 1024u);
+    bool asks = std::string(c.uncompress).rfind("yes", 0) == 0;
+    EXPECT_EQ(asks, r.output.find("\n... output cut\n") != std::string::npos)
+        << r.output.substr(r.output.size() > 500 ? r.output.size() - 500 : 0);
+    EXPECT_FALSE(file_exists(s.temp("NODELIST.126")));
+  }
+}
+
+// A Compress that fails leaves the archive that was there, exits 9 and
+// keeps the list in the temp directory; the next run packs and moves it.
+TEST(ArchiveRun, AFailedCompressKeepsTheOldArchiveAndTheNextRunPacksAgain) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  ArchiveRun s;
+  const std::map<std::string, std::string> options = {
+      {"ArchiveNewNodeList", "1"}, {"DeleteNNLArchiveIfExists", "1"}, {"MoveNNL", "1"}};
+  s.write_ini(options, "[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
+                       "Compress=zip -j -q ^d ^s && exit 12\n");
+  write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
+  make_dir(s.dir.at("work"));
+  write_file(s.dir.at("work/NODELIST.119"), list_of(119, 1996));
+  pack_file(kZip, s.dir.at("dest/NODELIST.ZIP"), s.dir.at("work/NODELIST.119"));
+  const std::string old_archive = read_file(s.dir.at("dest/NODELIST.ZIP"));
+  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  RunResult first = s.run();
+  EXPECT_EQ(9, first.exit_code) << first.output;
+  EXPECT_EQ(old_archive, read_file(s.dir.at("dest/NODELIST.ZIP")));
+  EXPECT_EQ((std::vector<std::string>{"NODELIST.119", "NODELIST.ZIP"}), names_in(s.dir.at("dest")));
+  EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
+  s.write_ini(options);
+  RunResult second = s.run();
+  EXPECT_EQ(0, second.exit_code) << second.output;
+  EXPECT_EQ(list_of(126, 1996),
+            shell_output("unzip -p '" + s.dir.at("dest/NODELIST.ZIP") + "' NODELIST.126"));
+  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ const char kExampleSettings[] =
     "    NodeDiffName=NODEDIFF\n"
     "    NewNodeListName=NODELIST\n"
     "    LogFile=razozaz.log\n"
+    "    ArchiverTimeOut=300\n"
     "    Archiver 1=ZIP\n"
     "    Archiver 2=ARC\n"
     "    Archiver 3=ARJ\n";
@@ -201,6 +202,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature + "AS4=4\nComment=zip -z -q < ^s\n",
                     "■ Setting Comment of archiver ZIP lacks \"^d\"."},
+        MistakeCase{"template_with_its_source_in_quotes",
+                    {},
+                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature +
+                        "AS4=4\nUncompress=unzip -o \"^s\" -d ^d\n",
+                    "■ Setting Uncompress of archiver ZIP puts \"^s\" or \"^d\" inside quotes; "
+                    "write them bare, razozaz quotes the values itself."},
+        MistakeCase{"template_with_a_quote_left_open",
+                    {},
+                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature +
+                        "AS4=4\nUncompress=unzip -o ^s -d ^d\"\n",
+                    "■ Setting Uncompress of archiver ZIP leaves a quote open."},
         MistakeCase{"packing_archiver_without_definition",
                     {{"ArchiveNewNodeList", "1"}, {"NNLArchiver", "4"}},
                     "",

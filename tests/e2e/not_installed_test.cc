@@ -43,8 +43,9 @@ TEST_P(NotInstalled, EndsWithNineAndKeepsTheList) {
   EXPECT_NE(std::string::npos, r.output.find("■ dest/NODELIST.119 stays installed.\n"))
       << r.output;
   EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
-  if (std::string(c.in_the_way) != "NODELIST.126")
+  if (std::string(c.in_the_way) != "NODELIST.126") {
     EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.126")));
+  }
   EXPECT_EQ(old_text, read_file(s.dir.at(std::string("dest/") + c.in_the_way)));
   EXPECT_EQ(list_of(119, 1996), read_file(s.dir.at("dest/NODELIST.119")));
 }

@@ -63,7 +63,7 @@ std::vector<Week> season() {
   std::vector<Week> weeks(60, kDiff);
   const std::map<int, Week> events = {
       {0, kFull},     {2, kPackedDiff}, {6, kNothing},      {10, kDaily},
-      {14, kFull},    {18, kReissue},   {20, kReissueOnly},
+      {14, kFull},    {18, kReissue},   {20, kReissueOnly}, {21, kStaleCopy},
       {24, kCorrupt}, {25, kResend},    {28, kLate},        {30, kMissed},
       {32, kPackedFull}, {33, kNothing}, {34, kNothing},    {35, kNothing},
       {36, kNothing}, {38, kBroken},    {40, kDaily},       {42, kDamagedLater},

@@ -1,6 +1,9 @@
 #include "scratch.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -84,6 +87,16 @@ int make_symlink(const std::string &target, const std::string &link) {
   std::error_code ec;
   fs::create_symlink(target, link, ec);
   return ec ? -1 : 0;
+}
+
+// Makes a named pipe where the system has them.
+int make_fifo(const std::string &path) {
+#if defined(_WIN32)
+  (void)path;
+  return -1;
+#else
+  return mkfifo(path.c_str(), 0644);
+#endif
 }
 
 // Makes a hard link.

@@ -60,6 +60,10 @@ int make_symlink(const std::string &target, const std::string &link);
 // Makes link a second name of the file target: 0, or -1 on failure.
 int make_hard_link(const std::string &target, const std::string &link);
 
+// Makes path a named pipe (not on Windows, where a test that needs one
+// skips): 0, or -1 on failure.
+int make_fifo(const std::string &path);
+
 // Skips the rest of a test on Windows, saying why: it needs what only
 // POSIX or Linux has here.
 #if defined(_WIN32)

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -11,6 +17,7 @@
 
 #include "config_info.h"
 #include "disk.h"
+#include "nodelist_fixture.h"
 #include "scratch.h"
 
 namespace {
@@ -187,3 +194,102 @@ TEST_F(CopyFileTest, MissingDestinationDirectoryFails) {
   EXPECT_EQ(kCopyFailed, CopyFile(dir.at("source").c_str(), dir.at("nodir/dest.126").c_str()));
   EXPECT_FALSE(file_exists(dir.at("nodir")));
 }
+
+namespace {
+
+// A source that is a link (to a file outside the setup, or dangling) or a
+// pipe is not copied, and the copy does not wait for a pipe's writer.
+TEST_F(CopyFileTest, LinksAndPipesAreNotCopied) {
+  SKIP_ON_WINDOWS("needs symbolic links and pipes");
+  write_file(dir.at("secret"), "not for the temp directory\n");
+  ASSERT_EQ(0, make_symlink(dir.at("secret"), dir.at("NODEDIFF.004")));
+  ASSERT_EQ(0, make_symlink(dir.at("gone"), dir.at("NODEDIFF.011")));
+  ASSERT_EQ(0, make_fifo(dir.at("NODEDIFF.018")));
+  make_dir(dir.at("temp"));
+  for (const char *name : {"NODEDIFF.004", "NODEDIFF.011", "NODEDIFF.018"}) {
+    SCOPED_TRACE(name);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(kCopyFailed,
+              CopyFile(dir.at(name).c_str(), dir.at(std::string("temp/") + name).c_str()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
+  EXPECT_TRUE(entries(dir.at("temp")).empty());
+}
+
+#if !defined(_WIN32)
+// The copy is open to no more users than the source, nor than the umask
+// allows, and keeps the source's modification time.
+TEST_F(CopyFileTest, CopyKeepsTheTimeAndIsNoWiderThanTheSource) {
+  SKIP_ON_WINDOWS("permission bits are POSIX's");
+  struct Case {
+    unsigned source_mode, umask_bits, copy_mode;
+  } cases[] = {{0600, 022, 0600}, {0640, 022, 0640}, {0644, 077, 0600}, {0666, 002, 0664}};
+  const std::string source = dir.at("source");
+  write_file(source, "the list\n");
+  const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  fs::last_write_time(source, then);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.source_mode);
+    ASSERT_EQ(0, change_mode(source, c.source_mode));
+    mode_t old = umask(static_cast<mode_t>(c.umask_bits));
+    CopyResult copied = CopyFile(source.c_str(), dir.at("copy").c_str());
+    umask(old);
+    ASSERT_EQ(kCopyMade, copied);
+    PlatFileInfo info{};
+    ASSERT_EQ(0, plat_disk.path_info(dir.at("copy").c_str(), true, &info));
+    EXPECT_EQ(c.copy_mode, info.mode);
+    EXPECT_EQ(then, fs::last_write_time(dir.at("copy")));
+    EXPECT_EQ("the list\n", read_file(dir.at("copy")));
+    ASSERT_EQ(0, remove(dir.at("copy").c_str()));
+  }
+}
+#endif
+
+// Reads the CRC after " : " of a header line that holds "Day number".
+bool test_header_crc(const char *first_line, uint16_t *crc) {
+  const char *field = strstr(first_line, " : ");
+  if (strstr(first_line, "Day number") == nullptr || field == nullptr) return false;
+  *crc = static_cast<uint16_t>(strtoul(field + 3, nullptr, 10));
+  return true;
+}
+
+// Only a list whose copied bytes match their own header's CRC reaches the
+// destination; anything else leaves the destination and the directory as
+// they were.
+TEST_F(CopyFileTest, CheckedCopyInstallsOnlyWhatMatchedItsCrc) {
+  const std::string good = make_nodelist(126, 1996, {",1,Lamplighter,Marrowick,Fenna,-,300,CM"});
+  std::string damaged = good;
+  damaged[damaged.size() - 3] ^= 1;
+  std::string no_lf = good.substr(0, good.find('\n'));
+  struct Case {
+    const char *name;
+    std::string list;
+    CheckedCopy verdict;
+  } cases[] = {
+      {"good", good, kCheckedCopyMade},
+      {"good, with a 0x1A and junk after its text", good + "\x1A junk", kCheckedCopyMade},
+      {"a byte of the body changed", damaged, kCheckedCopyBadCrc},
+      {"cut short", good.substr(0, good.size() - 5), kCheckedCopyBadCrc},
+      {"header only, no line end", no_lf, kCheckedCopyNoHeader},
+      {"first line no header", ";A junk\r\n" + good, kCheckedCopyNoHeader},
+      {"header line running on longer than any header",
+       good.substr(0, good.find('\r')) + std::string(5000, ' ') + good.substr(good.find('\r')),
+       kCheckedCopyNoHeader},
+      {"empty", "", kCheckedCopyNoHeader},
+  };
+  const std::string source = dir.at("NODELIST.126");
+  const std::string destination = dir.at("dest.126");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(source, c.list);
+    write_file(destination, "the installed list\n");
+    EXPECT_EQ(c.verdict, CopyCheckedList(source.c_str(), destination.c_str(), test_header_crc));
+    EXPECT_TRUE(read_file(destination) ==
+                (c.verdict == kCheckedCopyMade ? c.list : "the installed list\n"));
+    EXPECT_EQ((std::set<std::string>{"NODELIST.126", "dest.126"}), entries(dir.path()));
+  }
+  EXPECT_EQ(kCheckedCopyFailed,
+            CopyCheckedList(dir.at("missing").c_str(), destination.c_str(), test_header_crc));
+}
+
+}  // namespace

@@ -17,15 +17,8 @@ PlatFile *g_open(const char *file_name, const char *open_mode, int access_mode,
 // g_open, sharing deny none and the wait CI.SharedFileTimeOut.
 PlatFile *open_shared(const char *file_name, const char *open_mode);
 
-// Results of CopyFile.
-enum CopyResult {
-  kCopyMade = 0,    // the destination holds a complete copy (or is the source)
-  kCopyFailed = 1,  // nothing changed at the destination; errno says why
-};
-
-// Copies source to destination byte for byte. Does nothing when both name
-// one file. An existing destination is replaced only by a complete copy.
-CopyResult CopyFile(const char *source, const char *destination);
+// Copying, declared beside the opens it is made of.
+#include "copy_file.h"
 
 // Prints, on a line of its own, the system's reason for a failed file
 // operation: error_number as errno gave it.

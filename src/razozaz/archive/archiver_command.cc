@@ -3,6 +3,7 @@
 #include "config_info.h"
 #include "console.h"
 #include "krvini.h"
+#include "shell.h"
 
 // Builds the command line of one template of a definition. A line that
 // does not fit is never cut: a cut path could name another file.
@@ -23,5 +24,35 @@ CommandBuild archiver_command(const char *archiver, const char *key,
     plat_print("\n■ A value for the %s command of archiver %s holds %%, !, a quote or a line end, which "
                "the command interpreter cannot take literally; it is not run.\n", key,
                archiver);
+  if (built == kCommandQuotedMark)
+    plat_print("\n■ The %s command of archiver %s puts ^s or ^d inside quotes, or leaves "
+               "a quote open; it is not run.\n", key, archiver);
   return built;
+}
+
+// Runs the archiver within the limits and names every way it failed.
+bool run_archiver(const char *archiver, const char *line, const char *doing, const char *file,
+                  const char *lead) {
+  PlatRunOutcome ran = plat_run_limited(line, {CI.ArchiverTimeOut, kArchiverOutputCap, nullptr});
+  if (ran.output_cut) plat_print("\n... output cut\n");
+  switch (ran.end) {
+    case kRunExited:
+      if (ran.status == 0) return true;
+      plat_print("%s■ The archiver %s ended with status %d %s %s!\n", lead, archiver, ran.status,
+                 doing, file);
+      break;
+    case kRunNotStarted:
+      plat_print("%s■ The archiver %s could not be started %s %s!\n", lead, archiver, doing, file);
+      break;
+    case kRunSignalled:
+      plat_print("%s■ The archiver %s was ended by a signal %s %s!\n", lead, archiver, doing,
+                 file);
+      break;
+    case kRunTimedOut:
+      plat_print("%s■ The archiver %s ran longer than ArchiverTimeOut (%d seconds) %s %s and "
+                 "was ended!\n", lead, archiver, static_cast<int>(CI.ArchiverTimeOut), doing,
+                 file);
+      break;
+  }
+  return false;
 }

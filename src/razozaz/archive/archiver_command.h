@@ -11,3 +11,14 @@ CommandBuild archiver_command(const char *archiver, const char *key,
                               const char *first_mark, const char *first_value,
                               const char *second_mark, const char *second_value,
                               char *line);
+
+// The most of an archiver's output that goes to the log.
+constexpr size_t kArchiverOutputCap = 64 * 1024;
+
+// Runs the command line of archiver, doing ("unpacking", "packing") file,
+// with no input, its output cut after kArchiverOutputCap bytes and ended
+// after CI.ArchiverTimeOut seconds (0 or less: no limit). True when it
+// ended by itself with status 0; otherwise, and when its output was cut,
+// a status line (after lead, "" or "\n") says what happened.
+bool run_archiver(const char *archiver, const char *line, const char *doing, const char *file,
+                  const char *lead);

@@ -2,103 +2,216 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "archiver_command.h"
-#include "config_info.h"
 #include "console.h"
 #include "dirsearch.h"
 #include "fs.h"
 #include "identify.h"
 #include "krvini.h"
 #include "path.h"
+#include "scratch_dir.h"
 #include "settings_file.h"
 #include "shared_open.h"
-#include "shell.h"
 #include "text.h"
+#include "wildcard.h"
 
 namespace {
 
 // Writes directory + name + suffix into path (255 bytes); false, after a
 // status line, when it does not fit.
-bool join_path(char *path, const char *directory, const char *name,
-               const char *suffix) {
+bool join_path(char *path, const char *directory, const char *name, const char *suffix) {
   if (format_text(path, kTextSize, "%s%s%s", directory, name, suffix)) return true;
   plat_print("■ Name too long for a path (over 254 characters): %s%s%s\n",
              directory, name, suffix);
   return false;
 }
 
-// Brings the file found_name of directory into the temp directory: unpacked
-// by its archiver's "Uncompress" command, or, when no archiver of it has
-// one, copied under its found name. A template without "^s" or "^d" leaves
-// the file alone. Nothing in the incoming directory is changed. False when
-// the archiver failed.
-bool bring_in(const char *directory, const char *found_name) {
-  char path[kTextSize];
-  if (!join_path(path, directory, found_name, "")) return true;
+// What the stage works with: the installed list, the private directory
+// the archivers unpack into, and where failures go.
+struct Unpack {
+  const char *installed;
+  std::vector<UnpackFailure> *failures;
+  char scratch[kTextSize];  // empty until it is made
+};
+
+// Notes that the incoming file at path did not come in.
+void fail(Unpack *u, const char *path) {
+  if (u->failures == nullptr) return;
+  UnpackFailure f;
+  copy_text(f.incoming, sizeof f.incoming, path);
+  u->failures->push_back(f);
+}
+
+// Tells whether name is that of a list or a nodediff of the configured
+// base names, the only files the stage brings into the temp directory.
+bool named_as_week_file(const char *name) {
+  char list_pattern[kTextSize];
+  char diff_pattern[kTextSize];
+  return (format_text(list_pattern, sizeof list_pattern, "%s.*", CI.NodeListName) &&
+          plat_wildcard_match(list_pattern, name)) ||
+         (format_text(diff_pattern, sizeof diff_pattern, "%s.*", CI.NodeDiffName) &&
+          plat_wildcard_match(diff_pattern, name));
+}
+
+// Why a file may not go to target in the temp directory, or null when it
+// may: it would replace the settings file or the installed list.
+const char *target_refused(const Unpack &u, const char *target) {
+  if (plat_same_path(target, settings_file())) return "it would replace the settings file";
+  if (u.installed[0] != '\0' && plat_same_path(target, u.installed))
+    return "it would replace the installed list";
+  return nullptr;
+}
+
+// Moves one entry the archiver left in the scratch directory into the
+// temp directory, if it is a regular file named as a list or nodediff
+// and replaces neither the settings file nor the installed list; else
+// names it as left out. True when it was moved.
+bool take_member(const Unpack &u, const char *name, const char *incoming) {
+  char member[kTextSize];
+  char target[kTextSize];
+  if (!join_path(member, u.scratch, name, "") ||
+      !join_path(target, CI.TempDirectory, name, ""))
+    return false;
+  const char *refused = nullptr;
+  if (plat_entry_kind(member) != kEntryRegular)
+    refused = "it is not a regular file";
+  else if (!named_as_week_file(name))
+    refused = "it is named as no list or nodediff";
+  else
+    refused = target_refused(u, target);
+  if (refused == nullptr && plat_rename(member, target) == 0) return true;
+  plat_print("■ %s from %s is left out: %s.\n", name, incoming,
+             refused != nullptr ? refused : "it cannot be moved into the temp directory");
+  return false;
+}
+
+// Moves what the archiver left in the scratch directory into the temp
+// directory; the number of files moved.
+int take_members(const Unpack &u, const char *incoming) {
+  char pattern[kTextSize];
+  if (!join_path(pattern, u.scratch, "*.*", "")) return 0;
+  std::vector<std::string> names;
+  PlatFind found;
+  for (int more = plat_find_first_entry(pattern, &found); more == 0;
+       more = plat_find_next(&found))
+    names.push_back(found.name);
+  int taken = 0;
+  for (const std::string &name : names)
+    if (take_member(u, name.c_str(), incoming)) ++taken;
+  return taken;
+}
+
+// Makes the scratch directory afresh, so that each archive is unpacked
+// into an empty one; false, after a status line, when it cannot be made.
+bool fresh_scratch(Unpack *u, const char *path) {
+  if (plat_make_scratch_dir(CI.TempDirectory, "unpack", u->scratch, sizeof u->scratch))
+    return true;
+  plat_print("■ No scratch directory can be made in the temp directory %s; %s is not "
+             "unpacked!\n", CI.TempDirectory[0] != '\0' ? CI.TempDirectory : ".", path);
+  u->scratch[0] = '\0';
+  return false;
+}
+
+// Unpacks the archive at path with the command line into the scratch
+// directory and takes the lists and nodediffs from it.
+void unpack(Unpack *u, const char *archiver, const char *line, const char *path) {
+  if (!run_archiver(archiver, line, "unpacking", path, "")) {
+    fail(u, path);
+    return;
+  }
+  if (take_members(*u, path) > 0) return;
+  plat_print("■ The archiver %s left no list or nodediff unpacking %s!\n", archiver, path);
+  fail(u, path);
+}
+
+// Copies the plain file at path into the temp directory under its found
+// name, unless that would replace the settings file or the installed list.
+void copy_in(Unpack *u, const char *path, const char *found_name) {
+  char copy[kTextSize];
+  if (!join_path(copy, CI.TempDirectory, found_name, "")) return;
+  if (plat_same_path(path, copy)) return;
+  const char *refused = target_refused(*u, copy);
+  if (refused != nullptr) {
+    plat_print("■ %s is left out: %s.\n", path, refused);
+    return;
+  }
+  if (CopyFile(path, copy) == kCopyMade) return;
+  plat_print("■ Could not copy %s to %s!\n", path, copy);
+  fail(u, path);
+}
+
+// Brings the incoming file at path into the temp directory: unpacked by
+// its archiver's "Uncompress" command, or, when no archiver of it has
+// one, copied under its found name. A template that cannot be run leaves
+// the file alone. Nothing in the incoming directory is changed.
+void bring_in(Unpack *u, const char *path, const char *found_name) {
+  PlatEntryKind kind = plat_entry_kind(path);
+  if (kind != kEntryRegular) {
+    plat_print("■ %s is %s, not a file; it is passed over.\n", path,
+               kind == kEntryLink ? "a link" : "a pipe, a device or a directory");
+    return;
+  }
   char archiver[kTextSize];
   check_file_type(path, archiver);
-  char decompress_command[kTextSize];
-  CommandBuild built = kCommandNoTemplate;
-  if (archiver[0] != '\0')
-    built = archiver_command(archiver, "Uncompress", kSourceMark, path,
-                             kDestinationMark, CI.TempDirectory, decompress_command);
-  if (built == kCommandReady) {
-    int status = plat_run_command(decompress_command);
-    if (status != 0)
-      plat_print("■ The archiver %s ended with status %d unpacking %s!\n", archiver,
-                 status, path);
-    return status == 0;
+  if (archiver[0] == '\0') {
+    copy_in(u, path, found_name);
+    return;
   }
-  if (built != kCommandNoTemplate) return true;
-  char copy[kTextSize];
-  if (join_path(copy, CI.TempDirectory, found_name, "")) CopyFile(path, copy);
-  return true;
+  if (!fresh_scratch(u, path)) {
+    fail(u, path);
+    return;
+  }
+  char line[kTextSize];
+  CommandBuild built = archiver_command(archiver, "Uncompress", kSourceMark, path,
+                                        kDestinationMark, u->scratch, line);
+  if (built == kCommandReady)
+    unpack(u, archiver, line, path);
+  else if (built == kCommandNoTemplate)
+    copy_in(u, path, found_name);
 }
 
 // A file found in an incoming directory, with the time it last changed.
 struct Arrived {
   long long mtime;
+  std::string path;
   std::string name;
 };
 
-// Brings in every file of directory named base with any extension, the
-// oldest first: where an old archive and a newer file give the temp
-// directory one name, what arrived last is what stays. False when an
-// archiver failed.
-bool bring_in_all(const char *directory, const char *base) {
+// Adds every entry of directory named base with any extension to arrived,
+// once: a directory and base name given for both lists and nodediffs
+// gives each file once.
+void find_arrived(const char *directory, const char *base, std::vector<Arrived> *arrived) {
   char pattern[kTextSize];
-  if (!join_path(pattern, directory, base, ".*")) return true;
-  std::vector<Arrived> arrived;
+  if (!join_path(pattern, directory, base, ".*")) return;
   PlatFind found;
-  for (int more = plat_find_first(pattern, &found); more == 0;
+  for (int more = plat_find_first_entry(pattern, &found); more == 0;
        more = plat_find_next(&found)) {
     char path[kTextSize];
-    if (join_path(path, directory, found.name, ""))
-      arrived.push_back({plat_file_mtime(path), found.name});
+    if (!join_path(path, directory, found.name, "")) continue;
+    bool known = std::any_of(arrived->begin(), arrived->end(), [&](const Arrived &a) {
+      return plat_same_path(a.path.c_str(), path);
+    });
+    if (!known) arrived->push_back({plat_file_mtime(path), path, found.name});
   }
-  std::sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
-    return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
-  });
-  bool all_in = true;
-  for (const Arrived &a : arrived)
-    if (!bring_in(directory, a.name.c_str())) all_in = false;
-  return all_in;
 }
 
 }  // namespace
 
-// Unpacks or copies the incoming lists, then the incoming nodediffs. When
-// the settings file cannot be loaded no file is identified, so all are copied.
-bool Decompress() {
+// Brings in every incoming list and nodediff, the files that changed
+// longest ago first: where an old archive and a newer file give the temp
+// directory one name, what arrived last is what stays. When the settings
+// file cannot be loaded no file is identified, so all are copied.
+void Decompress(const char *installed, std::vector<UnpackFailure> *failures) {
+  Unpack u = {installed, failures, ""};
   OpenConfigFile(settings_file());
-  bool all_in = bring_in_all(CI.PathToLists, CI.NodeListName);
-  // One directory and one base name for both: each file is brought in once.
-  if (!plat_same_path(CI.PathToLists[0] ? CI.PathToLists : ".",
-                      CI.PathToDiffs[0] ? CI.PathToDiffs : ".") ||
-      !equal_nocase(CI.NodeListName, CI.NodeDiffName))
-    all_in = bring_in_all(CI.PathToDiffs, CI.NodeDiffName) && all_in;
+  std::vector<Arrived> arrived;
+  find_arrived(CI.PathToLists, CI.NodeListName, &arrived);
+  find_arrived(CI.PathToDiffs, CI.NodeDiffName, &arrived);
+  std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
+    return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
+  });
+  for (const Arrived &a : arrived) bring_in(&u, a.path.c_str(), a.name.c_str());
+  if (u.scratch[0] != '\0') plat_remove_tree(u.scratch);
   CloseConfigFile();
-  return all_in;
 }

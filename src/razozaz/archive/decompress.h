@@ -2,7 +2,17 @@
 // directory, unpacked by their archivers or copied.
 #pragma once
 
-// Unpacks or copies every list and nodediff found in the incoming
-// directories into the temp directory; false when an archiver failed,
-// after a status line naming the file.
-bool Decompress();
+#include <vector>
+
+#include "config_info.h"
+
+// An incoming file that did not come in: its archiver failed, could not
+// be started, ran past its time limit or left no list or nodediff, or its
+// copy failed.
+struct UnpackFailure {
+  char incoming[kTextSize];
+};
+
+// Unpacks or copies every incoming list and nodediff into the temp
+// directory; failures go into *failures (may be null).
+void Decompress(const char *installed, std::vector<UnpackFailure> *failures);

@@ -9,8 +9,11 @@
 
 #include "archive_fixture.h"
 #include "captured_stdout.h"
+#include "hostile_zip.h"
+#include "settings_file.h"
 #include "config_info.h"
 #include "nodelist_fixture.h"
+#include "process.h"
 #include "scratch.h"
 
 namespace {
@@ -43,7 +46,7 @@ TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
   write_file("incoming/NODELIST.005", list);
   write_file("diffs/NODEDIFF.012", diff);
   write_file("incoming/OTHER.012", diff);
-  Decompress();
+  Decompress("", nullptr);
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
   EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
   EXPECT_EQ(list, read_file("incoming/NODELIST.005"));
@@ -74,7 +77,7 @@ TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
       pack_file(kRealArchivers[0], "incoming/NODEDIFF.Z12", "work/NODEDIFF.012");
       std::filesystem::last_write_time("incoming/NODEDIFF.Z12", now + std::chrono::seconds(4));
     }
-    Decompress();
+    Decompress("", nullptr);
     EXPECT_EQ(newer, read_file("temp/NODEDIFF.012"));
   }
 }
@@ -89,7 +92,7 @@ TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
       SCOPED_TRACE(std::string(a.name) + " into '" + temp_dir + "'");
       set_setting(CI.TempDirectory, temp_dir);
       arrive_packed(a, "incoming/NODEDIFF.A12");
-      Decompress();
+      Decompress("", nullptr);
       EXPECT_EQ(diff, read_file(temp_dir + "NODEDIFF.012"));
       EXPECT_FALSE(file_exists(temp_dir + "NODEDIFF.A12"));
       EXPECT_TRUE(file_exists("incoming/NODEDIFF.A12"));
@@ -108,7 +111,7 @@ TEST_F(DecompressTest, ArchiveInTheTempDirectoryIsUnpackedInPlace) {
   write_file("work/NODELIST.005", list);
   pack_file(kZip, "temp/NODELIST.Z05", "work/NODELIST.005");
   write_file("temp/NODEDIFF.012", diff);
-  Decompress();
+  Decompress("", nullptr);
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
   EXPECT_TRUE(file_exists("temp/NODELIST.Z05"));
   EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
@@ -124,7 +127,7 @@ TEST_F(DecompressTest, TemplateWithoutAPlaceholderRunsAndCopiesNothing) {
                           "Uncompress=") +
               uncompress + "\n");
     write_file("incoming/NODEDIFF.012", diff);
-    Decompress();
+    Decompress("", nullptr);
     EXPECT_FALSE(file_exists("ran.flag"));
     EXPECT_FALSE(file_exists("temp/ran.flag"));
     EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
@@ -136,7 +139,7 @@ TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n");
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
-  Decompress();
+  Decompress("", nullptr);
   EXPECT_EQ(read_file("incoming/NODEDIFF.Z12"), read_file("temp/NODEDIFF.Z12"));
   EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
 }
@@ -153,7 +156,7 @@ TEST_F(DecompressTest, FoundNameCannotRunACommand) {
     std::string path = std::string("incoming/") + name;
     arrive_packed(kZip, "packed.zip");
     ASSERT_EQ(0, rename("packed.zip", path.c_str()));
-    Decompress();
+    Decompress("", nullptr);
     EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
     EXPECT_FALSE(file_exists("HACKED"));
     EXPECT_FALSE(file_exists("incoming/HACKED"));
@@ -171,7 +174,7 @@ TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
   set_setting(CI.PathToDiffs, deep + "/");
   arrive_packed(kZip, deep + "/NODEDIFF.Z12");
   CapturedStdout out;
-  Decompress();
+  Decompress("", nullptr);
   std::string output = out.text();
   EXPECT_NE(std::string::npos,
             output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
@@ -186,9 +189,197 @@ TEST_F(DecompressTest, WithoutTheSettingsFileEveryFileIsCopied) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
   ASSERT_EQ(0, remove("razozaz.ini"));
-  Decompress();
+  Decompress("", nullptr);
   EXPECT_EQ(read_file("incoming/NODEDIFF.Z12"), read_file("temp/NODEDIFF.Z12"));
   EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
+}
+
+// Unpacks with a zip template that keeps the members' paths, as an
+// operator may write one, so that the archive decides where they go.
+const char kZipKeepingPaths[] =
+    "[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
+    "Uncompress=unzip -o -qq ^s -d ^d.\n";
+
+// Only regular files named as lists or nodediffs come out of the scratch
+// directory; a member that would replace the installed list or the
+// settings file, and anything else, is left out and named.
+TEST_F(DecompressTest, OnlyWeekFilesThatReplaceNothingOfTheSetupComeIn) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  write_archive_ini(kZipKeepingPaths);
+  const std::string installed = make_nodelist(362, 1995, {",1,Installed,Here,Sysop,-,300,CM"});
+  write_file("temp/NODELIST.362", installed);
+  write_file("incoming/NODEDIFF.Z12",
+             stored_zip({{"NODEDIFF.012", diff},
+                         {"NODELIST.362", "a list that would replace the installed one\n"},
+                         {"razozaz.ini", "[Options]\n"},
+                         {"README.TXT", "read me\n"},
+                         {"sub/NODELIST.100", "in a directory of its own\n"}}));
+  CapturedStdout out;
+  std::vector<UnpackFailure> failures;
+  Decompress("temp/NODELIST.362", &failures);
+  std::string output = out.text();
+  EXPECT_TRUE(failures.empty()) << output;
+  EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
+  EXPECT_EQ(installed, read_file("temp/NODELIST.362"));
+  EXPECT_EQ((std::vector<std::string>{"NODEDIFF.012", "NODELIST.362"}), names_in("temp"));
+  for (const char *line :
+       {"■ NODELIST.362 from incoming/NODEDIFF.Z12 is left out: it would replace the installed "
+        "list.\n",
+        "■ razozaz.ini from incoming/NODEDIFF.Z12 is left out: it is named as no list or "
+        "nodediff.\n",
+        "■ README.TXT from incoming/NODEDIFF.Z12 is left out: it is named as no list or "
+        "nodediff.\n",
+        "■ sub from incoming/NODEDIFF.Z12 is left out: it is not a regular file.\n"})
+    EXPECT_NE(std::string::npos, output.find(line)) << line << output;
+}
+
+// With the temp directory the current one, a member named as the settings
+// file (here one named like a list) is left out, and so is a plain
+// incoming file of that name.
+TEST_F(DecompressTest, NothingReplacesTheSettingsFile) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  set_setting(CI.TempDirectory, "");
+  ASSERT_TRUE(set_settings_file("NODELIST.INI"));
+  write_file("NODELIST.INI", std::string(kZipKeepingPaths));
+  const std::string settings = read_file("NODELIST.INI");
+  write_file("incoming/NODELIST.Z12", stored_zip({{"NODELIST.INI", "[Archivers]\n1=EVIL\n"}}));
+  write_file("incoming/NODELIST.ini", "[Archivers]\n1=EVIL\n");
+  CapturedStdout out;
+  std::vector<UnpackFailure> failures;
+  Decompress("", &failures);
+  std::string output = out.text();
+  ASSERT_TRUE(set_settings_file("razozaz.ini"));
+  EXPECT_EQ(settings, read_file("NODELIST.INI"));
+  EXPECT_NE(std::string::npos,
+            output.find("■ NODELIST.INI from incoming/NODELIST.Z12 is left out: it would "
+                        "replace the settings file.\n"))
+      << output;
+  EXPECT_NE(std::string::npos,
+            output.find("■ incoming/NODELIST.ini is left out: it would replace the settings "
+                        "file.\n"))
+      << output;
+  ASSERT_EQ(1u, failures.size()) << output;
+  EXPECT_STREQ("incoming/NODELIST.Z12", failures[0].incoming) << "it left no list or nodediff";
+}
+
+// Links, pipes and directories that arrive are passed over with a line;
+// nothing they point to reaches the temp directory, and a pipe is not
+// waited for.
+TEST_F(DecompressTest, LinksPipesAndDirectoriesArePassedOver) {
+  SKIP_ON_WINDOWS("needs symbolic links and pipes");
+  ScratchDir outside;
+  write_file(outside.at("shadow"), "root:secret\n");
+  ASSERT_EQ(0, make_symlink(outside.at("shadow"), "incoming/NODEDIFF.004"));
+  ASSERT_EQ(0, make_fifo("incoming/NODEDIFF.011"));
+  make_dir("incoming/NODELIST.018");
+  CapturedStdout out;
+  Decompress("", nullptr);
+  std::string output = out.text();
+  EXPECT_TRUE(names_in("temp").empty()) << output;
+  EXPECT_NE(std::string::npos,
+            output.find("■ incoming/NODEDIFF.004 is a link, not a file; it is passed over.\n"))
+      << output;
+  for (const char *name : {"incoming/NODEDIFF.011", "incoming/NODELIST.018"})
+    EXPECT_NE(std::string::npos,
+              output.find(std::string("■ ") + name +
+                          " is a pipe, a device or a directory, not a file; it is passed over.\n"))
+        << output;
+  EXPECT_EQ("root:secret\n", read_file(outside.at("shadow")));
+}
+
+// Every way unpacking fails names the incoming file and reports it; no
+// scratch directory is left behind.
+TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  const std::string good = stored_zip({{"NODEDIFF.012", diff}});
+  struct Case {
+    const char *what;
+    const char *uncompress;
+    std::string archive;
+    const char *says;
+  } cases[] = {
+      {"a truncated archive", "unzip -o -j -qq ^s -d ^d.", good.substr(0, good.size() - 30),
+       "■ The archiver ZIP ended with status 9 unpacking incoming/NODEDIFF.Z12!\n"},
+      {"an archiver that unpacks and then fails", "unzip -o -j -qq ^s -d ^d. && exit 3", good,
+       "■ The archiver ZIP ended with status 3 unpacking incoming/NODEDIFF.Z12!\n"},
+      {"an archiver that is not installed", "no-such-archiver-razozaz ^s ^d", good,
+       "■ The archiver ZIP ended with status 127 unpacking incoming/NODEDIFF.Z12!\n"},
+      {"an archive of no list or nodediff", "unzip -o -j -qq ^s -d ^d.",
+       stored_zip({{"README.TXT", "read me\n"}}),
+       "■ The archiver ZIP left no list or nodediff unpacking incoming/NODEDIFF.Z12!\n"},
+      {"an archiver past its time limit", "sleep 30 && unzip -o -j -qq ^s -d ^d.", good,
+       "■ The archiver ZIP ran longer than ArchiverTimeOut (1 seconds) unpacking "
+       "incoming/NODEDIFF.Z12 and was ended!\n"},
+  };
+  CI.ArchiverTimeOut = 1;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write_archive_ini(std::string("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
+                                  "Uncompress=") + c.uncompress + "\n");
+    write_file("incoming/NODEDIFF.Z12", c.archive);
+    CapturedStdout out;
+    std::vector<UnpackFailure> failures;
+    auto start = std::chrono::steady_clock::now();
+    Decompress("", &failures);
+    auto took = std::chrono::steady_clock::now() - start;
+    std::string output = out.text();
+    EXPECT_NE(std::string::npos, output.find(c.says)) << output;
+    ASSERT_EQ(1u, failures.size()) << output;
+    EXPECT_STREQ("incoming/NODEDIFF.Z12", failures[0].incoming);
+    EXPECT_TRUE(names_in("temp").empty()) << output;
+    EXPECT_LT(took, std::chrono::seconds(10));
+  }
+}
+
+// Lists and nodediffs that share a base name and a directory are one set
+// of files: each is unpacked once.
+TEST_F(DecompressTest, EachIncomingArchiveIsUnpackedOnce) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  set_setting(CI.NodeDiffName, "NODELIST");
+  write_archive_ini("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
+                    "Uncompress=echo once >> runs.txt && unzip -o -j -qq ^s -d ^d.\n");
+  write_file("incoming/NODELIST.Z05", stored_zip({{"NODELIST.005", list}}));
+  write_file("incoming/NODELIST.012", diff);
+  std::vector<UnpackFailure> failures;
+  Decompress("", &failures);
+  EXPECT_EQ("once\n", read_file("runs.txt"));
+  EXPECT_EQ(list, read_file("temp/NODELIST.005"));
+  EXPECT_EQ(diff, read_file("temp/NODELIST.012"));
+  EXPECT_TRUE(failures.empty());
+}
+
+// The number of a process that has ended.
+long ended_process() {
+  Process child = start_process({"/bin/sh", "-c", "exit 0"}, ".", "ended.out");
+  long number = process_number(child);
+  wait_process(child);
+  return number;
+}
+
+// What killed runs left in their scratch directories is removed, and so is
+// this run's own when it ends; another process's stays.
+TEST_F(DecompressTest, ScratchDirectoriesAreRemoved) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  std::string stale = "temp/razozaz-unpack." + std::to_string(ended_process());
+  // init, which runs as long as the system does.
+  std::string running = "temp/razozaz-unpack.1";
+  make_dir(stale);
+  make_dir(stale + "/deeper");
+  write_file(stale + "/deeper/NODELIST.001", list);
+  ASSERT_EQ(0, make_symlink(dir.at("incoming"), stale + "/link"));
+  make_dir(running);
+  write_file("incoming/NODEDIFF.Z12", stored_zip({{"NODEDIFF.012", diff}}));
+  write_file("incoming/NODELIST.005", list);
+  Decompress("", nullptr);
+  EXPECT_EQ((std::vector<std::string>{"NODEDIFF.012", "NODELIST.005",
+                                      running.substr(std::string("temp/").size())}),
+            names_in("temp"));
+  EXPECT_TRUE(file_exists("incoming/NODELIST.005")) << "the link was not followed";
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 #include "dirsearch.h"
 #include "fs.h"
 #include "krvini.h"
+#include "path.h"
+#include "scratch_dir.h"
 #include "settings_file.h"
-#include "shell.h"
 #include "text.h"
 
 namespace {
@@ -23,46 +24,62 @@ bool archive_exists() {
   return exists;
 }
 
-// Runs the "Compress" command of Archiver on list, then its "Comment"
-// command when a comment file is set; true when the archive is there
-// afterwards. An existing archive is deleted only when the command that
-// makes the new one is ready to run; where it cannot be deleted, the
-// archive there proves nothing, and only a command that succeeded counts.
-bool pack_with(const char *Archiver, const char *list, bool exists) {
+// Makes the new archive under the archive's own file name in the scratch
+// directory beside it, where the archiver's work files stay too, and
+// gives it its comment when the definition can; true when the commands
+// run succeeded and the archive is there. A comment command that failed
+// may have left the archive half rewritten, so it fails the packing too.
+bool make_aside(const char *Archiver, const char *list, const char *aside) {
   char command[kTextSize];
-  if (archiver_command(Archiver, "Compress", kDestinationMark, CI.NewNodeListArchiveName,
-                       kSourceMark, list, command) != kCommandReady) {
+  if (archiver_command(Archiver, "Compress", kDestinationMark, aside, kSourceMark, list,
+                       command) != kCommandReady) {
     plat_print("\n■ Archiver %s has no Compress command with ^s and ^d; "
                "the list is not packed!\n", Archiver);
     return false;
   }
-  bool old_left = exists && plat_remove(CI.NewNodeListArchiveName) != 0;
-  int status = plat_run_command(command);
-  if (status != 0)
-    plat_print("\n■ The archiver %s ended with status %d packing %s!\n", Archiver, status,
-               list);
+  if (!run_archiver(Archiver, command, "packing", list, "\n")) return false;
   if (CI.NNLCommentFile[0] != '\0' &&
-      archiver_command(Archiver, "Comment", kDestinationMark, CI.NewNodeListArchiveName,
-                       kSourceMark, CI.NNLCommentFile, command) == kCommandReady)
-    plat_run_command(command);
-  if (old_left && status != 0) {
-    plat_print("\n■ The old archive %s could not be deleted; the list is not packed!\n",
-               CI.NewNodeListArchiveName);
+      archiver_command(Archiver, "Comment", kDestinationMark, aside, kSourceMark,
+                       CI.NNLCommentFile, command) == kCommandReady &&
+      !run_archiver(Archiver, command, "commenting", CI.NewNodeListArchiveName, "\n"))
     return false;
-  }
-  if (plat_file_exists(CI.NewNodeListArchiveName)) return true;
+  if (plat_entry_kind(aside) == kEntryRegular) return true;
   plat_print("\n■ The archiver %s made no archive %s!\n", Archiver, CI.NewNodeListArchiveName);
   return false;
+}
+
+// Packs list into a new archive aside and renames it over the archive's
+// path only once it is complete: on any failure the old archive stays as
+// it was. The scratch directory goes, with whatever the archiver left.
+bool pack_with(const char *Archiver, const char *list) {
+  char archive_dir[kTextSize];
+  char archive_name[kTextSize];
+  char scratch[kTextSize];
+  char aside[kTextSize];
+  if (!plat_dir_part(CI.NewNodeListArchiveName, archive_dir, sizeof archive_dir) ||
+      !plat_file_part(CI.NewNodeListArchiveName, archive_name, sizeof archive_name) ||
+      !plat_make_scratch_dir(archive_dir, "pack", scratch, sizeof scratch) ||
+      !format_text(aside, sizeof aside, "%s%s", scratch, archive_name)) {
+    plat_print("\n■ No scratch directory can be made beside the archive %s; the list is not "
+               "packed!\n", CI.NewNodeListArchiveName);
+    return false;
+  }
+  bool packed = make_aside(Archiver, list, aside);
+  if (packed && plat_rename(aside, CI.NewNodeListArchiveName) != 0) {
+    plat_print("\n■ The new archive could not replace %s; the list is not packed!\n",
+               CI.NewNodeListArchiveName);
+    packed = false;
+  }
+  plat_remove_tree(scratch);
+  return packed;
 }
 
 }  // namespace
 
 // Packs the list into the configured archive. An existing archive is left
-// alone unless it is to be replaced, and it is never deleted while there
-// is no list to put in its place.
+// alone unless it is to be replaced, and then only by a complete new one.
 bool ArchiveNewNodeList(const char *list) {
-  bool exists = archive_exists();
-  if (exists && !flag_on(CI.DeleteNNLArchiveIfExists)) {
+  if (archive_exists() && !flag_on(CI.DeleteNNLArchiveIfExists)) {
     plat_print("\n■ The archive %s exists and DeleteNNLArchiveIfExists is not 1; "
                "the list is not packed!\n", CI.NewNodeListArchiveName);
     return false;
@@ -75,7 +92,7 @@ bool ArchiveNewNodeList(const char *list) {
   bool packed = false;
   if (format_text(key, sizeof key, "%d", static_cast<int>(CI.NNLArchiver)) &&
       GetConfigString("Archivers", key, Archiver, sizeof Archiver) == kKrvOk)
-    packed = pack_with(Archiver, list, exists);
+    packed = pack_with(Archiver, list);
   else
     plat_print("\n■ NNLArchiver %d names no archiver in [Archivers]; "
                "the list is not packed!\n", static_cast<int>(CI.NNLArchiver));

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "archive_fixture.h"
 #include "captured_stdout.h"
 #include "config_info.h"
-#include "disk.h"
 #include "nodelist_fixture.h"
 #include "scratch.h"
 #include "shell.h"
@@ -160,29 +159,48 @@ TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
   EXPECT_TRUE(file_exists("commented.flag"));
 }
 
-// Sets errno as a disk would, and deletes nothing.
-int failing_unlink(const char *) {
-  errno = EACCES;
-  return -1;
-}
-
-// An old archive that cannot be deleted stays where the new one should
-// be: a failed command leaves it, and it does not count as the packing.
-TEST_F(PackTest, AnOldArchiveThatStaysIsNoPackingWhenTheCommandFails) {
-  write_file("out/NODELIST.ZIP", "last week's archive");
-  write_archive_ini(std::string("[Archivers]\n1=NOPE\n[NOPE]\nCompress=") +
-                    (kPlatShell == kShellCmd ? "exit 12 & rem ^d ^s" : "exit 12 ^d ^s") + "\n");
-  plat_disk.unlink = failing_unlink;
-  CapturedStdout out;
-  bool packed = ArchiveNewNodeList(kNewest);
-  std::string printed = out.text();
-  plat_disk_reset();
-  EXPECT_FALSE(packed);
-  EXPECT_NE(std::string::npos,
-            printed.find("\n■ The old archive out/NODELIST.ZIP could not be deleted; the list "
-                         "is not packed!\n"))
-      << printed;
-  EXPECT_EQ("last week's archive", read_file("out/NODELIST.ZIP"));
+// A packing that fails in any way leaves the old archive byte for byte,
+// and nothing of the archiver's work beside it; the next packing that
+// succeeds replaces it.
+TEST_F(PackTest, AFailedPackingKeepsTheOldArchiveAndLeavesNothingBeside) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  struct Case {
+    const char *what;
+    const char *compress;
+    const char *comment;
+    const char *said;
+  } cases[] = {
+      {"Compress fails", "exit 12 ^d ^s", "",
+       "\n■ The archiver NOPE ended with status 12 packing temp/NODELIST.012!\n"},
+      {"Compress makes the archive and work files, then fails",
+       "zip -j -q ^d ^s && touch ^d.zi0001 && exit 3", "",
+       "\n■ The archiver NOPE ended with status 3 packing temp/NODELIST.012!\n"},
+      {"Compress runs past the time limit", "sleep 30 && zip -j -q ^d ^s", "",
+       "\n■ The archiver NOPE ran longer than ArchiverTimeOut (1 seconds) packing "
+       "temp/NODELIST.012 and was ended!\n"},
+      {"Comment fails", "zip -j -q ^d ^s", "exit 5 ^d ^s",
+       "\n■ The archiver NOPE ended with status 5 commenting out/NODELIST.ZIP!\n"},
+  };
+  std::string old_archive = put_old_archive();
+  write_file("comment.txt", "Testnet weekly list\n");
+  set_setting(CI.NNLCommentFile, "comment.txt");
+  CI.ArchiverTimeOut = 1;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write_archive_ini(std::string("[Archivers]\n1=NOPE\n[NOPE]\nCompress=") + c.compress +
+                      "\nComment=" + (c.comment[0] ? c.comment : "true ^d ^s") + "\n");
+    CapturedStdout out;
+    EXPECT_FALSE(ArchiveNewNodeList(kNewest));
+    std::string printed = out.text();
+    EXPECT_NE(std::string::npos, printed.find(c.said)) << printed;
+    EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
+    EXPECT_EQ(std::vector<std::string>{"NODELIST.ZIP"}, names_in("out"));
+  }
+  write_archive_ini();
+  EXPECT_TRUE(ArchiveNewNodeList(kNewest));
+  EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
+  EXPECT_EQ(std::vector<std::string>{"NODELIST.ZIP"}, names_in("out"));
 }
 
 // An archiver that runs but leaves no archive has not packed the list,
@@ -198,8 +216,7 @@ TEST_F(PackTest, ACommandThatLeavesNoArchiveIsNotAPacking) {
       {cmd ? "rem ^d ^s" : ": ^d ^s",
        "\n■ The archiver NOPE made no archive out/NODELIST.ZIP!\n"},
       {cmd ? "exit 12 & rem ^d ^s" : "exit 12 ^d ^s",
-       "\n■ The archiver NOPE ended with status 12 packing temp/NODELIST.012!\n"
-       "\n■ The archiver NOPE made no archive out/NODELIST.ZIP!\n"},
+       "\n■ The archiver NOPE ended with status 12 packing temp/NODELIST.012!\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.compress);

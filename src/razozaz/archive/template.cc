@@ -37,7 +37,50 @@ bool splice(const char *text, size_t at, const char *piece, char *out, size_t si
                      text + at + 2);
 }
 
+// The quotes a scan of a template stands in.
+enum QuoteState { kBare, kInSingle, kInDouble };
+
+// Tells whether text starts with a placeholder.
+bool at_mark(const char *text) {
+  return strncmp(text, kSourceMark, 2) == 0 || strncmp(text, kDestinationMark, 2) == 0;
+}
+
+// Tells whether the escape character takes next literally in state: for
+// /bin/sh anything outside quotes and $ ` " \ inside double quotes; for
+// cmd.exe anything outside quotes.
+bool escapes_here(PlatShellKind shell, QuoteState state, char next) {
+  if (shell == kShellCmd) return state == kBare;
+  if (state == kBare) return true;
+  return state == kInDouble && strchr("$`\"\\", next) != nullptr;
+}
+
 }  // namespace
+
+// Follows the interpreter's quotes through the template: a placeholder
+// meets them only where the state is not bare. An escape character takes
+// the next one literally, except in /bin/sh's single quotes.
+TemplateQuoting template_quoting(PlatShellKind shell, const char *command_template) {
+  QuoteState state = kBare;
+  for (const char *c = command_template; *c != '\0'; ++c) {
+    if (at_mark(c)) {
+      if (state != kBare) return kMarkQuoted;
+      ++c;
+      continue;
+    }
+    char escape = shell == kShellCmd ? '^' : '\\';
+    bool escapes = *c == escape && c[1] != '\0' && escapes_here(shell, state, c[1]);
+    if (escapes) {
+      // An escaped placeholder's value would open with a literal quote.
+      if (at_mark(c + 1)) return kMarkQuoted;
+      ++c;
+    } else if (*c == '"' && state != kInSingle) {
+      state = state == kInDouble ? kBare : kInDouble;
+    } else if (*c == '\'' && shell == kShellPosix && state != kInDouble) {
+      state = state == kInSingle ? kBare : kInSingle;
+    }
+  }
+  return state == kBare ? kMarksBare : kQuoteLeftOpen;
+}
 
 // Builds a command line from a template and two values. A second mark that
 // lies inside the quoted first value gets its value in the form that stays
@@ -46,6 +89,7 @@ CommandBuild build_command(const char *command_template, const char *first_mark,
                            const char *first_value, const char *second_mark,
                            const char *second_value, char *line, size_t size) {
   line[0] = '\0';
+  if (template_quoting(kPlatShell, command_template) != kMarksBare) return kCommandQuotedMark;
   const char *first_at = strstr(command_template, first_mark);
   if (first_at == nullptr) return kCommandNoFirst;
   char first_path[kTextSize];

@@ -110,4 +110,44 @@ TEST(BuildCommand, LongestLineFitsAndOneMoreIsRefused) {
                                            kDestinationMark, "t/", line, sizeof line));
 }
 
+// Where the interpreter would take a placeholder's value inside its own
+// quotes, the value's quotes would close them: such templates are refused.
+TEST(TemplateQuoting, PlaceholdersInQuotesOrBehindAnEscapeAreFound) {
+  struct Case {
+    PlatShellKind shell;
+    const char *command_template;
+    TemplateQuoting quoting;
+  } cases[] = {
+      {kShellPosix, "unzip -o -j -qq ^s -d ^d.", kMarksBare},
+      {kShellPosix, "s=$(realpath ^s) && cd ^d. && arc xo \"$s\"", kMarksBare},
+      {kShellPosix, "arj c -y ^d -z^s", kMarksBare},
+      {kShellPosix, "echo 'done' \"here\" ^s ^d \\\"", kMarksBare},
+      {kShellPosix, "unzip -o \"^s\" -d ^d", kMarkQuoted},
+      {kShellPosix, "unzip -o '^s' -d ^d", kMarkQuoted},
+      {kShellPosix, "unzip -o ^s -d \"^d.\"", kMarkQuoted},
+      {kShellPosix, "unzip -o \"in ^s\" -d ^d", kMarkQuoted},
+      {kShellPosix, "unzip -o \"^s -d ^d", kMarkQuoted},
+      {kShellPosix, "unzip -o ^s -d ^d'", kQuoteLeftOpen},
+      {kShellPosix, "unzip -o \\^s -d ^d", kMarkQuoted},
+      {kShellPosix, "unzip \"\\^s\" -d ^d", kMarkQuoted},
+      {kShellPosix, "unzip \"a\\\"^s\" -d ^d", kMarkQuoted},
+      {kShellPosix, "unzip 'a\\'^s -d ^d", kMarksBare},
+      {kShellPosix, "x \"$(realpath ^s)\" ^d", kMarkQuoted},
+      {kShellCmd, "unzip -o ^s -d ^d.", kMarksBare},
+      {kShellCmd, "unzip -o '^s' -d ^d", kMarksBare},
+      {kShellCmd, "unzip -o \"^s\" -d ^d", kMarkQuoted},
+      {kShellCmd, "unzip -o ^^s -d ^d", kMarkQuoted},
+      {kShellCmd, "unzip -o ^\"^s -d ^d", kMarksBare},
+      {kShellCmd, "unzip -o ^s -d ^d\"", kQuoteLeftOpen},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.command_template);
+    EXPECT_EQ(c.quoting, template_quoting(c.shell, c.command_template));
+  }
+  char line[kTextSize] = "left over";
+  EXPECT_EQ(kCommandQuotedMark, build_command("unzip \"^s\" -d ^d", kSourceMark, "a.zip",
+                                              kDestinationMark, "t/", line, sizeof line));
+  EXPECT_STREQ("", line);
+}
+
 }  // namespace

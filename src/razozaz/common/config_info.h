@@ -28,6 +28,7 @@ struct ConfigInfo {
   char NodeDiffName[kTextSize];             // base name of nodediffs
   char NewNodeListName[kTextSize];          // base name of the new list
   char LogFile[kTextSize];                  // the log every run appends to; empty: none
+  int16_t ArchiverTimeOut;                  // seconds an archiver may run; 0 or less: no limit
 };
 
 // The one settings record; all zeros at start.

@@ -43,6 +43,19 @@ void check_signature(const char *archiver, CheckReport *report) {
   }
 }
 
+// Reports a template that puts a placeholder inside quotes or leaves a
+// quote open: the run refuses to run it.
+void check_quoting(const char *archiver, const char *key, const char *command,
+                   CheckReport *report) {
+  TemplateQuoting quoting = template_quoting(kPlatShell, command);
+  if (quoting == kMarkQuoted)
+    check_problem(report,
+                  "Setting %s of archiver %s puts \"^s\" or \"^d\" inside quotes; write them "
+                  "bare, razozaz quotes the values itself.", key, archiver);
+  else if (quoting == kQuoteLeftOpen)
+    check_problem(report, "Setting %s of archiver %s leaves a quote open.", key, archiver);
+}
+
 // Reports a template of the definition that lacks one of its placeholders.
 void check_templates(const char *archiver, CheckReport *report) {
   for (const char *key : kTemplates) {
@@ -54,6 +67,7 @@ void check_templates(const char *archiver, CheckReport *report) {
     for (const char *mark : kMarks)
       if (strstr(command, mark) == nullptr)
         check_problem(report, "Setting %s of archiver %s lacks \"%s\".", key, archiver, mark);
+    check_quoting(archiver, key, command, report);
   }
 }
 

@@ -33,7 +33,7 @@ NumberRange range_of(SettingKind kind) {
 // The value of a number member as the run uses it.
 int member_number(const Setting &s, const ConfigInfo &info) {
   const char *member = reinterpret_cast<const char *>(&info) + s.member;
-  if (s.kind == kTimeOut) {
+  if (s.kind == kTimeOut || s.kind == kArchiverTime) {
     int16_t value;
     memcpy(&value, member, sizeof value);
     return value;

@@ -72,7 +72,7 @@ TEST(CheckLogDirectory, ReportsOnlyASetLogWhoseDirectoryIsMissing) {
   for (const std::string &log : {std::string(), dir.at("razozaz.log"), dir.at("nolog/r.log")}) {
     SCOPED_TRACE(log);
     set(c.LogFile, log);
-    CheckReport report = {0};
+    CheckReport report = {0, false};
     CapturedStdout out;
     check_log_directory(c, &report);
     bool missing = log.find("nolog") != std::string::npos;

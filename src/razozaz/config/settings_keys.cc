@@ -32,6 +32,7 @@ const Setting kSettings[] = {
     {"NodeDiffName", kBaseName, offsetof(ConfigInfo, NodeDiffName)},
     {"NewNodeListName", kBaseName, offsetof(ConfigInfo, NewNodeListName)},
     {"LogFile", kPath, offsetof(ConfigInfo, LogFile)},
+    {"ArchiverTimeOut", kArchiverTime, offsetof(ConfigInfo, ArchiverTimeOut)},
 };
 const size_t kSettingCount = sizeof kSettings / sizeof kSettings[0];
 
@@ -74,9 +75,10 @@ static SettingRead read_number(const Setting &s, void *member) {
   int32_t number = 0;
   bool is_number = GetConfigLong(kOptionsSection, s.key, &number) == kKrvOk;
   uint32_t bits = static_cast<uint32_t>(number);
-  if (s.kind == kTimeOut) {
+  if (s.kind == kTimeOut || s.kind == kArchiverTime) {
+    int16_t fallback = s.kind == kTimeOut ? kDefaultFileTimeOut : kDefaultArchiverTimeOut;
     int16_t low = is_number ? static_cast<int16_t>(static_cast<uint16_t>(bits & 0xFFFFu))
-                            : kDefaultFileTimeOut;
+                            : fallback;
     memcpy(member, &low, sizeof low);
     return is_number ? kSettingSet : kSettingDefault;
   }

@@ -13,9 +13,14 @@ constexpr const char kOptionsSection[] = "Options";
 // a run from cron never waits for ever by an omission.
 constexpr int16_t kDefaultFileTimeOut = 60;
 
+// Seconds an archiver may run when ArchiverTimeOut is not set: room for a
+// slow machine unpacking a large list, and still an end for one that hangs.
+constexpr int16_t kDefaultArchiverTimeOut = 300;
+
 // How a key's value goes into its member.
 enum SettingKind {
   kTimeOut,    // number, low 16 bits; not set or no number: the default
+  kArchiverTime,  // as kTimeOut, with the archivers' default
   kFlag,       // number, low 8 bits; on only when it is exactly 1
   kNumber8,    // number, low 8 bits
   kText,       // text into a 255-byte member
@@ -36,7 +41,7 @@ extern const size_t kSettingCount;
 
 // Tells whether settings of kind are read as numbers.
 inline bool is_number_kind(SettingKind kind) {
-  return kind == kTimeOut || kind == kFlag || kind == kNumber8;
+  return kind == kTimeOut || kind == kArchiverTime || kind == kFlag || kind == kNumber8;
 }
 
 // Outcomes of read_setting.

@@ -208,6 +208,24 @@ TEST_F(Settings, TimeOutNotSetWaitsTheDefaultButZeroOrLessWaitsWithoutLimit) {
   }
 }
 
+TEST_F(Settings, ArchiverTimeOutNotSetLimitsArchiversToTheDefault) {
+  const struct {
+    const char *line;
+    int16_t limit;
+  } cases[] = {
+      {"", kDefaultArchiverTimeOut},
+      {"ArchiverTimeOut=later\n", kDefaultArchiverTimeOut},
+      {"ArchiverTimeOut=0\n", 0},
+      {"ArchiverTimeOut=1200\n", 1200},
+  };
+  EXPECT_EQ(300, kDefaultArchiverTimeOut) << "the man page, README and example name 300 seconds";
+  for (const auto &c : cases) {
+    ASSERT_EQ(kSettingsRead, get_config(std::string("[Options]\n") + kBaseNames + c.line));
+    EXPECT_EQ(c.limit, CI.ArchiverTimeOut) << c.line;
+    EXPECT_EQ(kDefaultFileTimeOut, CI.SharedFileTimeOut) << c.line;
+  }
+}
+
 TEST_F(Settings, AByteOrderMarkBeforeTheSectionIsSkipped) {
   ASSERT_EQ(kSettingsRead,
             get_config(std::string("\xEF\xBB\xBF[Options]\r\nMoveNNL=1\r\n") + kBaseNames));

@@ -228,11 +228,12 @@ void print_summary(bool installed_now, bool have_list, const SurveyFile &list, i
 int run_week(const ConfigInfo &settings, const char *argument) {
   Survey survey{};
   survey_installed(settings, &survey);
-  bool unpack_failed = false;
+  std::vector<UnpackFailure> failures;
   if (flag_on(settings.DecompressNodeListsAndDiffs)) {
     plat_print("■ Extracting Node Lists and Node Diffs...\n");
-    unpack_failed = !Decompress();
+    Decompress(survey.have_installed ? survey.installed.file.path : "", &failures);
   }
+  bool unpack_failed = !failures.empty();
   if (argument != nullptr) {
     char copy[kTextSize];
     int copied = copy_argument(settings, argument, copy);

@@ -1,0 +1,113 @@
+#include "scratch_dir.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "disk.h"
+#include "os.h"
+#include "path.h"
+#include "path_size.h"
+#include "text.h"
+
+namespace {
+
+// How the names of scratch directories begin; the purpose, a dot and the
+// process number follow. The name is not hidden (no leading dot): arj
+// 3.10 loops for ever when told to unpack into a relative path that has
+// such a component.
+constexpr char kScratchPrefix[] = "razozaz-";
+
+// Writes dir, a separator if it lacks one, and name into out.
+bool join(const char *dir, const char *name, char *out, size_t size) {
+  size_t n = strlen(dir);
+  bool separated = n == 0 || plat_is_separator(dir[n - 1]);
+  const char separator[] = {kPlatSeparator, '\0'};
+  return format_text(out, size, "%s%s%s", dir, separated ? "" : separator, name);
+}
+
+// Reads the process number from a scratch name of purpose; 0 for any
+// other name.
+long scratch_owner(const char *name, const char *purpose) {
+  size_t prefix = strlen(kScratchPrefix);
+  size_t kind = strlen(purpose);
+  if (strncmp(name, kScratchPrefix, prefix) != 0 || strncmp(name + prefix, purpose, kind) != 0 ||
+      name[prefix + kind] != '.')
+    return 0;
+  const char *digits = name + prefix + kind + 1;
+  char *end = nullptr;
+  long pid = strtol(digits, &end, 10);
+  return end != digits && *end == '\0' && pid > 0 ? pid : 0;
+}
+
+// Removes the scratch directories of purpose in dir whose process is gone.
+void remove_stale(const char *dir, const char *purpose) {
+  PlatDirList *d = plat_disk.open_dir(dir[0] == '\0' ? "." : dir);
+  if (d == nullptr) return;
+  long own = plat_os_process_id();
+  // Removing while listing would disturb the listing: collect first. Runs
+  // killed one after another leave few; the rest wait for the next run.
+  constexpr int kAtOnce = 16;
+  char stale[kAtOnce][256];
+  int count = 0;
+  for (const char *e = plat_disk.read_dir(d); e != nullptr && count < kAtOnce;
+       e = plat_disk.read_dir(d)) {
+    long pid = scratch_owner(e, purpose);
+    if (pid != 0 && pid != own && plat_os_process_gone(pid) &&
+        copy_text(stale[count], sizeof stale[count], e))
+      ++count;
+  }
+  plat_disk.close_dir(d);
+  for (int i = 0; i < count; ++i) {
+    char path[kPlatPathSize];
+    if (join(dir, stale[i], path, sizeof path)) plat_remove_tree(path);
+  }
+}
+
+// Removes everything inside the directory path, one entry at a time, as
+// removing while listing would disturb the listing; true when all is gone.
+bool empty_dir(const char *path) {
+  for (;;) {
+    PlatDirList *d = plat_disk.open_dir(path);
+    if (d == nullptr) return false;
+    char name[256] = "";
+    bool fits = true;
+    for (const char *e = plat_disk.read_dir(d); e != nullptr; e = plat_disk.read_dir(d)) {
+      if (strcmp(e, ".") == 0 || strcmp(e, "..") == 0) continue;
+      fits = copy_text(name, sizeof name, e);
+      break;
+    }
+    plat_disk.close_dir(d);
+    if (!fits) return false;
+    if (name[0] == '\0') return true;
+    char entry[kPlatPathSize];
+    if (!join(path, name, entry, sizeof entry) || !plat_remove_tree(entry)) return false;
+  }
+}
+
+}  // namespace
+
+// Removes a file, a link or a whole directory, never following a link.
+bool plat_remove_tree(const char *dir) {
+  PlatFileInfo info;
+  if (plat_disk.path_info(dir, false, &info) != 0) return errno == ENOENT;
+  if (!info.is_directory || info.is_link) return plat_disk.unlink(dir) == 0;
+  return empty_dir(dir) && plat_disk.remove_dir(dir) == 0;
+}
+
+// Makes a fresh scratch directory, clearing stale ones first.
+bool plat_make_scratch_dir(const char *parent, const char *purpose, char *out, size_t size) {
+  remove_stale(parent, purpose);
+  char name[64];
+  if (!format_text(name, sizeof name, "%s%s.%ld", kScratchPrefix, purpose,
+                   plat_os_process_id()) ||
+      !join(parent, name, out, size))
+    return false;
+  plat_remove_tree(out);
+  if (plat_disk.make_dir(out) != 0) return false;
+  size_t n = strlen(out);
+  if (n + 1 >= size) return false;
+  out[n] = kPlatSeparator;
+  out[n + 1] = '\0';
+  return true;
+}

@@ -1,0 +1,16 @@
+// Private scratch directories: made fresh for one run inside a directory
+// of the setup, for archivers to work in, and removed whole afterwards.
+#pragma once
+
+#include <cstddef>
+
+// Makes the directory "razozaz-<purpose>.<process id>" in parent (empty:
+// the current directory), for this user alone, and writes its path, with
+// its final separator, into out. What runs that no longer run left under
+// such a name, and what a former run of this process number left, is
+// removed first. False when it cannot be made or the name does not fit.
+bool plat_make_scratch_dir(const char *parent, const char *purpose, char *out, size_t size);
+
+// Removes dir and everything in it; a link in it is removed itself, never
+// followed. True when nothing of it is left.
+bool plat_remove_tree(const char *dir);
