@@ -87,6 +87,13 @@ std::vector<FaultCase> cases() {
        {{"temp/NODELIST.126", kAbsent}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.133", kList126}, {"dest/NODELIST.126", kAbsent}},
        true},
+      // The list changes while it is copied into place (another program
+      // rewrites it): what reaches the destination is checked as it is
+      // copied, and nothing is installed.
+      {"list_changed_while_it_is_installed", "change-copies-of=NODELIST.133", move, false, 6,
+       "■ The copy of temp/NODELIST.133 to dest/NODELIST.133 does not match its CRC, it is not "
+       "installed!\n",
+       {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kAbsent}}},
       {"unlink_fails", "unlink-fail",
        {{"MoveNNL", "1"}, {"DeleteOldNodeList", "1"}, {"DeleteNodeDiffs", "1"}}, false, 0,
        "    Complete!\n",

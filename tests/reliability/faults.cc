@@ -21,7 +21,8 @@ long long changes_left = 0;     // kill-after-writes: changes still allowed
 // the fault goes in while the program's globals are still being made.
 char failing_name[256];
 constexpr int kMaxTrackedFd = 4096;
-bool opened_for_writing[kMaxTrackedFd];  // close-fail: which descriptors write
+// close-fail: which descriptors write; change-copies-of: which copy the name
+bool opened_for_writing[kMaxTrackedFd];
 
 // Dies as a power cut or a kill -9 would end it: no flush, no clean-up.
 void count_change() {
@@ -98,6 +99,24 @@ int open_failing_by_name(const char *path, unsigned flags) {
   return real.open(path, flags);
 }
 
+// Opens, and remembers whether the descriptor copies the failing name: a
+// plain-file open, as the copies make.
+int open_marking_copies(const char *path, unsigned flags) {
+  int fd = real.open(path, flags);
+  if (fd >= 0 && fd < kMaxTrackedFd)
+    opened_for_writing[fd] = (flags & kDiskPlainFile) != 0 && is_failing_name(path);
+  return fd;
+}
+
+// Reads; what a copy of the failing name reads has one byte changed, as a
+// file rewritten by another program while it is copied would.
+long long read_changing_copies(int fd, void *buf, size_t n) {
+  long long got = real.read(fd, buf, n);
+  if (got > 1 && fd >= 0 && fd < kMaxTrackedFd && opened_for_writing[fd])
+    static_cast<unsigned char *>(buf)[got - 2] ^= 0x01;
+  return got;
+}
+
 // Counts the write as a change, then writes.
 long long write_then_die(int fd, const void *buf, size_t n) {
   count_change();
@@ -136,6 +155,7 @@ bool number_after(const char *fault, const char *name, long long *value) {
 bool install_fault(const char *fault) {
   real = plat_disk;
   const char kOpenFail[] = "open-fail-after-access=";
+  const char kCorruptCopies[] = "change-copies-of=";
   long long n = 0;
   if (number_after(fault, "write-fail-after", &n)) {
     byte_budget = n;
@@ -152,6 +172,13 @@ bool install_fault(const char *fault) {
              fault[strlen(kOpenFail)] != '\0') {
     if (!copy_text(failing_name, sizeof failing_name, fault + strlen(kOpenFail))) return false;
     plat_disk.open = open_failing_by_name;
+  } else if (strncmp(fault, kCorruptCopies, strlen(kCorruptCopies)) == 0 &&
+             fault[strlen(kCorruptCopies)] != '\0') {
+    if (!copy_text(failing_name, sizeof failing_name, fault + strlen(kCorruptCopies)))
+      return false;
+    memset(opened_for_writing, 0, sizeof opened_for_writing);
+    plat_disk.open = open_marking_copies;
+    plat_disk.read = read_changing_copies;
   } else if (number_after(fault, "kill-after-writes", &n)) {
     changes_left = n;
     plat_disk.write = write_then_die;

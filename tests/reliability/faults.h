@@ -19,6 +19,10 @@ constexpr const char kFaultVariable[] = "RAZOZAZ_FAULT";
 //                              the start of one of its parts (NODEDIFF.133,
 //                              temp/.razozaz-*), case-blind, fails with
 //                              EACCES; a final '*' in NAME matches any rest;
+//   change-copies-of=NAME      what a copy (a plain-file open) of a file
+//                              whose path ends in NAME reads has its last
+//                              byte but one of each read changed, as when
+//                              another program rewrites the file meanwhile;
 //   kill-after-writes=N        the process kills itself with SIGKILL in place
 //                              of its change to the disk number N + 1 (a
 //                              write, a rename or a delete).

@@ -35,7 +35,7 @@ struct BodyCrc {
   bool in_header;  // the first LF has not passed yet
   bool ended;      // a 0x1A ended the text
   bool too_long;   // the first line does not fit first_line
-  uint16_t crc;
+  Crc16Forms crc;  // as stored, and in the CR LF form the CRC is defined over
 };
 
 // Feeds n bytes of the list to the CRC: the first line is kept for its
@@ -63,7 +63,7 @@ void feed(BodyCrc *b, const unsigned char *p, size_t n) {
     n = static_cast<size_t>(static_cast<const unsigned char *>(end) - p);
     b->ended = true;
   }
-  b->crc = crc16_update(b->crc, p, n);
+  crc16_update_forms(&b->crc, p, n);
 }
 
 // Copies every byte of from into to, feeding them to body when it is set;
@@ -151,7 +151,7 @@ CheckedCopy CopyCheckedList(const char *source, const char *destination,
   CheckedCopy verdict = kCheckedCopyMade;
   if (body->in_header || body->too_long || !header_crc(body->first_line, &embedded))
     verdict = kCheckedCopyNoHeader;
-  else if (embedded != body->crc)
+  else if (embedded != body->crc.raw && embedded != body->crc.crlf)
     verdict = kCheckedCopyBadCrc;
   if (verdict != kCheckedCopyMade) {
     plat_replace_abandon(&c.work);

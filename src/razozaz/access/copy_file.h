@@ -29,9 +29,10 @@ enum CheckedCopy {
 };
 
 // Copies the list source to a work file beside destination, computing the
-// CRC-16 of every byte after its first LF up to a 0x1A that ends the text,
-// and renames the work file over destination only when that CRC is the one
-// header_crc reads from the first line of the same bytes. Source and
+// CRC-16 of every byte after its first LF up to a 0x1A that ends the text
+// (as stored, and in its CR LF form, for a list whose lines came to end in
+// LF alone), and renames the work file over destination only when that
+// CRC is the one header_crc reads from the first line of the same bytes. Source and
 // destination that name one file give kCheckedCopyFailed: nothing is copied.
 CheckedCopy CopyCheckedList(const char *source, const char *destination,
                             HeaderCrcReader header_crc);

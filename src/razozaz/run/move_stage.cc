@@ -1,7 +1,10 @@
 #include <cerrno>
+#include <cstring>
 
 #include "config_info.h"
 #include "console.h"
+#include "diff_check.h"
+#include "exit_codes.h"
 #include "fs.h"
 #include "path.h"
 #include "shared_open.h"
@@ -10,50 +13,66 @@
 
 namespace {
 
-// Copies the list to the destination and deletes it from the temp
-// directory once the copy is complete; a failed copy leaves both as they
-// were. The destination is replaced only by a complete copy. True when
-// the list is in place there.
-bool move_list(const ConfigInfo &settings, const char *nodelist, char *temp2) {
+// Reads the CRC field of a header line; false for a line that is no
+// header, as every check of a list reads it.
+bool header_crc(const char *first_line, uint16_t *crc) {
+  const char *field = strstr(first_line, " : ");
+  if (strstr(first_line, "Day number") == nullptr || field == nullptr) return false;
+  *crc = read_crc_field(field + 3);
+  return true;
+}
+
+// Copies the list to the destination, checking the CRC of the bytes it
+// copies, and deletes it from the temp directory once the copy is in
+// place; a failed copy leaves both as they were. The destination is
+// replaced only by a complete copy that matched its CRC. 0 when the list
+// is in place there, else the exit code.
+int move_list(const ConfigInfo &settings, const char *nodelist, char *temp2) {
   char own_name[kTextSize];
   const char *name = settings.NewName;
   if (!flag_on(settings.RenameWithMove)) {
-    if (!plat_file_part(nodelist, own_name, sizeof own_name)) return false;
+    if (!plat_file_part(nodelist, own_name, sizeof own_name)) return kExitNotInstalled;
     name = own_name;
   }
   if (!format_text(temp2, kTextSize, "%s%s", settings.MoveTo, name)) {
     plat_print("\n■ Name too long for a path (over 254 characters): %s%s\n",
                settings.MoveTo, name);
-    return false;
+    return kExitNotInstalled;
   }
   // A destination that is the list itself holds it already; deleting the
   // "source" then would lose the only copy.
-  if (plat_same_path(nodelist, temp2)) return true;
+  if (plat_same_path(nodelist, temp2)) return kExitOk;
   if (plat_file_exists(temp2) && !flag_on(settings.OverwriteExisting)) {
     plat_print("\n■ %s exists and OverwriteExisting is not 1; the list stays in %s!\n",
                temp2, nodelist);
-    return false;
+    return kExitNotInstalled;
   }
-  if (CopyFile(nodelist, temp2) != kCopyMade) {
+  CheckedCopy copied = CopyCheckedList(nodelist, temp2, header_crc);
+  if (copied == kCheckedCopyBadCrc || copied == kCheckedCopyNoHeader) {
+    plat_print("\n■ The copy of %s to %s does not match its CRC, it is not installed!\n",
+               nodelist, temp2);
+    return kExitBadCrc;
+  }
+  if (copied != kCheckedCopyMade) {
     int reason = errno;
     // A wait for the destination has ended the stage's line already.
     plat_print("%s■ Could not copy %s to %s, the list stays where it is!\n",
                plat_at_line_start() ? "" : "\n", nodelist, temp2);
     print_reason(reason);
-    return false;
+    return kExitNotInstalled;
   }
   plat_remove(nodelist);
-  return true;
+  return kExitOk;
 }
 
 }  // namespace
 
 // Moves the list to the destination directory between its status line
 // and "done.".
-bool move_stage(const ConfigInfo &settings, const char *list, char *moved_to) {
+int move_stage(const ConfigInfo &settings, const char *list, char *moved_to) {
   plat_print("■ Moving nodelist...");
   if (list[0] == '\0') plat_print("\n■ No Nodelist found!\n");
-  bool moved = list[0] != '\0' && move_list(settings, list, moved_to);
+  int moved = list[0] != '\0' ? move_list(settings, list, moved_to) : kExitNotInstalled;
   plat_print("done.\n");
   return moved;
 }

@@ -118,19 +118,20 @@ void report_no_start(const Survey &survey) {
   if (!survey.have_argument && !said) plat_print("\n■ No Nodelist found!\n");
 }
 
-// Packs and moves the list as configured; true when every stage that is
-// on has put it in place. Its place afterwards goes into where. A list
-// that could not be packed is not moved either: it stays in the temp
-// directory, and the next run installs it whole.
-bool pack_and_move(const ConfigInfo &settings, const char *list, char *where) {
+// Packs and moves the list as configured; 0 when every stage that is on
+// has put it in place, else the exit code of the stage that did not. Its
+// place afterwards goes into where. A list that could not be packed is not
+// moved either: it stays in the temp directory, and the next run installs
+// it whole.
+int pack_and_move(const ConfigInfo &settings, const char *list, char *where) {
   copy_text(where, kTextSize, list);
   if (flag_on(settings.ArchiveNewNodeList)) {
     plat_print("■ Archiving New Node List...");
     bool packed = ArchiveNewNodeList(list);
     plat_print("done.\n");
-    if (!packed) return false;
+    if (!packed) return kExitNotInstalled;
   }
-  return !flag_on(settings.MoveNNL) || move_stage(settings, list, where);
+  return flag_on(settings.MoveNNL) ? move_stage(settings, list, where) : kExitOk;
 }
 
 // Tells whether the list may take the installed one's place.
@@ -261,8 +262,8 @@ int run_week(const ConfigInfo &settings, const char *argument) {
       plat_print("■ The new list is not newer than %s; it is not installed!\n",
                  survey.installed.file.path);
       if (code == kExitOk) code = kExitNotInstalled;
-    } else if (!pack_and_move(settings, install->file.path, where)) {
-      if (code == kExitOk || code == kExitWrongDiff) code = kExitNotInstalled;
+    } else if (int placed = pack_and_move(settings, install->file.path, where)) {
+      if (code == kExitOk || code == kExitWrongDiff) code = placed;
     } else {
       bool reissue = survey.have_installed &&
                      compare_dates(install->file.date, survey.installed.file.date) == 0;
