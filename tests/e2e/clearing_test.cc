@@ -48,10 +48,10 @@ TEST_P(Clearing, RemovesOnlyWhatItsFlagsName) {
   EXPECT_EQ(c.left_in_dest, names_in(s.dir.at("dest"))) << r.output;
 }
 
-// What the temp directory holds after the run without a delete flag: the
-// run's working copy of the list installed before stays too.
-const std::vector<std::string> kAllInTemp = {"NODEDIFF.119", "NODEDIFF.126", "NODELIST.112",
-                                             "NODELIST.119"};
+// What the temp directory holds after the run without a delete flag. The
+// nodediff is applied to the installed list where it lies, so no working
+// copy of it is left behind.
+const std::vector<std::string> kAllInTemp = {"NODEDIFF.119", "NODEDIFF.126", "NODELIST.112"};
 const std::vector<std::string> kAllInDest = {"NODELIST.112", "NODELIST.119", "NODELIST.126"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClearingCase{"no_flag", {}, kAllInTemp, kAllInDest},
         ClearingCase{"nodediffs_alone",
                      {{"DeleteNodeDiffs", "1"}},
-                     {"NODELIST.112", "NODELIST.119"},
+                     {"NODELIST.112"},
                      kAllInDest},
         ClearingCase{"old_lists_alone",
                      {{"DeleteOldNodeList", "1"}},
@@ -81,7 +81,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"DeleteOldNodeList", "1"}, {"PathToLists", "temp/"},
                       {"DecompressNodeListsAndDiffs", "1"}},
                      {"NODEDIFF.119", "NODEDIFF.126", "NODELIST.112"},
-                     {"NODELIST.126"}}),
+                     {"NODELIST.126"}},
+        // Nor are the nodediffs that arrived there, the one applied included.
+        ClearingCase{"temp_is_where_diffs_arrive_unpacking_on",
+                     {{"DeleteNodeDiffs", "1"}, {"PathToDiffs", "temp/"},
+                      {"DecompressNodeListsAndDiffs", "1"}},
+                     kAllInTemp,
+                     kAllInDest}),
     PrintedCaseName());
 
 }  // namespace

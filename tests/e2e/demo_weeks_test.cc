@@ -34,10 +34,10 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
       {"year end", {"NODEDIFF.004"}, "", "", 0, "NODELIST.004",
        "■ Appling temp/NODEDIFF.004 to temp/NODELIST.362: 100%\n"},
       {"packed diff", {}, "NODEDIFF.011", "NODEDIFF.Z11", 0, "NODELIST.011",
-       "■ Appling temp/NODEDIFF.011 to temp/NODELIST.004: 100%\n"},
+       "■ Appling temp/NODEDIFF.011 to nodelist/NODELIST.004: 100%\n"},
       {"quiet week", {}, "", "", 8, "NODELIST.011", "■ No files to Process.\n"},
       {"across a skipped week", {"NODEDIFF.025"}, "", "", 0, "NODELIST.025",
-       "■ Appling temp/NODEDIFF.025 to temp/NODELIST.011: 100%\n"},
+       "■ Appling temp/NODEDIFF.025 to nodelist/NODELIST.011: 100%\n"},
       {"packed full list", {}, "NODELIST.032", "NODELIST.Z32", 0, "NODELIST.032",
        "■ Full node list nodelist/NODELIST.032 installed.\n"},
   };

@@ -71,7 +71,7 @@ TEST(LogFile, ThreeWeeklyRunsAppendTheirLinesWithDateTimeAndProcessId) {
   EXPECT_NE(pids[0], pids[1]);
   EXPECT_NE(pids[1], pids[2]);
   EXPECT_EQ(std::string::npos, read_file(s.dir.at("razozaz.log")).find("KRVTOOLS"));
-  EXPECT_EQ("■ Appling temp/NODEDIFF.126 to temp/NODELIST.119: 100%", logged.at(0));
+  EXPECT_EQ("■ Appling temp/NODEDIFF.126 to dest/NODELIST.119: 100%", logged.at(0));
   EXPECT_EQ("■ Nothing new; dest/NODELIST.133 stays installed.", logged.back());
 }
 
@@ -111,7 +111,7 @@ TEST(Quiet, SilentOnZeroAndEightWholeOnAFailure) {
     EXPECT_EQ("", r.output);
   }
   std::string log = read_file(quiet.dir.at("razozaz.log"));
-  EXPECT_NE(std::string::npos, log.find("] ■ Appling temp/NODEDIFF.133 to temp/NODELIST.126: 100%\n"));
+  EXPECT_NE(std::string::npos, log.find("] ■ Appling temp/NODEDIFF.133 to dest/NODELIST.126: 100%\n"));
   EXPECT_NE(std::string::npos, log.find("] ■ No files to Process.\n"));
 
   // A nodediff whose new list fails its CRC check, run with and without -q.

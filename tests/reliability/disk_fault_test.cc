@@ -48,11 +48,13 @@ std::vector<FaultCase> cases() {
       // A full disk at each stage says so, and what it tells the operator
       // to do fits: the temp directory (4) or the destination (9) lacks
       // room; no list is missing.
-      {"full_disk_copying_the_installed_list_into_temp",
+      // The installed list is read where it lies: the temp directory that
+      // cannot take the new list is what the message names.
+      {"full_disk_applying_to_the_installed_list",
        "write-fail-after=" + std::to_string(kPlatLockTextSize + 10),
-       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 4,
-       "■ Could not copy the nodelist dest/NODELIST.133 to temp/NODELIST.133!\n"
-       "    Reason: No space left on device.\n",
+       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}, {"DeleteOldNodeList", "1"}}, true, 4,
+       "■ Appling temp/NODEDIFF.133 to dest/NODELIST.133: 100%\n"
+       "■ Could not open temp file!\n    Reason: No space left on device.\n",
        {{"temp/NODELIST.126", kAbsent}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.133", kList126}},
        true},
@@ -76,14 +78,11 @@ std::vector<FaultCase> cases() {
        "■ Could not open temp file!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.133", kAbsent}, {"dest/NODELIST.126", kAbsent}}},
-      // The installed list is copied into the temp directory before a diff
-      // is applied to it; a copy that cannot be named leaves both as they
-      // were, and as the list itself can be read, the temp directory is
-      // what cannot be written.
-      {"rename_fails_copying_the_installed_list", "rename-fail",
-       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 4,
-       "■ Could not copy the nodelist dest/NODELIST.133 to temp/NODELIST.133!\n"
-       "    Reason: Input/output error.\n",
+      // A new list that cannot be named leaves the installed list, applied
+      // to where it lies, as it was, even with DeleteOldNodeList.
+      {"rename_fails_applying_to_the_installed_list", "rename-fail",
+       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}, {"DeleteOldNodeList", "1"}}, true, 4,
+       "■ Could not open temp file!\n    Reason: Input/output error.\n",
        {{"temp/NODELIST.126", kAbsent}, {"temp/NODELIST.133", kAbsent},
         {"dest/NODELIST.133", kList126}, {"dest/NODELIST.126", kAbsent}},
        true},

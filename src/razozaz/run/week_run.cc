@@ -142,37 +142,28 @@ bool may_replace(const Survey &survey, const SurveyFile &list) {
 
 // What carrying out the chain left.
 struct ChainDone {
-  int ret;                          // the last result of an application; 0 for none
-  std::vector<SurveyFile> made;     // the lists made, in order
-  std::vector<SurveyFile> touched;  // the made lists and the working copy of the start
+  int ret;                       // the last result of an application; 0 for none
+  std::vector<SurveyFile> made;  // the lists made, in order
 };
 
 // Applies the plan's nodediffs in order; a step that fails ends the chain
 // with its result. Where what a step makes was not known beforehand, the
 // rest of the chain is planned from the list it made.
 ChainDone carry_out_chain(const ConfigInfo &settings, const Survey &survey, Plan *plan) {
-  ChainDone done{kExitOk, {}, {}};
+  ChainDone done{kExitOk, {}};
   const SurveyFile *start = start_file(survey, *plan);
   char current[kTextSize];
   copy_text(current, sizeof current, start->file.path);
   for (size_t i = 0; i < plan->steps.size(); ++i) {
-    // The installed list itself is never read or deleted by an application.
-    if (i == 0 && plan->start == kStartInstalled && survey.installed_in_temp < 0) {
-      done.ret = copy_into_temp(settings, start->file.path, current);
-      if (done.ret != kExitOk) break;
-      done.touched.emplace_back(*start);
-      copy_text(done.touched.back().file.path, kTextSize, current);
-    }
+    // The application reads the installed list where it lies and deletes
+    // no input: what is out of date is cleared by the plan at the end, and
+    // never in an incoming directory or before the new list is in place.
     char made[kTextSize];
     const char *diff = survey.diffs[static_cast<size_t>(plan->steps[i])].file.path;
-    done.ret = nodediff_made(current, diff, made);
+    done.ret = nodediff_made(current, diff, made, false);
     if (done.ret != kExitOk) break;
-    // A list made under the name of the working copy replaces it.
-    if (!done.touched.empty() && plat_same_path(done.touched.back().file.path, made))
-      done.touched.pop_back();
     done.made.emplace_back();
     survey_file(made, &done.made.back());
-    done.touched.push_back(done.made.back());
     copy_text(current, sizeof current, made);
     if (i + 1 == plan->steps.size() && plan->chain_open)
       *plan = continue_plan(survey, settings, *plan, done.made.back());
@@ -198,7 +189,7 @@ void clear_old_files(const ConfigInfo &settings, const Survey &survey, const Cha
   static const char *const kWhy[] = {"a nodediff for a list older than the installed one",
                                      "a list older than the installed one",
                                      "a copy of the installed list"};
-  for (const Clearing &clearing : plan_clearing(survey, settings, done.touched, installed))
+  for (const Clearing &clearing : plan_clearing(survey, settings, done.made, installed))
     if (plat_remove(clearing.path.c_str()) == 0 && !clearing.working)
       plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
 }

@@ -94,7 +94,8 @@ void keep_for_inspection(PlatReplace *work, const char *temp_path) {
 // day-numbered name. Another run writes an output of its own, so what is
 // checked is what is named.
 int check_and_rename(PlatReplace *work, const BodyCrc &body, const char *temp_path,
-                     const char *nodelist, const char *nodediff, char *made) {
+                     const char *nodelist, const char *nodediff, char *made,
+                     bool delete_inputs) {
   const char *work_path = work->temp;
   int16_t day = 0;
   uint16_t OLD_CRC = 0;
@@ -131,8 +132,8 @@ int check_and_rename(PlatReplace *work, const BodyCrc &body, const char *temp_pa
   // The output of an earlier failed application is now out of date.
   plat_remove(temp_path);
 
-  if (flag_on(CI.DeleteOldNodeList)) remove_input(nodelist, new_list);
-  if (flag_on(CI.DeleteNodeDiffs)) remove_input(nodediff, new_list);
+  if (delete_inputs && flag_on(CI.DeleteOldNodeList)) remove_input(nodelist, new_list);
+  if (delete_inputs && flag_on(CI.DeleteNodeDiffs)) remove_input(nodediff, new_list);
   if (made != nullptr) copy_text(made, kTextSize, new_list);
   return report(kDiffApplied, kMsgComplete);
 }
@@ -141,14 +142,14 @@ int check_and_rename(PlatReplace *work, const BodyCrc &body, const char *temp_pa
 
 // Applies the diff to the list, naming nothing for the caller.
 int nodediff(const char *nodelist, const char *nodediff) {
-  return nodediff_made(nodelist, nodediff, nullptr);
+  return nodediff_made(nodelist, nodediff, nullptr, true);
 }
 
 // Applies the diff to the list through a file of this run's own beside
 // "nodelist.tmp" in the temp directory, then checks the result before it
 // is named. Two runs at once never write into one file, so neither can
 // name a list the other is still writing.
-int nodediff_made(const char *nodelist, const char *nodediff, char *made) {
+int nodediff_made(const char *nodelist, const char *nodediff, char *made, bool delete_inputs) {
   PlatReader nl(open_shared(nodelist, "rt"));
   if (!nl) return report_reason(kNoNodelist, kMsgNoNodelist, errno);
   PlatReader nd(open_shared(nodediff, "rt"));
@@ -170,5 +171,5 @@ int nodediff_made(const char *nodelist, const char *nodediff, char *made) {
     return report_reason(kNoTempFile, kMsgNoTempFile, reason);
   }
   plat_print("\n    Checking New Node List...\n");
-  return check_and_rename(&work, body, temp_path, nodelist, nodediff, made);
+  return check_and_rename(&work, body, temp_path, nodelist, nodediff, made, delete_inputs);
 }

@@ -17,6 +17,8 @@ enum NodediffResult {
 // its own progress and message and returns the result.
 int nodediff(const char *nodelist, const char *nodediff);
 
-// Applies the diff as nodediff does; after result 0 the path of the new
-// list goes into made (255 bytes) unless made is null.
-int nodediff_made(const char *nodelist, const char *nodediff, char *made);
+// Applies the diff as nodediff does, but deletes its inputs after result
+// 0 only when delete_inputs is true (then as the delete flags say); after
+// result 0 the path of the new list goes into made (255 bytes) unless made
+// is null.
+int nodediff_made(const char *nodelist, const char *nodediff, char *made, bool delete_inputs);
