@@ -80,6 +80,39 @@ TEST(ArchiveRun, UnpackApplyPackAndMove) {
             shell_output("unzip -z '" + archive + "'").find("Testnet list of the week"));
 }
 
+// What fails names the incoming file to fetch again, not only its copy in
+// the temp directory: a damaged nodediff and a damaged full list, packed.
+TEST(ArchiveRun, AFailureNamesTheIncomingFileToFetchAgain) {
+  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  std::string damaged = list_of(126, 1996);
+  damaged.replace(damaged.find("Lamplighter"), 11, "Lampwrecker");
+  struct Case {
+    const char *name, *archive;
+    std::string bytes;
+    const char *line;
+  } cases[] = {
+      {"NODEDIFF.126", "NODEDIFF.Z26", make_nodediff(list_of(119, 1996), damaged),
+       "      CRC values don't match, something went wrong!\n"},
+      {"NODELIST.126", "NODELIST.Z26", damaged,
+       "■ Bad CRC in the node list temp/NODELIST.126, it is not installed!\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ArchiveRun s;
+    s.write_ini({{"DecompressNodeListsAndDiffs", "1"}});
+    write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+    s.arrive_packed(kZip, c.name, c.bytes, c.archive);
+    RunResult r = s.run();
+    EXPECT_EQ(6, r.exit_code) << r.output;
+    size_t failed = r.output.find(c.line);
+    ASSERT_NE(std::string::npos, failed) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find(std::string("    It came from in/") + c.archive +
+                                                   "; fetch that again.\n",
+                                               failed))
+        << r.output;
+  }
+}
 
 // A zip definition with its own Uncompress template, found before the
 // example's.

@@ -54,7 +54,7 @@ TEST_F(CopyArchiver, FoundNamesWithOperatorsAreUnpackedAndRunNothing) {
     if (!legal_here(name)) continue;
     SCOPED_TRACE(name);
     write_file("incoming/" + name, packed);
-    Decompress("", nullptr);
+    Decompress("", nullptr, nullptr);
     EXPECT_EQ(packed, read_file("temp/" + name));
     EXPECT_FALSE(injected());
     ASSERT_EQ(0, std::remove(("incoming/" + name).c_str()));
@@ -88,7 +88,7 @@ TEST_F(CopyArchiver, NameThatCmdWouldExpandIsNotRunThere) {
   const std::string name = "NODEDIFF.100%PATH%";
   write_file("incoming/" + name, packed);
   CapturedStdout out;
-  Decompress("", nullptr);
+  Decompress("", nullptr, nullptr);
   std::string printed = out.text();
   if (kPlatShell == kShellCmd) {
     EXPECT_NE(std::string::npos,

@@ -32,6 +32,7 @@ bool join_path(char *path, const char *directory, const char *name, const char *
 struct Unpack {
   const char *installed;
   std::vector<UnpackFailure> *failures;
+  std::vector<Arrival> *arrivals;
   char scratch[kTextSize];  // empty until it is made
 };
 
@@ -63,6 +64,14 @@ const char *target_refused(const Unpack &u, const char *target) {
   return nullptr;
 }
 
+// Notes that name came into the temp directory from the incoming file.
+void arrived(const Unpack &u, const char *name, const char *incoming) {
+  if (u.arrivals == nullptr) return;
+  Arrival a;
+  if (copy_text(a.name, sizeof a.name, name) && copy_text(a.incoming, sizeof a.incoming, incoming))
+    u.arrivals->push_back(a);
+}
+
 // Moves one entry the archiver left in the scratch directory into the
 // temp directory, if it is a regular file named as a list or nodediff
 // and replaces neither the settings file nor the installed list; else
@@ -80,7 +89,10 @@ bool take_member(const Unpack &u, const char *name, const char *incoming) {
     refused = "it is named as no list or nodediff";
   else
     refused = target_refused(u, target);
-  if (refused == nullptr && plat_rename(member, target) == 0) return true;
+  if (refused == nullptr && plat_rename(member, target) == 0) {
+    arrived(u, name, incoming);
+    return true;
+  }
   plat_print("■ %s from %s is left out: %s.\n", name, incoming,
              refused != nullptr ? refused : "it cannot be moved into the temp directory");
   return false;
@@ -136,7 +148,10 @@ void copy_in(Unpack *u, const char *path, const char *found_name) {
     plat_print("■ %s is left out: %s.\n", path, refused);
     return;
   }
-  if (CopyFile(path, copy) == kCopyMade) return;
+  if (CopyFile(path, copy) == kCopyMade) {
+    arrived(*u, found_name, path);
+    return;
+  }
   plat_print("■ Could not copy %s to %s!\n", path, copy);
   fail(u, path);
 }
@@ -202,8 +217,9 @@ void find_arrived(const char *directory, const char *base, std::vector<Arrived> 
 // longest ago first: where an old archive and a newer file give the temp
 // directory one name, what arrived last is what stays. When the settings
 // file cannot be loaded no file is identified, so all are copied.
-void Decompress(const char *installed, std::vector<UnpackFailure> *failures) {
-  Unpack u = {installed, failures, ""};
+void Decompress(const char *installed, std::vector<UnpackFailure> *failures,
+                std::vector<Arrival> *arrivals) {
+  Unpack u = {installed, failures, arrivals, ""};
   OpenConfigFile(settings_file());
   std::vector<Arrived> arrived;
   find_arrived(CI.PathToLists, CI.NodeListName, &arrived);

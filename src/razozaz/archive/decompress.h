@@ -13,6 +13,15 @@ struct UnpackFailure {
   char incoming[kTextSize];
 };
 
+// A file the stage brought into the temp directory, and the incoming file
+// it came from (itself, or the archive that held it).
+struct Arrival {
+  char name[kTextSize];
+  char incoming[kTextSize];
+};
+
 // Unpacks or copies every incoming list and nodediff into the temp
-// directory; failures go into *failures (may be null).
-void Decompress(const char *installed, std::vector<UnpackFailure> *failures);
+// directory; failures go into *failures and what came in, in the order it
+// came, into *arrivals (either may be null).
+void Decompress(const char *installed, std::vector<UnpackFailure> *failures,
+                std::vector<Arrival> *arrivals);

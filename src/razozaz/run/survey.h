@@ -37,6 +37,9 @@ struct SurveyFile {
   // list come before that line.
   bool makes_from_list;
   long long makes_skip;
+  // The incoming file it came from this run (itself, or the archive that
+  // held it); empty when it did not arrive this run.
+  std::string origin;
 };
 
 // Everything the plan is made from.

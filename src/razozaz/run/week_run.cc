@@ -57,6 +57,26 @@ int copy_argument(const ConfigInfo &settings, const char *argument, char *copy) 
   return copy_into_temp(settings, source, copy);
 }
 
+// Names, for each surveyed file that came in this run, the incoming file
+// it came from: what arrived last under its name.
+void note_origins(const std::vector<Arrival> &arrivals, std::vector<SurveyFile> *files) {
+  for (SurveyFile &f : *files) {
+    char name[kTextSize];
+    if (!plat_file_part(f.file.path, name, sizeof name)) continue;
+    for (size_t i = arrivals.size(); i-- > 0;)
+      if (equal_nocase(arrivals[i].name, name)) {
+        f.origin = arrivals[i].incoming;
+        break;
+      }
+  }
+}
+
+// Says which incoming file to fetch again, when the file came from one.
+void print_origin(const SurveyFile &file) {
+  if (!file.origin.empty())
+    plat_print("    It came from %s; fetch that again.\n", file.origin.c_str());
+}
+
 // Says, once, why each list of the temp directory set aside is not used.
 void report_aside(const Survey &survey, const Plan &plan) {
   for (const AsideList &aside : plan.aside) {
@@ -80,6 +100,7 @@ void report_aside(const Survey &survey, const Plan &plan) {
                    path, list.file.date.day, list.file.date.year);
         break;
     }
+    print_origin(list);
   }
 }
 
@@ -161,7 +182,10 @@ ChainDone carry_out_chain(const ConfigInfo &settings, const Survey &survey, Plan
     char made[kTextSize];
     const char *diff = survey.diffs[static_cast<size_t>(plan->steps[i])].file.path;
     done.ret = nodediff_made(current, diff, made, false);
-    if (done.ret != kExitOk) break;
+    if (done.ret != kExitOk) {
+      print_origin(survey.diffs[static_cast<size_t>(plan->steps[i])]);
+      break;
+    }
     done.made.emplace_back();
     survey_file(made, &done.made.back());
     copy_text(current, sizeof current, made);
@@ -221,9 +245,10 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   Survey survey{};
   survey_installed(settings, &survey);
   std::vector<UnpackFailure> failures;
+  std::vector<Arrival> arrivals;
   if (flag_on(settings.DecompressNodeListsAndDiffs)) {
     plat_print("■ Extracting Node Lists and Node Diffs...\n");
-    Decompress(survey.have_installed ? survey.installed.file.path : "", &failures);
+    Decompress(survey.have_installed ? survey.installed.file.path : "", &failures, &arrivals);
   }
   bool unpack_failed = !failures.empty();
   if (argument != nullptr) {
@@ -233,6 +258,8 @@ int run_week(const ConfigInfo &settings, const char *argument) {
     survey_argument(copy, &survey);
   }
   survey_week(settings, &survey);
+  note_origins(arrivals, &survey.lists);
+  note_origins(arrivals, &survey.diffs);
   Plan plan = make_plan(survey, settings, unpack_failed);
   report_aside(survey, plan);
   if (plan.start == kStartNone) {
