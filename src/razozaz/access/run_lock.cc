@@ -44,14 +44,14 @@ void say_waiting(const char *path, int32_t time_out) {
 
 // Tries the lock, and while another run holds it tries again until the
 // time-out has passed: the time-out rule of the shared open.
-int take_run_lock(RunLock *run_lock) {
+int take_run_lock(const ConfigInfo &settings, RunLock *run_lock) {
   char path[kTextSize];
-  if (!format_text(path, sizeof path, "%s%s", CI.TempDirectory, kPlatLockName)) {
-    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", CI.TempDirectory,
+  if (!format_text(path, sizeof path, "%s%s", settings.TempDirectory, kPlatLockName)) {
+    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", settings.TempDirectory,
                kPlatLockName);
     return kExitCannotWrite;
   }
-  const int32_t time_out = CI.SharedFileTimeOut;
+  const int32_t time_out = settings.SharedFileTimeOut;
   const long long start_time = plat_clock_seconds();
   bool said = false;
   for (;;) {

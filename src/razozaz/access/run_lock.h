@@ -2,6 +2,8 @@
 // the temp directory, held from the settings to the end of the run.
 #pragma once
 
+#include "config_info.h"
+
 #include "setup_lock.h"
 
 // Holds the setup's lock for as long as it lives.
@@ -14,9 +16,9 @@ struct RunLock {
 };
 
 // Takes the lock of the setup that CI names, waiting for another run that
-// holds it at most CI.SharedFileTimeOut seconds (0 or less: no limit),
+// holds it at most SharedFileTimeOut seconds (0 or less: no limit),
 // after a line naming the lock file and its holder. 0 once it is held;
 // otherwise the exit code, after a status line: 11 while another run
 // still holds it, 7 when the temp directory does not exist, 4 when the
 // lock file cannot be made there.
-int take_run_lock(RunLock *run_lock);
+int take_run_lock(const ConfigInfo &settings, RunLock *run_lock);

@@ -31,9 +31,9 @@ CommandBuild archiver_command(const char *archiver, const char *key,
 }
 
 // Runs the archiver within the limits and names every way it failed.
-bool run_archiver(const char *archiver, const char *line, const char *doing, const char *file,
+bool run_archiver(const ConfigInfo &settings, const char *archiver, const char *line, const char *doing, const char *file,
                   const char *lead) {
-  PlatRunOutcome ran = plat_run_limited(line, {CI.ArchiverTimeOut, kArchiverOutputCap, nullptr});
+  PlatRunOutcome ran = plat_run_limited(line, {settings.ArchiverTimeOut, kArchiverOutputCap, nullptr});
   if (ran.output_cut) plat_print("\n... output cut\n");
   switch (ran.end) {
     case kRunExited:
@@ -50,7 +50,7 @@ bool run_archiver(const char *archiver, const char *line, const char *doing, con
       break;
     case kRunTimedOut:
       plat_print("%s■ The archiver %s ran longer than ArchiverTimeOut (%d seconds) %s %s and "
-                 "was ended!\n", lead, archiver, static_cast<int>(CI.ArchiverTimeOut), doing,
+                 "was ended!\n", lead, archiver, static_cast<int>(settings.ArchiverTimeOut), doing,
                  file);
       break;
   }

@@ -1,6 +1,7 @@
 // The command lines of an archiver definition.
 #pragma once
 
+#include "config_info.h"
 #include "template.h"
 
 // Reads the template key ("Uncompress", "Compress" or "Comment") of the
@@ -17,8 +18,8 @@ constexpr size_t kArchiverOutputCap = 64 * 1024;
 
 // Runs the command line of archiver, doing ("unpacking", "packing") file,
 // with no input, its output cut after kArchiverOutputCap bytes and ended
-// after CI.ArchiverTimeOut seconds (0 or less: no limit). True when it
+// after the settings' ArchiverTimeOut seconds (0 or less: no limit). True when it
 // ended by itself with status 0; otherwise, and when its output was cut,
 // a status line (after lead, "" or "\n") says what happened.
-bool run_archiver(const char *archiver, const char *line, const char *doing, const char *file,
+bool run_archiver(const ConfigInfo &settings, const char *archiver, const char *line, const char *doing, const char *file,
                   const char *lead);

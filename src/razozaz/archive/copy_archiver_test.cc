@@ -54,7 +54,7 @@ TEST_F(CopyArchiver, FoundNamesWithOperatorsAreUnpackedAndRunNothing) {
     if (!legal_here(name)) continue;
     SCOPED_TRACE(name);
     write_file("incoming/" + name, packed);
-    Decompress("", nullptr, nullptr);
+    Decompress(CI, "", nullptr, nullptr);
     EXPECT_EQ(packed, read_file("temp/" + name));
     EXPECT_FALSE(injected());
     ASSERT_EQ(0, std::remove(("incoming/" + name).c_str()));
@@ -71,7 +71,7 @@ TEST_F(CopyArchiver, ArchiveNamesWithOperatorsPackTheListAndRunNothing) {
     SCOPED_TRACE(name);
     set_setting(CI.NewNodeListArchiveName, "out/" + name);
     CapturedStdout out;
-    ArchiveNewNodeList("temp/NODELIST.012");
+    ArchiveNewNodeList(CI, "temp/NODELIST.012");
     std::string printed = out.text();
     EXPECT_FALSE(injected());
     EXPECT_EQ(std::string::npos, printed.find("x\n")) << printed;
@@ -88,7 +88,7 @@ TEST_F(CopyArchiver, NameThatCmdWouldExpandIsNotRunThere) {
   const std::string name = "NODEDIFF.100%PATH%";
   write_file("incoming/" + name, packed);
   CapturedStdout out;
-  Decompress("", nullptr, nullptr);
+  Decompress(CI, "", nullptr, nullptr);
   std::string printed = out.text();
   if (kPlatShell == kShellCmd) {
     EXPECT_NE(std::string::npos,

@@ -30,6 +30,7 @@ bool join_path(char *path, const char *directory, const char *name, const char *
 // What the stage works with: the installed list, the private directory
 // the archivers unpack into, and where failures go.
 struct Unpack {
+  const ConfigInfo *settings;
   const char *installed;
   std::vector<UnpackFailure> *failures;
   std::vector<Arrival> *arrivals;
@@ -46,12 +47,12 @@ void fail(Unpack *u, const char *path) {
 
 // Tells whether name is that of a list or a nodediff of the configured
 // base names, the only files the stage brings into the temp directory.
-bool named_as_week_file(const char *name) {
+bool named_as_week_file(const ConfigInfo &settings, const char *name) {
   char list_pattern[kTextSize];
   char diff_pattern[kTextSize];
-  return (format_text(list_pattern, sizeof list_pattern, "%s.*", CI.NodeListName) &&
+  return (format_text(list_pattern, sizeof list_pattern, "%s.*", settings.NodeListName) &&
           plat_wildcard_match(list_pattern, name)) ||
-         (format_text(diff_pattern, sizeof diff_pattern, "%s.*", CI.NodeDiffName) &&
+         (format_text(diff_pattern, sizeof diff_pattern, "%s.*", settings.NodeDiffName) &&
           plat_wildcard_match(diff_pattern, name));
 }
 
@@ -80,12 +81,12 @@ bool take_member(const Unpack &u, const char *name, const char *incoming) {
   char member[kTextSize];
   char target[kTextSize];
   if (!join_path(member, u.scratch, name, "") ||
-      !join_path(target, CI.TempDirectory, name, ""))
+      !join_path(target, u.settings->TempDirectory, name, ""))
     return false;
   const char *refused = nullptr;
   if (plat_entry_kind(member) != kEntryRegular)
     refused = "it is not a regular file";
-  else if (!named_as_week_file(name))
+  else if (!named_as_week_file(*u.settings, name))
     refused = "it is named as no list or nodediff";
   else
     refused = target_refused(u, target);
@@ -117,10 +118,10 @@ int take_members(const Unpack &u, const char *incoming) {
 // Makes the scratch directory afresh, so that each archive is unpacked
 // into an empty one; false, after a status line, when it cannot be made.
 bool fresh_scratch(Unpack *u, const char *path) {
-  if (plat_make_scratch_dir(CI.TempDirectory, "unpack", u->scratch, sizeof u->scratch))
+  if (plat_make_scratch_dir(u->settings->TempDirectory, "unpack", u->scratch, sizeof u->scratch))
     return true;
   plat_print("■ No scratch directory can be made in the temp directory %s; %s is not "
-             "unpacked!\n", CI.TempDirectory[0] != '\0' ? CI.TempDirectory : ".", path);
+             "unpacked!\n", u->settings->TempDirectory[0] != '\0' ? u->settings->TempDirectory : ".", path);
   u->scratch[0] = '\0';
   return false;
 }
@@ -128,7 +129,7 @@ bool fresh_scratch(Unpack *u, const char *path) {
 // Unpacks the archive at path with the command line into the scratch
 // directory and takes the lists and nodediffs from it.
 void unpack(Unpack *u, const char *archiver, const char *line, const char *path) {
-  if (!run_archiver(archiver, line, "unpacking", path, "")) {
+  if (!run_archiver(*u->settings, archiver, line, "unpacking", path, "")) {
     fail(u, path);
     return;
   }
@@ -141,7 +142,7 @@ void unpack(Unpack *u, const char *archiver, const char *line, const char *path)
 // name, unless that would replace the settings file or the installed list.
 void copy_in(Unpack *u, const char *path, const char *found_name) {
   char copy[kTextSize];
-  if (!join_path(copy, CI.TempDirectory, found_name, "")) return;
+  if (!join_path(copy, u->settings->TempDirectory, found_name, "")) return;
   if (plat_same_path(path, copy)) return;
   const char *refused = target_refused(*u, copy);
   if (refused != nullptr) {
@@ -217,13 +218,13 @@ void find_arrived(const char *directory, const char *base, std::vector<Arrived> 
 // longest ago first: where an old archive and a newer file give the temp
 // directory one name, what arrived last is what stays. When the settings
 // file cannot be loaded no file is identified, so all are copied.
-void Decompress(const char *installed, std::vector<UnpackFailure> *failures,
+void Decompress(const ConfigInfo &settings, const char *installed, std::vector<UnpackFailure> *failures,
                 std::vector<Arrival> *arrivals) {
-  Unpack u = {installed, failures, arrivals, ""};
+  Unpack u = {&settings, installed, failures, arrivals, ""};
   OpenConfigFile(settings_file());
   std::vector<Arrived> arrived;
-  find_arrived(CI.PathToLists, CI.NodeListName, &arrived);
-  find_arrived(CI.PathToDiffs, CI.NodeDiffName, &arrived);
+  find_arrived(settings.PathToLists, settings.NodeListName, &arrived);
+  find_arrived(settings.PathToDiffs, settings.NodeDiffName, &arrived);
   std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
     return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
   });

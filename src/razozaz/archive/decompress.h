@@ -23,5 +23,5 @@ struct Arrival {
 // Unpacks or copies every incoming list and nodediff into the temp
 // directory; failures go into *failures and what came in, in the order it
 // came, into *arrivals (either may be null).
-void Decompress(const char *installed, std::vector<UnpackFailure> *failures,
+void Decompress(const ConfigInfo &settings, const char *installed, std::vector<UnpackFailure> *failures,
                 std::vector<Arrival> *arrivals);

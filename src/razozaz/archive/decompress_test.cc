@@ -46,7 +46,7 @@ TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
   write_file("incoming/NODELIST.005", list);
   write_file("diffs/NODEDIFF.012", diff);
   write_file("incoming/OTHER.012", diff);
-  Decompress("", nullptr, nullptr);
+  Decompress(CI, "", nullptr, nullptr);
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
   EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
   EXPECT_EQ(list, read_file("incoming/NODELIST.005"));
@@ -78,7 +78,7 @@ TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
       std::filesystem::last_write_time("incoming/NODEDIFF.Z12", now + std::chrono::seconds(4));
     }
     std::vector<Arrival> arrivals;
-    Decompress("", nullptr, &arrivals);
+    Decompress(CI, "", nullptr, &arrivals);
     EXPECT_EQ(newer, read_file("temp/NODEDIFF.012"));
     // What the temp directory holds is told to have come from the file
     // that arrived last: the archive, or the plain copy.
@@ -99,7 +99,7 @@ TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
       SCOPED_TRACE(std::string(a.name) + " into '" + temp_dir + "'");
       set_setting(CI.TempDirectory, temp_dir);
       arrive_packed(a, "incoming/NODEDIFF.A12");
-      Decompress("", nullptr, nullptr);
+      Decompress(CI, "", nullptr, nullptr);
       EXPECT_EQ(diff, read_file(temp_dir + "NODEDIFF.012"));
       EXPECT_FALSE(file_exists(temp_dir + "NODEDIFF.A12"));
       EXPECT_TRUE(file_exists("incoming/NODEDIFF.A12"));
@@ -118,7 +118,7 @@ TEST_F(DecompressTest, ArchiveInTheTempDirectoryIsUnpackedInPlace) {
   write_file("work/NODELIST.005", list);
   pack_file(kZip, "temp/NODELIST.Z05", "work/NODELIST.005");
   write_file("temp/NODEDIFF.012", diff);
-  Decompress("", nullptr, nullptr);
+  Decompress(CI, "", nullptr, nullptr);
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
   EXPECT_TRUE(file_exists("temp/NODELIST.Z05"));
   EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
@@ -134,7 +134,7 @@ TEST_F(DecompressTest, TemplateWithoutAPlaceholderRunsAndCopiesNothing) {
                           "Uncompress=") +
               uncompress + "\n");
     write_file("incoming/NODEDIFF.012", diff);
-    Decompress("", nullptr, nullptr);
+    Decompress(CI, "", nullptr, nullptr);
     EXPECT_FALSE(file_exists("ran.flag"));
     EXPECT_FALSE(file_exists("temp/ran.flag"));
     EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
@@ -146,7 +146,7 @@ TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n");
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
-  Decompress("", nullptr, nullptr);
+  Decompress(CI, "", nullptr, nullptr);
   EXPECT_EQ(read_file("incoming/NODEDIFF.Z12"), read_file("temp/NODEDIFF.Z12"));
   EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
 }
@@ -163,7 +163,7 @@ TEST_F(DecompressTest, FoundNameCannotRunACommand) {
     std::string path = std::string("incoming/") + name;
     arrive_packed(kZip, "packed.zip");
     ASSERT_EQ(0, rename("packed.zip", path.c_str()));
-    Decompress("", nullptr, nullptr);
+    Decompress(CI, "", nullptr, nullptr);
     EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
     EXPECT_FALSE(file_exists("HACKED"));
     EXPECT_FALSE(file_exists("incoming/HACKED"));
@@ -181,7 +181,7 @@ TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
   set_setting(CI.PathToDiffs, deep + "/");
   arrive_packed(kZip, deep + "/NODEDIFF.Z12");
   CapturedStdout out;
-  Decompress("", nullptr, nullptr);
+  Decompress(CI, "", nullptr, nullptr);
   std::string output = out.text();
   EXPECT_NE(std::string::npos,
             output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
@@ -196,7 +196,7 @@ TEST_F(DecompressTest, WithoutTheSettingsFileEveryFileIsCopied) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
   ASSERT_EQ(0, remove("razozaz.ini"));
-  Decompress("", nullptr, nullptr);
+  Decompress(CI, "", nullptr, nullptr);
   EXPECT_EQ(read_file("incoming/NODEDIFF.Z12"), read_file("temp/NODEDIFF.Z12"));
   EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
 }
@@ -224,7 +224,7 @@ TEST_F(DecompressTest, OnlyWeekFilesThatReplaceNothingOfTheSetupComeIn) {
                          {"sub/NODELIST.100", "in a directory of its own\n"}}));
   CapturedStdout out;
   std::vector<UnpackFailure> failures;
-  Decompress("temp/NODELIST.362", &failures, nullptr);
+  Decompress(CI, "temp/NODELIST.362", &failures, nullptr);
   std::string output = out.text();
   EXPECT_TRUE(failures.empty()) << output;
   EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
@@ -255,7 +255,7 @@ TEST_F(DecompressTest, NothingReplacesTheSettingsFile) {
   write_file("incoming/NODELIST.ini", "[Archivers]\n1=EVIL\n");
   CapturedStdout out;
   std::vector<UnpackFailure> failures;
-  Decompress("", &failures, nullptr);
+  Decompress(CI, "", &failures, nullptr);
   std::string output = out.text();
   ASSERT_TRUE(set_settings_file("razozaz.ini"));
   EXPECT_EQ(settings, read_file("NODELIST.INI"));
@@ -282,7 +282,7 @@ TEST_F(DecompressTest, LinksPipesAndDirectoriesArePassedOver) {
   ASSERT_EQ(0, make_fifo("incoming/NODEDIFF.011"));
   make_dir("incoming/NODELIST.018");
   CapturedStdout out;
-  Decompress("", nullptr, nullptr);
+  Decompress(CI, "", nullptr, nullptr);
   std::string output = out.text();
   EXPECT_TRUE(names_in("temp").empty()) << output;
   EXPECT_NE(std::string::npos,
@@ -330,7 +330,7 @@ TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
     CapturedStdout out;
     std::vector<UnpackFailure> failures;
     auto start = std::chrono::steady_clock::now();
-    Decompress("", &failures, nullptr);
+    Decompress(CI, "", &failures, nullptr);
     auto took = std::chrono::steady_clock::now() - start;
     std::string output = out.text();
     EXPECT_NE(std::string::npos, output.find(c.says)) << output;
@@ -352,7 +352,7 @@ TEST_F(DecompressTest, EachIncomingArchiveIsUnpackedOnce) {
   write_file("incoming/NODELIST.Z05", stored_zip({{"NODELIST.005", list}}));
   write_file("incoming/NODELIST.012", diff);
   std::vector<UnpackFailure> failures;
-  Decompress("", &failures, nullptr);
+  Decompress(CI, "", &failures, nullptr);
   EXPECT_EQ("once\n", read_file("runs.txt"));
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
   EXPECT_EQ(diff, read_file("temp/NODELIST.012"));
@@ -382,7 +382,7 @@ TEST_F(DecompressTest, ScratchDirectoriesAreRemoved) {
   make_dir(running);
   write_file("incoming/NODEDIFF.Z12", stored_zip({{"NODEDIFF.012", diff}}));
   write_file("incoming/NODELIST.005", list);
-  Decompress("", nullptr, nullptr);
+  Decompress(CI, "", nullptr, nullptr);
   EXPECT_EQ((std::vector<std::string>{"NODEDIFF.012", "NODELIST.005",
                                       running.substr(std::string("temp/").size())}),
             names_in("temp"));

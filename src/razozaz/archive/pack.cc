@@ -17,9 +17,9 @@ namespace {
 constexpr int kArchiverNameSize = 30;
 
 // Tells whether a file matching the archive's path exists already.
-bool archive_exists() {
+bool archive_exists(const ConfigInfo &settings) {
   PlatFind found;
-  bool exists = plat_find_first(CI.NewNodeListArchiveName, &found) == 0;
+  bool exists = plat_find_first(settings.NewNodeListArchiveName, &found) == 0;
   plat_find_close(&found);
   return exists;
 }
@@ -29,7 +29,7 @@ bool archive_exists() {
 // gives it its comment when the definition can; true when the commands
 // run succeeded and the archive is there. A comment command that failed
 // may have left the archive half rewritten, so it fails the packing too.
-bool make_aside(const char *Archiver, const char *list, const char *aside) {
+bool make_aside(const ConfigInfo &settings, const char *Archiver, const char *list, const char *aside) {
   char command[kTextSize];
   if (archiver_command(Archiver, "Compress", kDestinationMark, aside, kSourceMark, list,
                        command) != kCommandReady) {
@@ -37,37 +37,37 @@ bool make_aside(const char *Archiver, const char *list, const char *aside) {
                "the list is not packed!\n", Archiver);
     return false;
   }
-  if (!run_archiver(Archiver, command, "packing", list, "\n")) return false;
-  if (CI.NNLCommentFile[0] != '\0' &&
+  if (!run_archiver(settings, Archiver, command, "packing", list, "\n")) return false;
+  if (settings.NNLCommentFile[0] != '\0' &&
       archiver_command(Archiver, "Comment", kDestinationMark, aside, kSourceMark,
-                       CI.NNLCommentFile, command) == kCommandReady &&
-      !run_archiver(Archiver, command, "commenting", CI.NewNodeListArchiveName, "\n"))
+                       settings.NNLCommentFile, command) == kCommandReady &&
+      !run_archiver(settings, Archiver, command, "commenting", settings.NewNodeListArchiveName, "\n"))
     return false;
   if (plat_entry_kind(aside) == kEntryRegular) return true;
-  plat_print("\n■ The archiver %s made no archive %s!\n", Archiver, CI.NewNodeListArchiveName);
+  plat_print("\n■ The archiver %s made no archive %s!\n", Archiver, settings.NewNodeListArchiveName);
   return false;
 }
 
 // Packs list into a new archive aside and renames it over the archive's
 // path only once it is complete: on any failure the old archive stays as
 // it was. The scratch directory goes, with whatever the archiver left.
-bool pack_with(const char *Archiver, const char *list) {
+bool pack_with(const ConfigInfo &settings, const char *Archiver, const char *list) {
   char archive_dir[kTextSize];
   char archive_name[kTextSize];
   char scratch[kTextSize];
   char aside[kTextSize];
-  if (!plat_dir_part(CI.NewNodeListArchiveName, archive_dir, sizeof archive_dir) ||
-      !plat_file_part(CI.NewNodeListArchiveName, archive_name, sizeof archive_name) ||
+  if (!plat_dir_part(settings.NewNodeListArchiveName, archive_dir, sizeof archive_dir) ||
+      !plat_file_part(settings.NewNodeListArchiveName, archive_name, sizeof archive_name) ||
       !plat_make_scratch_dir(archive_dir, "pack", scratch, sizeof scratch) ||
       !format_text(aside, sizeof aside, "%s%s", scratch, archive_name)) {
     plat_print("\n■ No scratch directory can be made beside the archive %s; the list is not "
-               "packed!\n", CI.NewNodeListArchiveName);
+               "packed!\n", settings.NewNodeListArchiveName);
     return false;
   }
-  bool packed = make_aside(Archiver, list, aside);
-  if (packed && plat_rename(aside, CI.NewNodeListArchiveName) != 0) {
+  bool packed = make_aside(settings, Archiver, list, aside);
+  if (packed && plat_rename(aside, settings.NewNodeListArchiveName) != 0) {
     plat_print("\n■ The new archive could not replace %s; the list is not packed!\n",
-               CI.NewNodeListArchiveName);
+               settings.NewNodeListArchiveName);
     packed = false;
   }
   plat_remove_tree(scratch);
@@ -78,10 +78,10 @@ bool pack_with(const char *Archiver, const char *list) {
 
 // Packs the list into the configured archive. An existing archive is left
 // alone unless it is to be replaced, and then only by a complete new one.
-bool ArchiveNewNodeList(const char *list) {
-  if (archive_exists() && !flag_on(CI.DeleteNNLArchiveIfExists)) {
+bool ArchiveNewNodeList(const ConfigInfo &settings, const char *list) {
+  if (archive_exists(settings) && !flag_on(settings.DeleteNNLArchiveIfExists)) {
     plat_print("\n■ The archive %s exists and DeleteNNLArchiveIfExists is not 1; "
-               "the list is not packed!\n", CI.NewNodeListArchiveName);
+               "the list is not packed!\n", settings.NewNodeListArchiveName);
     return false;
   }
   if (list[0] == '\0') plat_print("\n■ No Nodelist found!\n");
@@ -90,12 +90,12 @@ bool ArchiveNewNodeList(const char *list) {
   char key[4];
   char Archiver[kArchiverNameSize];
   bool packed = false;
-  if (format_text(key, sizeof key, "%d", static_cast<int>(CI.NNLArchiver)) &&
+  if (format_text(key, sizeof key, "%d", static_cast<int>(settings.NNLArchiver)) &&
       GetConfigString("Archivers", key, Archiver, sizeof Archiver) == kKrvOk)
-    packed = pack_with(Archiver, list);
+    packed = pack_with(settings, Archiver, list);
   else
     plat_print("\n■ NNLArchiver %d names no archiver in [Archivers]; "
-               "the list is not packed!\n", static_cast<int>(CI.NNLArchiver));
+               "the list is not packed!\n", static_cast<int>(settings.NNLArchiver));
   CloseConfigFile();
   return packed;
 }

@@ -56,7 +56,7 @@ TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
     std::string archive = std::string("out/NODELIST.") + a.name;
     set_setting(CI.NewNodeListArchiveName, archive);
     CI.NNLArchiver = static_cast<uint8_t>(a.number);
-    EXPECT_TRUE(ArchiveNewNodeList(kNewest));
+    EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
     std::string listing = shell_output(fill(a.list, archive));
     EXPECT_NE(std::string::npos, listing.find("NODELIST.012")) << listing;
     EXPECT_EQ(std::string::npos, listing.find("NODELIST.005")) << listing;
@@ -77,13 +77,13 @@ TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
   std::string old_archive = put_old_archive();
   CI.DeleteNNLArchiveIfExists = 2;
   CapturedStdout out;
-  EXPECT_FALSE(ArchiveNewNodeList(kNewest));
+  EXPECT_FALSE(ArchiveNewNodeList(CI, kNewest));
   EXPECT_EQ("\n■ The archive out/NODELIST.ZIP exists and DeleteNNLArchiveIfExists is "
             "not 1; the list is not packed!\n",
             out.text());
   EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
   CI.DeleteNNLArchiveIfExists = 1;
-  EXPECT_TRUE(ArchiveNewNodeList(kNewest));
+  EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
   std::string listing = shell_output("unzip -l out/NODELIST.ZIP");
   EXPECT_NE(std::string::npos, listing.find("NODELIST.012")) << listing;
   EXPECT_EQ(std::string::npos, listing.find("OLD.TXT")) << listing;
@@ -97,10 +97,10 @@ TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
   ASSERT_EQ(0, remove("temp/NODELIST.012"));
   {
     CapturedStdout out;
-    EXPECT_FALSE(ArchiveNewNodeList(""));
+    EXPECT_FALSE(ArchiveNewNodeList(CI, ""));
     EXPECT_EQ("\n■ No Nodelist found!\n", out.text());
   }
-  EXPECT_FALSE(ArchiveNewNodeList(kNewest));
+  EXPECT_FALSE(ArchiveNewNodeList(CI, kNewest));
   EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
 }
 
@@ -127,7 +127,7 @@ TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
     SCOPED_TRACE(c.what);
     write_archive_ini(c.sections);
     CapturedStdout out;
-    EXPECT_FALSE(ArchiveNewNodeList(kNewest));
+    EXPECT_FALSE(ArchiveNewNodeList(CI, kNewest));
     EXPECT_NE(std::string::npos,
               out.text().find("the list is not packed!\n"));
     EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
@@ -142,7 +142,7 @@ TEST_F(PackTest, EntryBehindAGapStillPacks) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ARC\n2=ARJ\n4=ZIP\n");
   CI.NNLArchiver = 4;
-  EXPECT_TRUE(ArchiveNewNodeList(kNewest));
+  EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
   EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
 }
 
@@ -151,11 +151,11 @@ TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ZIPNOTE\n[ZIPNOTE]\nCompress=zip -j -q ^d ^s\n"
             "Comment=touch commented.flag ^d ^s\n");
-  EXPECT_TRUE(ArchiveNewNodeList(kNewest));
+  EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
   EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
   EXPECT_FALSE(file_exists("commented.flag"));
   set_setting(CI.NNLCommentFile, "comment.txt");
-  EXPECT_TRUE(ArchiveNewNodeList(kNewest));
+  EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
   EXPECT_TRUE(file_exists("commented.flag"));
 }
 
@@ -191,14 +191,14 @@ TEST_F(PackTest, AFailedPackingKeepsTheOldArchiveAndLeavesNothingBeside) {
     write_archive_ini(std::string("[Archivers]\n1=NOPE\n[NOPE]\nCompress=") + c.compress +
                       "\nComment=" + (c.comment[0] ? c.comment : "true ^d ^s") + "\n");
     CapturedStdout out;
-    EXPECT_FALSE(ArchiveNewNodeList(kNewest));
+    EXPECT_FALSE(ArchiveNewNodeList(CI, kNewest));
     std::string printed = out.text();
     EXPECT_NE(std::string::npos, printed.find(c.said)) << printed;
     EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
     EXPECT_EQ(std::vector<std::string>{"NODELIST.ZIP"}, names_in("out"));
   }
   write_archive_ini();
-  EXPECT_TRUE(ArchiveNewNodeList(kNewest));
+  EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
   EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
   EXPECT_EQ(std::vector<std::string>{"NODELIST.ZIP"}, names_in("out"));
 }
@@ -223,7 +223,7 @@ TEST_F(PackTest, ACommandThatLeavesNoArchiveIsNotAPacking) {
     write_archive_ini(std::string("[Archivers]\n1=NOPE\n[NOPE]\nCompress=") + c.compress +
                       "\n");
     CapturedStdout out;
-    EXPECT_FALSE(ArchiveNewNodeList(kNewest));
+    EXPECT_FALSE(ArchiveNewNodeList(CI, kNewest));
     EXPECT_EQ(c.said, out.text());
   }
 }

@@ -35,7 +35,7 @@ static int run_stages(int argc, char **argv) {
   // What --check rejects stops the run before any file is touched.
   if (check_settings(true)) return kExitNoIni;
   RunLock lock;
-  int locked = take_run_lock(&lock);
+  int locked = take_run_lock(CI, &lock);
   if (locked != kExitOk) return locked;
   remove_stale_work_files(CI);
   return run_week(CI, argument);

@@ -148,7 +148,7 @@ int pack_and_move(const ConfigInfo &settings, const char *list, char *where) {
   copy_text(where, kTextSize, list);
   if (flag_on(settings.ArchiveNewNodeList)) {
     plat_print("■ Archiving New Node List...");
-    bool packed = ArchiveNewNodeList(list);
+    bool packed = ArchiveNewNodeList(settings, list);
     plat_print("done.\n");
     if (!packed) return kExitNotInstalled;
   }
@@ -181,7 +181,7 @@ ChainDone carry_out_chain(const ConfigInfo &settings, const Survey &survey, Plan
     // never in an incoming directory or before the new list is in place.
     char made[kTextSize];
     const char *diff = survey.diffs[static_cast<size_t>(plan->steps[i])].file.path;
-    done.ret = nodediff_made(current, diff, made, false);
+    done.ret = nodediff_made(settings, current, diff, made, false);
     if (done.ret != kExitOk) {
       print_origin(survey.diffs[static_cast<size_t>(plan->steps[i])]);
       break;
@@ -248,7 +248,7 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   std::vector<Arrival> arrivals;
   if (flag_on(settings.DecompressNodeListsAndDiffs)) {
     plat_print("■ Extracting Node Lists and Node Diffs...\n");
-    Decompress(survey.have_installed ? survey.installed.file.path : "", &failures, &arrivals);
+    Decompress(settings, survey.have_installed ? survey.installed.file.path : "", &failures, &arrivals);
   }
   bool unpack_failed = !failures.empty();
   if (argument != nullptr) {

@@ -49,7 +49,7 @@ int report_reason(int result, const char *message, int reason) {
 // file, taking the CRC of its body into *body as its bytes go to disk.
 // False, with the work file gone and *reason set, when it could not be
 // written or closed completely.
-bool write_new_list(PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *nodelist,
+bool write_new_list(const ConfigInfo &settings, PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *nodelist,
                     const char *nodediff, BodyCrc *body, int *reason) {
   bool ok = plat_rewind(nl.get()) == 0;
   long long list_size = plat_size(nl.get());
@@ -68,7 +68,7 @@ bool write_new_list(PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *
   // disk before it is named; without deletions the inputs stay, and a
   // power cut costs only a run again. A full disk may show only when the
   // last buffered bytes go out.
-  bool deletes_inputs = flag_on(CI.DeleteOldNodeList) || flag_on(CI.DeleteNodeDiffs);
+  bool deletes_inputs = flag_on(settings.DeleteOldNodeList) || flag_on(settings.DeleteNodeDiffs);
   if (!ok) plat_replace_abandon(nnl);
   ok = ok && plat_replace_finish(nnl, deletes_inputs);
   *reason = errno;
@@ -93,7 +93,7 @@ void keep_for_inspection(PlatReplace *work, const char *temp_path) {
 // matches the one its header carries, gives it the new list's
 // day-numbered name. Another run writes an output of its own, so what is
 // checked is what is named.
-int check_and_rename(PlatReplace *work, const BodyCrc &body, const char *temp_path,
+int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCrc &body, const char *temp_path,
                      const char *nodelist, const char *nodediff, char *made,
                      bool delete_inputs) {
   const char *work_path = work->temp;
@@ -120,10 +120,10 @@ int check_and_rename(PlatReplace *work, const BodyCrc &body, const char *temp_pa
   // The new list's extension takes the form of its old list's: a network
   // that writes NODELIST.362 gets NODELIST.004 after it, not NODELIST.4.
   char new_list[kTextSize];
-  if (!make_day_name_in(new_list, sizeof new_list, CI.TempDirectory, CI.NewNodeListName, day,
+  if (!make_day_name_in(new_list, sizeof new_list, settings.TempDirectory, settings.NewNodeListName, day,
                         day_form_of(nodelist))) {
     keep_for_inspection(work, temp_path);
-    print_day_name_too_long(CI.TempDirectory, CI.NewNodeListName, day);
+    print_day_name_too_long(settings.TempDirectory, settings.NewNodeListName, day);
     return kNoTempFile;
   }
   if (!plat_replace_commit(work, new_list)) {
@@ -132,8 +132,8 @@ int check_and_rename(PlatReplace *work, const BodyCrc &body, const char *temp_pa
   // The output of an earlier failed application is now out of date.
   plat_remove(temp_path);
 
-  if (delete_inputs && flag_on(CI.DeleteOldNodeList)) remove_input(nodelist, new_list);
-  if (delete_inputs && flag_on(CI.DeleteNodeDiffs)) remove_input(nodediff, new_list);
+  if (delete_inputs && flag_on(settings.DeleteOldNodeList)) remove_input(nodelist, new_list);
+  if (delete_inputs && flag_on(settings.DeleteNodeDiffs)) remove_input(nodediff, new_list);
   if (made != nullptr) copy_text(made, kTextSize, new_list);
   return report(kDiffApplied, kMsgComplete);
 }
@@ -142,14 +142,15 @@ int check_and_rename(PlatReplace *work, const BodyCrc &body, const char *temp_pa
 
 // Applies the diff to the list, naming nothing for the caller.
 int nodediff(const char *nodelist, const char *nodediff) {
-  return nodediff_made(nodelist, nodediff, nullptr, true);
+  return nodediff_made(CI, nodelist, nodediff, nullptr, true);
 }
 
 // Applies the diff to the list through a file of this run's own beside
 // "nodelist.tmp" in the temp directory, then checks the result before it
 // is named. Two runs at once never write into one file, so neither can
 // name a list the other is still writing.
-int nodediff_made(const char *nodelist, const char *nodediff, char *made, bool delete_inputs) {
+int nodediff_made(const ConfigInfo &settings, const char *nodelist, const char *nodediff,
+                  char *made, bool delete_inputs) {
   PlatReader nl(open_shared(nodelist, "rt"));
   if (!nl) return report_reason(kNoNodelist, kMsgNoNodelist, errno);
   PlatReader nd(open_shared(nodediff, "rt"));
@@ -158,18 +159,18 @@ int nodediff_made(const char *nodelist, const char *nodediff, char *made, bool d
 
   char temp_path[kTextSize];
   PlatReplace work;
-  if (!format_text(temp_path, sizeof temp_path, "%s%s", CI.TempDirectory, kKeptOutputName))
+  if (!format_text(temp_path, sizeof temp_path, "%s%s", settings.TempDirectory, kKeptOutputName))
     return report(kNoTempFile, kMsgNoTempFile);
   if (!plat_replace_begin(&work, temp_path, "wt"))
     return report_reason(kNoTempFile, kMsgNoTempFile, errno);
 
   int reason = 0;
   BodyCrc body;
-  if (!write_new_list(std::move(nl), std::move(nd), &work, nodelist, nodediff, &body, &reason)) {
+  if (!write_new_list(settings, std::move(nl), std::move(nd), &work, nodelist, nodediff, &body, &reason)) {
     // Ends the line of the percentage before the message.
     plat_print("\n");
     return report_reason(kNoTempFile, kMsgNoTempFile, reason);
   }
   plat_print("\n    Checking New Node List...\n");
-  return check_and_rename(&work, body, temp_path, nodelist, nodediff, made, delete_inputs);
+  return check_and_rename(settings, &work, body, temp_path, nodelist, nodediff, made, delete_inputs);
 }

@@ -1,6 +1,8 @@
 // Applying one nodediff to a node list, with the CRC check of the result.
 #pragma once
 
+#include "config_info.h"
+
 // Results of nodediff; they are also the run's exit codes.
 enum NodediffResult {
   kDiffApplied = 0,      // new list made, its CRC matches
@@ -17,8 +19,9 @@ enum NodediffResult {
 // its own progress and message and returns the result.
 int nodediff(const char *nodelist, const char *nodediff);
 
-// Applies the diff as nodediff does, but deletes its inputs after result
-// 0 only when delete_inputs is true (then as the delete flags say); after
-// result 0 the path of the new list goes into made (255 bytes) unless made
-// is null.
-int nodediff_made(const char *nodelist, const char *nodediff, char *made, bool delete_inputs);
+// Applies the diff as nodediff does with the settings given, but deletes
+// its inputs after result 0 only when delete_inputs is true (then as the
+// delete flags say); after result 0 the path of the new list goes into
+// made (255 bytes) unless made is null.
+int nodediff_made(const ConfigInfo &settings, const char *nodelist, const char *nodediff,
+                  char *made, bool delete_inputs);
