@@ -179,6 +179,24 @@ TEST(DiskFaultChain, FullDiskInTheSecondWeekKeepsTheFirst) {
   EXPECT_EQ(std::vector<std::string>{}, damaged_lists(s.dir.at("temp"), "NODELIST", false));
 }
 
+// The week is surveyed once: a nodediff that another program holds is
+// waited for once, not once per stage, and the run says it cannot be read.
+TEST(HeldFile, ANodediffHeldByAnotherProgramIsWaitedForOnce) {
+  RunSetup s;
+  s.write_ini({{"SharedFileTimeOut", "1"}});
+  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  SpawnEnd end = run_faulty(s.dir.path(), "held=NODEDIFF.133");
+  EXPECT_EQ(2, end.exit_code) << end.output;
+  const std::string wait = "■ Waiting up to 1 seconds for temp/NODEDIFF.133";
+  size_t first = end.output.find(wait);
+  ASSERT_NE(std::string::npos, first) << end.output;
+  EXPECT_EQ(std::string::npos, end.output.find(wait, first + 1)) << end.output;
+  EXPECT_NE(std::string::npos, end.output.find("■ Could not access the nodediff temp/NODEDIFF.133!\n"))
+      << end.output;
+  EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
+}
+
 // A mistyped fault stops the binary rather than running without one.
 TEST(DiskFaultBinary, RefusesAnUnknownFault) {
   RunSetup s;

@@ -99,6 +99,16 @@ int open_failing_by_name(const char *path, unsigned flags) {
   return real.open(path, flags);
 }
 
+// Tells, for the failing name, that another program holds it: the access
+// test fails as a file held without sharing makes it fail.
+int access_held_by_name(const char *path, unsigned want) {
+  if (is_failing_name(path)) {
+    errno = EACCES;
+    return -1;
+  }
+  return real.access(path, want);
+}
+
 // Opens, and remembers whether the descriptor copies the failing name: a
 // plain-file open, as the copies make.
 int open_marking_copies(const char *path, unsigned flags) {
@@ -156,6 +166,7 @@ bool install_fault(const char *fault) {
   real = plat_disk;
   const char kOpenFail[] = "open-fail-after-access=";
   const char kCorruptCopies[] = "change-copies-of=";
+  const char kHeld[] = "held=";
   long long n = 0;
   if (number_after(fault, "write-fail-after", &n)) {
     byte_budget = n;
@@ -179,6 +190,9 @@ bool install_fault(const char *fault) {
     memset(opened_for_writing, 0, sizeof opened_for_writing);
     plat_disk.open = open_marking_copies;
     plat_disk.read = read_changing_copies;
+  } else if (strncmp(fault, kHeld, strlen(kHeld)) == 0 && fault[strlen(kHeld)] != '\0') {
+    if (!copy_text(failing_name, sizeof failing_name, fault + strlen(kHeld))) return false;
+    plat_disk.access = access_held_by_name;
   } else if (number_after(fault, "kill-after-writes", &n)) {
     changes_left = n;
     plat_disk.write = write_then_die;
