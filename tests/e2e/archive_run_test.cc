@@ -303,6 +303,18 @@ TEST(ArchiveRun, AFailedCompressKeepsTheOldArchiveAndTheNextRunPacksAgain) {
   EXPECT_EQ(list_of(126, 1996),
             shell_output("unzip -p '" + s.dir.at("dest/NODELIST.ZIP") + "' NODELIST.126"));
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
+
+  // The archive gone (removed by hand, or lost): a quiet week packs the
+  // installed list again.
+  ASSERT_EQ(0, remove(s.dir.at("dest/NODELIST.ZIP").c_str()));
+  RunResult third = s.run();
+  EXPECT_EQ(8, third.exit_code) << third.output;
+  EXPECT_NE(std::string::npos,
+            third.output.find("■ The archive dest/NODELIST.ZIP is missing; the installed list "
+                              "dest/NODELIST.126 is packed again.\n"))
+      << third.output;
+  EXPECT_EQ(list_of(126, 1996),
+            shell_output("unzip -p '" + s.dir.at("dest/NODELIST.ZIP") + "' NODELIST.126"));
 }
 
 }  // namespace

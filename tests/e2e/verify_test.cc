@@ -106,4 +106,22 @@ INSTANTIATE_TEST_SUITE_P(
                    1}),
     [](const testing::TestParamInfo<VerifyCase> &info) { return info.param.name; });
 
+// One reader of header lines: a list whose first line holds 511 bytes of
+// other text before its header is judged alike by --verify and the run.
+TEST(VerifyAndRun, JudgeALongFirstLineAlike) {
+  std::vector<std::string> lines = nodes_of_week(126);
+  std::string list = make_nodelist(126, 1996, lines);
+  std::string junk(511, 'x');
+  std::string long_first = junk + list;
+  RunSetup s;
+  s.write_ini({{"MoveNNL", "1"}});
+  write_file(s.temp("NODELIST.126"), long_first);
+  RunResult verify = s.run({"--verify", "temp/NODELIST.126"});
+  RunResult run = s.run();
+  EXPECT_EQ(0, verify.exit_code) << verify.output;
+  EXPECT_EQ(0, run.exit_code) << run.output;
+  EXPECT_NE(std::string::npos, run.output.find("■ Installed dest/NODELIST.126, day 126 of 1996"))
+      << run.output;
+}
+
 }  // namespace

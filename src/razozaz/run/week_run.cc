@@ -161,6 +161,20 @@ bool may_replace(const Survey &survey, const SurveyFile &list) {
   return may_follow(list, survey.installed);
 }
 
+// Packs the installed list again when packing is on and its archive is
+// gone, also in a week with nothing new; false when that failed.
+bool repack_if_missing(const ConfigInfo &settings, const Survey &survey) {
+  if (!flag_on(settings.ArchiveNewNodeList) || !survey.have_installed ||
+      plat_file_exists(settings.NewNodeListArchiveName))
+    return true;
+  plat_print("■ The archive %s is missing; the installed list %s is packed again.\n",
+             settings.NewNodeListArchiveName, survey.installed.file.path);
+  plat_print("■ Archiving New Node List...");
+  bool packed = ArchiveNewNodeList(settings, survey.installed.file.path);
+  plat_print("done.\n");
+  return packed;
+}
+
 // What carrying out the chain left.
 struct ChainDone {
   int ret;                       // the last result of an application; 0 for none
@@ -296,6 +310,7 @@ int run_week(const ConfigInfo &settings, const char *argument) {
     }
   } else if (done.ret == kExitOk && plan.exit_code == kExitNothingToDo) {
     plat_print("■ No files to Process.\n");
+    if (!repack_if_missing(settings, survey)) code = kExitNotInstalled;
   }
   if (done.ret == kExitOk) report_missing(survey, plan);
   if (have_now) clear_old_files(settings, survey, done, now);
