@@ -171,6 +171,12 @@ TEST(ArchiveRun, HostileIncomingFilesChangeNothingOfTheSetup) {
          ASSERT_EQ(0, make_symlink(outside + "/shadow", s.dir.at("in/NODEDIFF.126")));
        },
        "■ in/NODEDIFF.126 is a link, not a file; it is passed over.\n"},
+      {"a list dated far ahead of the clock, packed", unpack, "",
+       [](ArchiveRun &s, const std::string &) {
+         write_file(s.dir.at("in/NODELIST.Z99"), stored_zip({{"NODELIST.300", list_of(300, 2099)}}));
+       },
+       "■ The node list temp/NODELIST.300 is dated day 300 of 2099, more than 60 days ahead "
+       "of the clock; it is not installed!\n"},
       {"a pipe", unpack, "",
        [](ArchiveRun &s, const std::string &) {
          ASSERT_EQ(0, make_fifo(s.dir.at("in/NODEDIFF.126")));
