@@ -55,6 +55,7 @@ const char kExampleSettings[] =
 // The example setup is clean; checking it unpacks, applies, moves and
 // clears away nothing, not even a file a killed run left.
 TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
+  SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
   RunSetup s;
   std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
   write_file(s.dir.at("razozaz.ini"), read_file(examples + "razozaz.ini"));
@@ -152,6 +153,19 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature + "AS4=4\nCompress=zip -j ^s\n",
                     "■ Setting Compress of archiver ZIP lacks \"^d\"."},
+        MistakeCase{"unpacking_program_missing",
+                    {{"DecompressNodeListsAndDiffs", "1"}, {"PathToLists", "temp/"}, {"PathToDiffs", "temp/"}},
+                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature +
+                        "AS4=4\nUncompress=no-such-unpacker -x ^s ^d\nCompress=no-such-packer ^d ^s\n",
+                    "■ Setting Uncompress of archiver ZIP runs no-such-unpacker, which is found "
+                    "neither as given nor on PATH."},
+        MistakeCase{"packing_program_missing_in_a_quoted_directory",
+                    {{"ArchiveNewNodeList", "1"}, {"NNLArchiver", "1"}},
+                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature +
+                        "AS4=4\nUncompress=no-such-unpacker ^s ^d\n"
+                        "Compress=\"no such dir/pack\" ^d ^s\n",
+                    "■ Setting Compress of archiver ZIP runs no such dir/pack, which is found "
+                    "neither as given nor on PATH."},
         MistakeCase{"packing_archiver_without_definition",
                     {{"ArchiveNewNodeList", "1"}, {"NNLArchiver", "4"}},
                     "",
