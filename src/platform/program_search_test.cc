@@ -30,7 +30,9 @@ TEST(CommandProgramTest, TakesTheQuotedOrPlainFirstWord) {
     char out[64] = "junk";
     EXPECT_EQ(plat_command_program(c.shell, c.command, out, sizeof out), c.program != nullptr)
         << c.command;
-    if (c.program != nullptr) EXPECT_STREQ(out, c.program) << c.command;
+    if (c.program != nullptr) {
+      EXPECT_STREQ(out, c.program) << c.command;
+    }
   }
   char small[4];
   EXPECT_FALSE(plat_command_program(kShellPosix, "unzip ^s", small, sizeof small));
@@ -46,13 +48,15 @@ TEST(FindProgramTest, AsGivenOnPathAndWithItsExtensions) {
   make_dir(dir.at("bin/adir"));
   const std::string path = "/nowhere:" + dir.at("bin");
   const std::string cmd_path = "C:/nowhere;" + dir.at("bin") + "/";
-  EXPECT_TRUE(plat_find_program_in(kShellPosix, "packer", path.c_str(), nullptr));
-  EXPECT_FALSE(plat_find_program_in(kShellPosix, "packer", "/nowhere", nullptr));
-  EXPECT_FALSE(plat_find_program_in(kShellPosix, "packer", nullptr, nullptr));
-  EXPECT_FALSE(plat_find_program_in(kShellPosix, "adir", path.c_str(), nullptr));
-  EXPECT_FALSE(plat_find_program_in(kShellPosix, "", path.c_str(), nullptr));
-  EXPECT_TRUE(plat_find_program_in(kShellPosix, dir.at("my tools/arc.EXE").c_str(), "", nullptr));
-  EXPECT_FALSE(plat_find_program_in(kShellPosix, dir.at("my tools/arc").c_str(), "", nullptr));
+  if (kPlatShell == kShellPosix) {  // a Windows path holds the ':' that parts a POSIX PATH
+    EXPECT_TRUE(plat_find_program_in(kShellPosix, "packer", path.c_str(), nullptr));
+    EXPECT_FALSE(plat_find_program_in(kShellPosix, "packer", "/nowhere", nullptr));
+    EXPECT_FALSE(plat_find_program_in(kShellPosix, "packer", nullptr, nullptr));
+    EXPECT_FALSE(plat_find_program_in(kShellPosix, "adir", path.c_str(), nullptr));
+    EXPECT_FALSE(plat_find_program_in(kShellPosix, "", path.c_str(), nullptr));
+    EXPECT_TRUE(plat_find_program_in(kShellPosix, dir.at("my tools/arc.EXE").c_str(), "", nullptr));
+    EXPECT_FALSE(plat_find_program_in(kShellPosix, dir.at("my tools/arc").c_str(), "", nullptr));
+  }
   // cmd.exe: a name without extension is tried with each of PATHEXT.
   EXPECT_TRUE(plat_find_program_in(kShellCmd, "7za", cmd_path.c_str(), ".COM;.EXE"));
   EXPECT_TRUE(plat_find_program_in(kShellCmd, "7za.EXE", cmd_path.c_str(), nullptr));

@@ -25,7 +25,7 @@ struct DemoWeek {
 // arrive, razozaz runs, and the installed list, its archive and what is
 // left in temp/ are checked.
 TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
-  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
+  SKIP_ON_WINDOWS("its weeks are packed and read back with Info-ZIP commands, not 7za.exe yet");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string weekly = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/";
   const DemoWeek weeks[] = {

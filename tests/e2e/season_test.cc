@@ -207,7 +207,7 @@ class Season : public testing::TestWithParam<Naming> {
 };
 
 TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
-  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
+  SKIP_ON_WINDOWS("its weeks are packed and read back with Info-ZIP commands, not 7za.exe yet");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const Naming &n = GetParam();
   Network net;
