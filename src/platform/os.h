@@ -26,8 +26,18 @@ void plat_os_sleep_ms(int ms);
 bool plat_os_stdout_is_console();
 
 // Writes n bytes of UTF-8 text to standard output: as characters on a
-// console, as the bytes themselves anywhere else.
+// console; anywhere else (a file, a pipe) in the form of
+// plat_os_file_text.
 void plat_os_write_stdout(const char *text, size_t n);
+
+// Writes n bytes of UTF-8 text into out in the form that a text file of
+// this system is read in: on POSIX unchanged; on Windows each line end as
+// CR LF and each character in the OEM code page of the console (or of the
+// system, without one), so that "type" shows "■" as the filled square, as
+// it shows the output of cmd.exe and other console programs in the same
+// log. A character the code page lacks becomes '?'. 2 * n bytes of out are
+// always enough; the bytes written, or -1 when they do not fit.
+long plat_os_file_text(const char *text, size_t n, char *out, size_t size);
 
 // Runs one command line through the interpreter and waits for it; the
 // command's exit status, or -1 when it could not be run or was ended by a

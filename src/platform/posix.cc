@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -176,6 +177,13 @@ bool plat_os_stdout_is_console() { return isatty(STDOUT_FILENO) == 1; }
 
 // Writes the UTF-8 bytes as they are.
 void plat_os_write_stdout(const char *text, size_t n) { fwrite(text, 1, n, stdout); }
+
+// Text files here are UTF-8 with line feeds, as the text is already.
+long plat_os_file_text(const char *text, size_t n, char *out, size_t size) {
+  if (n > size) return -1;
+  memcpy(out, text, n);
+  return static_cast<long>(n);
+}
 
 // Runs the command line through /bin/sh.
 int plat_os_run(const char *command_line) {

@@ -32,6 +32,17 @@ bool replace_with(const std::string &target, const std::string &text) {
   return plat_replace_commit(&r, target.c_str());
 }
 
+// replace_with, with its first rename refused with the error refused.
+bool replace_refusing_first_rename(const std::string &target, const std::string &text,
+                                   int refused) {
+  g_rename_errno = refused;
+  g_renames = 0;
+  plat_disk.rename = refusing_rename;
+  bool committed = replace_with(target, text);
+  plat_disk_reset();
+  return committed;
+}
+
 // Only a rename between file systems is done through a copy: one refused
 // for any other reason (a virus scanner holding the file, access denied)
 // fails and leaves the target and its directory as they were.
@@ -41,22 +52,12 @@ TEST(ReplaceTest, RenameRefusedForAnotherReasonChangesNothing) {
   write_file(target, "old list\n");
   for (int refused : {EACCES, EBUSY, EPERM}) {
     SCOPED_TRACE(refused);
-    g_rename_errno = refused;
-    g_renames = 0;
-    plat_disk.rename = refusing_rename;
-    bool committed = replace_with(target, "new list\n");
-    plat_disk_reset();
-    EXPECT_FALSE(committed);
+    EXPECT_FALSE(replace_refusing_first_rename(target, "new list\n", refused));
     EXPECT_EQ("old list\n", read_file(target));
     EXPECT_EQ(std::vector<std::string>{"NODELIST.012"}, names_in(dir.path()));
   }
   // Across file systems the copy beside the target takes its place.
-  g_rename_errno = EXDEV;
-  g_renames = 0;
-  plat_disk.rename = refusing_rename;
-  bool copied = replace_with(target, "new list\n");
-  plat_disk_reset();
-  EXPECT_TRUE(copied);
+  EXPECT_TRUE(replace_refusing_first_rename(target, "new list\n", EXDEV));
   EXPECT_EQ("new list\n", read_file(target));
   EXPECT_EQ(std::vector<std::string>{"NODELIST.012"}, names_in(dir.path()));
 }

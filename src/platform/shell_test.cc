@@ -140,7 +140,7 @@ TEST(RunCommandTest, GivesTheExitStatusAndFlushesOutputFirst) {
   printf("before ");
   plat_run_command("echo child");
   printf(" after");
-  EXPECT_EQ(out.text(), kPlatShell == kShellCmd ? "before child\r\n after" : "before child\n after");
+  EXPECT_EQ(out.text(), "before child\n after");
 }
 
 }  // namespace
