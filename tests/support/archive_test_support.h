@@ -135,6 +135,24 @@ inline std::string zip_member(const std::string &archive, const std::string &mem
 #endif
 }
 
+// The names of the members of a ZIP archive, one a line, as the real
+// archiver lists them.
+inline std::string zip_names(const std::string &archive) {
+#if defined(_WIN32)
+  std::string listing = shell_output("7za.exe l -slt -ba \"" + archive + "\"");
+  std::string names;
+  size_t at = 0;
+  while ((at = listing.find("Path = ", at)) != std::string::npos) {
+    size_t end = listing.find_first_of("\r\n", at);
+    names += listing.substr(at + 7, end - at - 7) + "\n";
+    at = end;
+  }
+  return names;
+#else
+  return shell_output("unzip -Z1 '" + archive + "'");
+#endif
+}
+
 // The listing of a ZIP archive by the real archiver, names included.
 inline std::string zip_listing(const std::string &archive) {
   return shell_output(fill(kZip.list, "\"" + archive + "\""));
