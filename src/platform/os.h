@@ -26,7 +26,8 @@ void plat_os_sleep_ms(int ms);
 bool plat_os_stdout_is_console();
 
 // Writes n bytes of UTF-8 text to standard output: as characters on a
-// console, as the bytes themselves anywhere else.
+// console; anywhere else (a file, a pipe) in the form of
+// plat_os_file_text.
 void plat_os_write_stdout(const char *text, size_t n);
 
 // The bounds of a command run by plat_os_run.
@@ -56,6 +57,15 @@ struct PlatRunOutcome {
 // pipe and passed on to standard output up to limits.output_cap bytes; a
 // command, and what it started, still running at the time limit is ended.
 PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits);
+
+// Writes n bytes of UTF-8 text into out in the form that a text file of
+// this system is read in: on POSIX unchanged; on Windows each line end as
+// CR LF and each character in the OEM code page of the console (or of the
+// system, without one), so that "type" shows "■" as the filled square, as
+// it shows the output of cmd.exe and other console programs in the same
+// log. A character the code page lacks becomes '?'. 2 * n bytes of out are
+// always enough; the bytes written, or -1 when they do not fit.
+long plat_os_file_text(const char *text, size_t n, char *out, size_t size);
 
 
 // Writes the current directory, in UTF-8 with the platform's separators,

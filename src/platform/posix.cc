@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -355,6 +356,13 @@ PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits
   }
   ::close(pipe_fds[0]);
   return outcome;
+}
+
+// Text files here are UTF-8 with line feeds, as the text is already.
+long plat_os_file_text(const char *text, size_t n, char *out, size_t size) {
+  if (n > size) return -1;
+  memcpy(out, text, n);
+  return static_cast<long>(n);
 }
 
 // Reads the current directory.

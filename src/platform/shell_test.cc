@@ -56,6 +56,8 @@ TEST(ShellQuoteTest, CmdQuotesInDoubleQuotesAndRefusesWhatItWouldExpand) {
       {"a|b", kQuoteDone, "\"a|b\"", "a|b"},
       {"a^b", kQuoteDone, "\"a^b\"", "a^b"},
       {"a,b;c=d", kQuoteDone, "\"a,b;c=d\"", "a,b;c=d"},
+      {"a,b", kQuoteDone, "\"a,b\"", "a,b"},
+      {"a=b", kQuoteDone, "\"a=b\"", "a=b"},
       {"my dir\\", kQuoteDone, "\"my dir\\\\\"", "my dir\\"},
       {"", kQuoteDone, "\"\"", ""},
       {"100%", kQuoteNotLiteral, "", ""},
@@ -109,6 +111,30 @@ TEST(ShellQuoteTest, QuotedValuesComeBackFromTheShellByteForByte) {
   }
 }
 
+// A program in a directory whose name holds a blank, quoted, with a quoted
+// argument: cmd.exe keeps both pairs of quotes only when the whole line is
+// given to it with /s in outer quotes.
+TEST(RunCommandTest, QuotedProgramInADirectoryWithABlankGetsItsQuotedArgument) {
+  ScratchDir dir;
+  make_dir(dir.at("my tools"));
+  std::string program = dir.at(kPlatShell == kShellCmd ? "my tools/put.cmd" : "my tools/put");
+  std::string out = dir.at("my tools/out.txt");
+  if (kPlatShell == kShellCmd) {
+    write_file(program, "@echo %~1>\"%~dp0out.txt\"\r\n");
+  } else {
+    write_file(program, "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$(dirname \"$0\")/out.txt\"\n");
+    ASSERT_EQ(0, change_mode(program, 0755));
+  }
+  char quoted_program[512];
+  char quoted_argument[64];
+  ASSERT_EQ(kQuoteDone, plat_shell_quote(native_path(program).c_str(), quoted_program,
+                                         sizeof quoted_program));
+  ASSERT_EQ(kQuoteDone, plat_shell_quote("two  words", quoted_argument, sizeof quoted_argument));
+  ASSERT_EQ('"' == plat_shell_quote_mark() ? '"' : '\'', quoted_program[0]);
+  EXPECT_EQ(0, plat_run_command((std::string(quoted_program) + " " + quoted_argument).c_str()));
+  EXPECT_EQ(kPlatShell == kShellCmd ? "two  words\r\n" : "two  words\n", read_file(out));
+}
+
 TEST(RunCommandTest, GivesTheExitStatusAndFlushesOutputFirst) {
   EXPECT_EQ(plat_run_command("exit 3"), 3);
   // A command ended by a signal has no exit status.
@@ -122,7 +148,7 @@ TEST(RunCommandTest, GivesTheExitStatusAndFlushesOutputFirst) {
   printf("before ");
   plat_run_command("echo child");
   printf(" after");
-  EXPECT_EQ(out.text(), kPlatShell == kShellCmd ? "before child\r\n after" : "before child\n after");
+  EXPECT_EQ(out.text(), "before child\n after");
 }
 
 }  // namespace

@@ -452,14 +452,57 @@ bool plat_os_stdout_is_console() {
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 }
 
+// The code page that "type" in a console shows a file in.
+UINT file_code_page() {
+  UINT console = GetConsoleOutputCP();
+  return console != 0 ? console : GetOEMCP();
+}
+
+// Converts UTF-8 text to the console's OEM code page, each line feed to CR
+// LF; one UTF-8 character never gives more than one byte there, so the
+// text takes at most twice its UTF-8 length.
+long plat_os_file_text(const char *text, size_t n, char *out, size_t size) {
+  if (n > 0x3FFFFFFF) return -1;
+  int length = static_cast<int>(n);
+  int count = n == 0 ? 0 : MultiByteToWideChar(CP_UTF8, 0, text, length, nullptr, 0);
+  if (n > 0 && count <= 0) return -1;
+  std::unique_ptr<wchar_t[]> chars(new (std::nothrow) wchar_t[count > 0 ? count : 1]);
+  if (!chars || (count > 0 && MultiByteToWideChar(CP_UTF8, 0, text, length, chars.get(),
+                                                  count) != count))
+    return -1;
+  const UINT code_page = file_code_page();
+  size_t used = 0;
+  for (int i = 0; i < count; ++i) {
+    char bytes[8] = "\r\n";
+    int made = 2;
+    if (chars[i] >= 0xD800 && chars[i] <= 0xDFFF) {
+      bytes[0] = '?';  // no OEM code page holds a character beyond UTF-16's first plane
+      made = 1;
+      if (chars[i] <= 0xDBFF) ++i;
+    } else if (chars[i] != L'\n') {
+      made = WideCharToMultiByte(code_page, 0, &chars[i], 1, bytes, sizeof bytes, "?", nullptr);
+      if (made <= 0) {
+        bytes[0] = '?';
+        made = 1;
+      }
+    }
+    if (static_cast<size_t>(made) > size - used) return -1;
+    memcpy(out + used, bytes, static_cast<size_t>(made));
+    used += static_cast<size_t>(made);
+  }
+  return static_cast<long>(used);
+}
+
 // Writes UTF-8 text: as wide characters on a console, so that "■" shows
-// as the filled square whatever its code page; as the bytes themselves
-// elsewhere, with line ends as written, as on Linux.
+// as the filled square whatever its code page; elsewhere in the form of a
+// text file here, which "type" and Notepad read with its line ends.
 void plat_os_write_stdout(const char *text, size_t n) {
   if (!plat_os_stdout_is_console()) {
     fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
-    fwrite(text, 1, n, stdout);
+    std::unique_ptr<char[]> form(new (std::nothrow) char[2 * n + 1]);
+    long made = form ? plat_os_file_text(text, n, form.get(), 2 * n + 1) : -1;
+    if (made >= 0) fwrite(form.get(), 1, static_cast<size_t>(made), stdout);
     return;
   }
   fflush(stdout);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,11 @@ struct ArchiveRun : RunSetup {
     make_dir(dir.at("work"));
     write_file(dir.at("work/" + name), bytes);
     pack_file(a, dir.at("in/" + archive), dir.at("work/" + name));
-    shell_output("rm -r '" + dir.at("work") + "'");
+    std::filesystem::remove_all(dir.at("work"));
   }
 };
 
 TEST(ArchiveRun, PackedDiffOfEachKindIsUnpackedAndApplied) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   for (const RealArchiver &a : kRealArchivers) {
     if (!installed(a)) continue;
     SCOPED_TRACE(a.name);
@@ -59,7 +59,6 @@ TEST(ArchiveRun, PackedDiffOfEachKindIsUnpackedAndApplied) {
 // The whole way: a packed list and a packed diff arrive, the new list is
 // made, packed with its comment into dest/NODELIST.ZIP, and moved.
 TEST(ArchiveRun, UnpackApplyPackAndMove) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip, kArj}));
   ArchiveRun s;
   s.write_ini({{"DecompressNodeListsAndDiffs", "1"},
@@ -75,7 +74,7 @@ TEST(ArchiveRun, UnpackApplyPackAndMove) {
   EXPECT_NE(std::string::npos, r.output.find("■ Archiving New Node List...")) << r.output;
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
   std::string archive = s.dir.at("dest/NODELIST.ZIP");
-  EXPECT_EQ(list_of(126, 1996), shell_output("unzip -p '" + archive + "' NODELIST.126"));
+  EXPECT_EQ(list_of(126, 1996), zip_member(archive, "NODELIST.126"));
   EXPECT_NE(std::string::npos,
             shell_output("unzip -z '" + archive + "'").find("Testnet list of the week"));
 }

@@ -241,19 +241,18 @@ INSTANTIATE_TEST_SUITE_P(
 // A packed file is named with its archiver: what it holds shows only when
 // it is unpacked, which --check does not do.
 TEST(CheckPlan, APackedFileIsNamedAndLeftPacked) {
-  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   RunSetup s;
   make_dir(s.dir.at("in"));
   std::string ini = "[Options]\nDecompressNodeListsAndDiffs=1\nPathToLists=in/\n"
                     "PathToDiffs=in/\nTempDirectory=temp/\nNodeListName=NODELIST\n"
-                    "NodeDiffName=NODEDIFF\nNewNodeListName=NODELIST\n" +
+                    "NodeDiffName=NODEDIFF\nNewNodeListName=NODELIST\n"
+                    "[Archivers]\n1=ZIP\n" +  // only the archiver whose programs are here
                     example_archivers();
   write_file(s.dir.at("razozaz.ini"), ini);
   write_file(s.temp("NODELIST.119"), list_of(119, 1996));
   write_file(s.dir.at("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
-  std::string zip = "cd " + s.dir.path() + " && zip -q -j in/NODEDIFF.Z26 NODEDIFF.126";
-  ASSERT_EQ(0, system(zip.c_str()));
+  pack_file(kZip, s.dir.at("in/NODEDIFF.Z26"), s.dir.at("NODEDIFF.126"));
   RunResult check = s.run({"--check"});
   EXPECT_EQ(0, check.exit_code) << check.output;
   EXPECT_NE(std::string::npos,

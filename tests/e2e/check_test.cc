@@ -57,6 +57,7 @@ const char kExampleSettings[] =
 // The example setup is clean; checking it unpacks, applies, moves and
 // clears away nothing, not even a file a killed run left.
 TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
+  SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
   RunSetup s;
   std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
   write_file(s.dir.at("razozaz.ini"), read_file(examples + "razozaz.ini"));
@@ -107,7 +108,9 @@ TEST_P(CheckMistake, IsReportedAsOneLineNamingTheKey) {
   EXPECT_NE(std::string::npos, r.output.find("\n■ 1 problem found in the settings.\n"))
       << r.output;
   // A run with the same settings stops before any file is touched, with the
-  // same line.
+  // same line; a missing archiver program is the one mistake a run does not
+  // stop for, since only an archive of that archiver needs it.
+  if (std::string(c.name).find("program_missing") != std::string::npos) return;
   write_file(s.temp("NODELIST.119"), list_of(119, 1996));
   write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
   RunResult run = s.run();
@@ -213,6 +216,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature +
                         "AS4=4\nUncompress=unzip -o ^s -d ^d\"\n",
                     "■ Setting Uncompress of archiver ZIP leaves a quote open."},
+        MistakeCase{"unpacking_program_missing",
+                    {{"DecompressNodeListsAndDiffs", "1"}, {"PathToLists", "temp/"}, {"PathToDiffs", "temp/"}},
+                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature +
+                        "AS4=4\nUncompress=no-such-unpacker -x ^s ^d\nCompress=no-such-packer ^d ^s\n",
+                    "■ Setting Uncompress of archiver ZIP runs no-such-unpacker, which is found "
+                    "neither as given nor on PATH."},
+        MistakeCase{"packing_program_missing_in_a_quoted_directory",
+                    {{"ArchiveNewNodeList", "1"}, {"NNLArchiver", "1"}},
+                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature +
+                        "AS4=4\nUncompress=no-such-unpacker ^s ^d\n"
+                        "Compress=\"no such dir/pack\" ^d ^s\n",
+                    "■ Setting Compress of archiver ZIP runs no such dir/pack, which is found "
+                    "neither as given nor on PATH."},
         MistakeCase{"packing_archiver_without_definition",
                     {{"ArchiveNewNodeList", "1"}, {"NNLArchiver", "4"}},
                     "",

@@ -21,11 +21,22 @@ struct DemoWeek {
   const char *says;       // a line the run prints
 };
 
+// A line of the run as it names the example's TempDirectory: "temp/", or
+// ".\temp\" in the Windows example.
+std::string as_shown(const std::string &says) {
+#if defined(_WIN32)
+  std::string line = says;
+  for (size_t at; (at = line.find("temp/")) != std::string::npos;) line.replace(at, 5, ".\\temp\\");
+  return line;
+#else
+  return says;
+#endif
+}
+
 // Runs the demo's six weeks in one scratch setup: each week's files
 // arrive, razozaz runs, and the installed list, its archive and what is
 // left in temp/ are checked.
 TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
-  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string weekly = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/";
   const DemoWeek weeks[] = {
@@ -42,29 +53,22 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
        "■ Full node list nodelist/NODELIST.032 installed.\n"},
   };
   RunSetup s;
-  write_file(s.dir.at("razozaz.ini"),
-             read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/examples/razozaz.ini"));
+  write_file(s.dir.at("razozaz.ini"), read_file(example_ini_path()));
   make_dir(s.dir.at("nodelist"));
   make_dir(s.dir.at("incoming"));
   for (const DemoWeek &w : weeks) {
     SCOPED_TRACE(w.what);
     for (const char *name : w.arrive)
       write_file(s.dir.at(std::string("incoming/") + name), read_file(weekly + name));
-    if (w.packed[0]) {
-      std::string zip = "zip -j -q -X " + s.dir.at(std::string("incoming/") + w.as) + " " +
-                        weekly + w.packed;
-      ASSERT_EQ(0, system(zip.c_str()));
-    }
+    if (w.packed[0]) pack_file(kZip, s.dir.at(std::string("incoming/") + w.as), weekly + w.packed);
     RunResult r = s.run();
     EXPECT_EQ(w.exit_code, r.exit_code) << r.output;
-    EXPECT_NE(std::string::npos, r.output.find(w.says)) << r.output;
+    EXPECT_NE(std::string::npos, r.output.find(as_shown(w.says))) << r.output;
     std::string installed = s.dir.at(std::string("nodelist/") + w.installed);
     EXPECT_EQ(std::vector<std::string>({w.installed, "NODELIST.ZIP"}),
               names_in(s.dir.at("nodelist")));
-    std::string member = "unzip -p " + s.dir.at("nodelist/NODELIST.ZIP") + " " + w.installed +
-                         " > " + s.dir.at("member");
-    ASSERT_EQ(0, system(member.c_str()));
-    EXPECT_EQ(read_file(installed), read_file(s.dir.at("member")));
+    EXPECT_EQ(std::string(w.installed) + "\n", zip_names(s.dir.at("nodelist/NODELIST.ZIP")));
+    EXPECT_EQ(read_file(installed), zip_member(s.dir.at("nodelist/NODELIST.ZIP"), w.installed));
     // The lock file stays for the next run.
     EXPECT_EQ(std::vector<std::string>{"razozaz.lck"}, names_in(s.dir.at("temp")));
   }

@@ -145,7 +145,7 @@ class Season : public testing::TestWithParam<Naming> {
  protected:
   // Lays out the example setup, its razozaz.ini with the network's names.
   void SetUp() override {
-    std::string ini = read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/examples/razozaz.ini");
+    std::string ini = read_file(example_ini_path());
     const Naming &n = GetParam();
     set_key(&ini, "NodeListName", n.list_base);
     set_key(&ini, "NodeDiffName", n.diff_base);
@@ -176,9 +176,7 @@ class Season : public testing::TestWithParam<Naming> {
     write_file(s_.dir.at("packing/" + name), bytes);
     // What arrives replaces a file of its name, as a mailer replaces it.
     std::filesystem::remove(s_.dir.at("incoming/" + packed_name));
-    std::string zip = "zip -j -q -X " + s_.dir.at("incoming/" + packed_name) + " " +
-                      s_.dir.at("packing/" + name);
-    ASSERT_EQ(0, system(zip.c_str()));
+    pack_file(kZip, s_.dir.at("incoming/" + packed_name), s_.dir.at("packing/" + name));
     incoming_[packed_name] = read_file(s_.dir.at("incoming/" + packed_name));
   }
 
@@ -200,13 +198,9 @@ class Season : public testing::TestWithParam<Naming> {
     EXPECT_TRUE(installed.bytes == read_file(s_.dir.at("nodelist/" + list_name)))
         << "nodelist/" << list_name << " is not the list of day " << installed.date.day
         << " of " << installed.date.year;
-    std::string member = s_.dir.at("member");
-    std::string listing = "unzip -Z1 " + s_.dir.at(archive_) + " > " + member;
-    ASSERT_EQ(0, system(listing.c_str()));
-    EXPECT_EQ(list_name + "\n", read_file(member));
-    std::string unpack = "unzip -p " + s_.dir.at(archive_) + " > " + member;
-    ASSERT_EQ(0, system(unpack.c_str()));
-    EXPECT_TRUE(installed.bytes == read_file(member)) << "the archive holds another list";
+    EXPECT_EQ(list_name + "\n", zip_names(s_.dir.at(archive_)));
+    EXPECT_TRUE(installed.bytes == zip_member(s_.dir.at(archive_), list_name))
+        << "the archive holds another list";
     for (const std::string &name : names_in(s_.dir.at("temp"))) {
       EXPECT_NE('.', name[0]) << "left in temp/: " << name;
       if (name == "razozaz.lck") continue;  // the lock file stays for the next run
@@ -225,7 +219,6 @@ class Season : public testing::TestWithParam<Naming> {
 };
 
 TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
-  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const Naming &n = GetParam();
   Network net;

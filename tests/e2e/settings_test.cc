@@ -71,7 +71,6 @@ TEST(Settings, AListThatEndsWithItsEndMarkShows100Percent) {
 // stage reads its archivers from it too, and its relative directories are
 // those beside it, not those of the current directory.
 TEST(Settings, ConfigFromAnotherDirectoryServesEveryStage) {
-  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   RunSetup s;
   s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"}});
@@ -80,8 +79,8 @@ TEST(Settings, ConfigFromAnotherDirectoryServesEveryStage) {
   ASSERT_EQ(0, remove(s.dir.at("razozaz.ini").c_str()));
   write_file(s.dir.at("conf/temp/NODELIST.119"), list_of(119, 1996));
   write_file(s.dir.at("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
-  ASSERT_EQ("", shell_output("cd '" + s.dir.path() +
-                             "' && zip -q -j conf/in/NODEDIFF.Z26 NODEDIFF.126 && rm NODEDIFF.126"));
+  pack_file(kZip, s.dir.at("conf/in/NODEDIFF.Z26"), s.dir.at("NODEDIFF.126"));
+  ASSERT_EQ(0, remove(s.dir.at("NODEDIFF.126").c_str()));
   RunResult r = s.run({"-c", "conf/weekly.ini"});
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_EQ(banner_text() + "■ Extracting Node Lists and Node Diffs...\n" +

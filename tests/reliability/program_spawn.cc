@@ -6,6 +6,7 @@
 
 #include "emulator.h"
 #include "faults.h"
+#include "file_text.h"
 #include "scratch.h"
 
 // Starts the binary, through the emulator of a cross build, with the
@@ -30,7 +31,7 @@ Spawned spawn_faulty(const std::string &dir, const std::string &fault,
 SpawnEnd wait_spawned(const Spawned &run) {
   if (run.process.id < 0) return {-1, 0, {}};
   ProcessEnd end = wait_process(run.process);
-  std::string output = read_file(run.output_path);
+  std::string output = text_from_file_form(read_file(run.output_path));
   std::remove(run.output_path.c_str());
   return {end.exit_code, end.signal, output};
 }

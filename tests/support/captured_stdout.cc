@@ -1,5 +1,7 @@
 #include "captured_stdout.h"
 
+#include "file_text.h"
+
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
@@ -26,8 +28,11 @@ CapturedStdout::CapturedStdout() : path_(dir_.at("stdout")) {
 // Puts standard output back, if text() has not.
 CapturedStdout::~CapturedStdout() { restore(); }
 
+// Puts standard output back and reads the file as text.
+std::string CapturedStdout::text() { return text_from_file_form(bytes()); }
+
 // Puts standard output back and reads the file.
-std::string CapturedStdout::text() {
+std::string CapturedStdout::bytes() {
   restore();
   return read_file(path_);
 }

@@ -15,8 +15,12 @@ class CapturedStdout {
   CapturedStdout(const CapturedStdout &) = delete;
   CapturedStdout &operator=(const CapturedStdout &) = delete;
 
-  // Puts standard output back and returns what was written to it.
+  // Puts standard output back and returns what was written to it, as
+  // UTF-8 text with line feeds (text_from_file_form).
   std::string text();
+
+  // Puts standard output back and returns the bytes written to it.
+  std::string bytes();
 
  private:
   void restore();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -110,10 +111,21 @@ Process start_process(const std::vector<std::string> &argv, const std::string &d
   startup.hStdOutput = out;
   startup.hStdError = out;
   PROCESS_INFORMATION child;
-  bool started = in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE &&
-                 CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
-                                CREATE_UNICODE_ENVIRONMENT, &env[0], wide(dir).c_str(), &startup,
-                                &child);
+  // Under wine a start can fail for a moment while many programs start at
+  // once, or the program was just linked; such a start is tried again.
+  bool started = false;
+  for (int attempt = 0; attempt < 50 && !started && in != INVALID_HANDLE_VALUE &&
+                        out != INVALID_HANDLE_VALUE;
+       ++attempt) {
+    if (attempt > 0) {
+      fprintf(stderr, "start of %s failed with error %lu; trying again\n", argv[0].c_str(),
+              GetLastError());
+      Sleep(100);
+    }
+    started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
+                             CREATE_UNICODE_ENVIRONMENT, &env[0], wide(dir).c_str(), &startup,
+                             &child) != 0;
+  }
   if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (!started) return {-1};

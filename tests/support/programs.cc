@@ -1,21 +1,9 @@
 #include "programs.h"
 
-#include <unistd.h>
+#include "program_search.h"
 
-#include <cstdlib>
-#include <sstream>
-
-// Looks for an executable file of that name in every directory of PATH.
-bool have_program(const std::string &name) {
-  const char *path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
+// Looks for the program as the command interpreter would.
+bool have_program(const std::string &name) { return plat_find_program(name.c_str()); }
 
 // Appends word to the list after separator, unless the list holds it.
 static void add_word(std::string *list, const std::string &word, const std::string &separator) {
@@ -33,5 +21,10 @@ std::string missing_programs(const std::vector<NeededProgram> &needed) {
     add_word(&packages, n.package, " ");
   }
   if (programs.empty()) return "";
+#if defined(_WIN32)
+  return programs + " not found on PATH (" + packages +
+         "); .ci/run puts 7za.exe into build/tools/win64, on wine's PATH";
+#else
   return programs + " not installed: apt-get install " + packages;
+#endif
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "emulator.h"
+#include "file_text.h"
 #include "process.h"
 #include "scratch.h"
 
@@ -21,7 +22,7 @@ RunResult run_razozaz(const std::string &dir, const std::vector<std::string> &ar
     return {-1, {}};
   }
   ProcessEnd end = wait_process(p);
-  std::string output = read_file(out_path);
+  std::string output = text_from_file_form(read_file(out_path));
   std::remove(out_path.c_str());
   return {end.exit_code, output};
 }

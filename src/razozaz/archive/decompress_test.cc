@@ -58,7 +58,6 @@ TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
 // that a newer plain file has: in whichever order they arrived, the one
 // that arrived last is what the temp directory holds.
 TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string newer = ";A Testnet nodediff, sent again\r\nC1\r\n";
   for (bool archive_first : {true, false}) {
@@ -92,7 +91,6 @@ TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
 // Each real archiver unpacks into temp/ and, with an empty temp directory
 // setting, into the current directory; the archive itself is not copied.
 TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   for (const RealArchiver &a : kRealArchivers) {
     if (!installed(a)) continue;
     for (std::string temp_dir : {"temp/", ""}) {
@@ -103,14 +101,15 @@ TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
       EXPECT_EQ(diff, read_file(temp_dir + "NODEDIFF.012"));
       EXPECT_FALSE(file_exists(temp_dir + "NODEDIFF.A12"));
       EXPECT_TRUE(file_exists("incoming/NODEDIFF.A12"));
-      shell_output("rm -f incoming/* temp/* NODEDIFF.012");
+      for (const char *d : {"incoming", "temp"})
+        for (const auto &e : std::filesystem::directory_iterator(d)) std::filesystem::remove(e);
+      std::filesystem::remove("NODEDIFF.012");
     }
   }
   SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
 }
 
 TEST_F(DecompressTest, ArchiveInTheTempDirectoryIsUnpackedInPlace) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   set_setting(CI.PathToLists, "temp/");
   set_setting(CI.PathToDiffs, "temp/");
@@ -142,7 +141,6 @@ TEST_F(DecompressTest, TemplateWithoutAPlaceholderRunsAndCopiesNothing) {
 }
 
 TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n");
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
@@ -154,7 +152,6 @@ TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
 // A found name that the shell would read as commands reaches the archiver
 // as one argument: the archive is unpacked and nothing else runs.
 TEST_F(DecompressTest, FoundNameCannotRunACommand) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const char *names[] = {"NODEDIFF.a12;touch HACKED", "NODEDIFF.$(touch HACKED)",
                          "NODEDIFF.`touch HACKED`", "NODEDIFF.a12'; touch 'HACKED"};
@@ -174,7 +171,6 @@ TEST_F(DecompressTest, FoundNameCannotRunACommand) {
 }
 
 TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string deep(230, 'd');
   make_dir(deep);
@@ -192,7 +188,6 @@ TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
 }
 
 TEST_F(DecompressTest, WithoutTheSettingsFileEveryFileIsCopied) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
   ASSERT_EQ(0, remove("razozaz.ini"));

@@ -46,7 +46,7 @@ class PackTest : public ArchiveTest {
 // Each real archiver packs the newest list, and adds the comment where it
 // has a "Comment" command: the archive really holds both.
 TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
+  SKIP_ON_WINDOWS("7-Zip gives a ZIP archive no comment, and makes no ARC or ARJ archive");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_file("comment.txt", "Testnet weekly list\n");
   set_setting(CI.NNLCommentFile, "comment.txt");
@@ -64,7 +64,7 @@ TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
     EXPECT_EQ(has_comment, listing.find("Testnet weekly list") != std::string::npos)
         << listing;
   }
-  EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
+  EXPECT_EQ(new_list, zip_member("out/NODELIST.ZIP", "NODELIST.012"));
   EXPECT_EQ("Testnet weekly list\n",
             shell_output("unzip -z out/NODELIST.ZIP").substr(
                 strlen("Archive:  out/NODELIST.ZIP\n")));
@@ -72,7 +72,6 @@ TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
 }
 
 TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string old_archive = put_old_archive();
   CI.DeleteNNLArchiveIfExists = 2;
@@ -84,13 +83,12 @@ TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
   EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
   CI.DeleteNNLArchiveIfExists = 1;
   EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
-  std::string listing = shell_output("unzip -l out/NODELIST.ZIP");
+  std::string listing = zip_listing("out/NODELIST.ZIP");
   EXPECT_NE(std::string::npos, listing.find("NODELIST.012")) << listing;
   EXPECT_EQ(std::string::npos, listing.find("OLD.TXT")) << listing;
 }
 
 TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string old_archive = put_old_archive();
   ASSERT_EQ(0, remove("temp/NODELIST.005"));
@@ -107,7 +105,6 @@ TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
 // A definition that cannot make the archive runs nothing and keeps the
 // archive that is there.
 TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   struct Case {
     const char *what;
@@ -138,21 +135,19 @@ TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
 // With entries 1, 2 and 4, number 4 still packs, though identification
 // never reaches it.
 TEST_F(PackTest, EntryBehindAGapStillPacks) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ARC\n2=ARJ\n4=ZIP\n");
   CI.NNLArchiver = 4;
   EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
-  EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
+  EXPECT_EQ(new_list, zip_member("out/NODELIST.ZIP", "NODELIST.012"));
 }
 
 TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
-  write_archive_ini("[Archivers]\n1=ZIPNOTE\n[ZIPNOTE]\nCompress=zip -j -q ^d ^s\n"
-            "Comment=touch commented.flag ^d ^s\n");
+  write_archive_ini(std::string("[Archivers]\n1=ZIPNOTE\n[ZIPNOTE]\nCompress=") + kZipCompress +
+                    "\nComment=" + kFlagCommand + "\n");
   EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
-  EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
+  EXPECT_EQ(new_list, zip_member("out/NODELIST.ZIP", "NODELIST.012"));
   EXPECT_FALSE(file_exists("commented.flag"));
   set_setting(CI.NNLCommentFile, "comment.txt");
   EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));

@@ -5,6 +5,7 @@
 #include "config_info.h"
 #include "console.h"
 #include "krvini.h"
+#include "program_search.h"
 #include "template.h"
 #include "text.h"
 
@@ -71,6 +72,26 @@ void check_templates(const char *archiver, CheckReport *report) {
   }
 }
 
+// Reports a template the run would use whose program the command
+// interpreter would not find: the run would then learn it only from the
+// interpreter's refusal, week after week.
+void check_program(const char *archiver, const char *key, CheckReport *report) {
+  // A run does not stop for it: only an archive of that archiver needs the
+  // program, and its unpacking then fails with a line of its own.
+  if (report->quiet) return;
+  char command[kTextSize];
+  if (GetConfigString(archiver, key, command, sizeof command) != kKrvOk) return;
+  char program[kTextSize];
+  if (!plat_command_program(kPlatShell, command, program, sizeof program) ||
+      strstr(program, kSourceMark) != nullptr || strstr(program, kDestinationMark) != nullptr ||
+      plat_find_program(program))
+    return;
+  check_problem(report,
+                "Setting %s of archiver %s runs %s, which is found neither as given nor on "
+                "PATH.",
+                key, archiver, program);
+}
+
 // Checks the definition that entry number of section Archivers names.
 void check_definition(int number, const char *archiver, CheckReport *report) {
   check_note(report, "Archiver %d=%s", number, archiver);
@@ -82,6 +103,7 @@ void check_definition(int number, const char *archiver, CheckReport *report) {
   }
   check_signature(archiver, report);
   check_templates(archiver, report);
+  if (flag_on(CI.DecompressNodeListsAndDiffs)) check_program(archiver, "Uncompress", report);
 }
 
 // Tells whether the definition holds the template key.
@@ -104,6 +126,8 @@ void check_packing_archiver(CheckReport *report) {
   if (!has_template(archiver, "Compress"))
     check_problem(report, "Setting NNLArchiver names archiver %s, which has no Compress.",
                   archiver);
+  check_program(archiver, "Compress", report);
+  if (CI.NNLCommentFile[0] != '\0') check_program(archiver, "Comment", report);
   if (CI.NNLCommentFile[0] != '\0' && !has_template(archiver, "Comment"))
     check_problem(report,
                   "Setting NNLArchiver names archiver %s, which has no Comment for "

@@ -1,0 +1,125 @@
+#include "program_search.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "disk.h"
+#include "path_size.h"
+#include "text.h"
+
+namespace {
+
+// Tells whether c ends an unquoted first word.
+bool ends_word(char c) { return c == '\0' || strchr(" \t&|<>;()", c) != nullptr; }
+
+// Tells whether a regular file of exactly that name exists.
+bool regular_file(const char *path) {
+  PlatFileInfo info;
+  return plat_disk.path_info(path, true, &info) == 0 && info.is_regular;
+}
+
+// Tells whether name holds a directory part, so that no search applies.
+bool has_directory(PlatShellKind shell, const char *name) {
+  return strchr(name, '/') != nullptr ||
+         (shell == kShellCmd && (strchr(name, '\\') != nullptr || strchr(name, ':') != nullptr));
+}
+
+// Tells whether the last part of name has an extension.
+bool has_extension(const char *name) {
+  const char *last = name;
+  for (const char *p = name; *p != '\0'; ++p)
+    if (*p == '/' || *p == '\\' || *p == ':') last = p + 1;
+  return strchr(last, '.') != nullptr;
+}
+
+// Tells whether the program is at path: as it stands, and on cmd.exe, for
+// a name without extension, with each extension of the list.
+bool found_at(PlatShellKind shell, const char *path, const char *extensions) {
+  if (shell != kShellCmd) return regular_file(path);
+  if (has_extension(path) && regular_file(path)) return true;
+  if (has_extension(path)) return false;
+  const char *ext = extensions != nullptr && extensions[0] != '\0' ? extensions
+                                                                   : ".COM;.EXE;.BAT;.CMD";
+  while (*ext != '\0') {
+    size_t n = strcspn(ext, ";");
+    char candidate[kPlatPathSize];
+    if (n > 0 && format_text(candidate, sizeof candidate, "%s%.*s", path, static_cast<int>(n),
+                             ext) &&
+        regular_file(candidate))
+      return true;
+    ext += n + (ext[n] == ';' ? 1 : 0);
+  }
+  return false;
+}
+
+}  // namespace
+
+// Takes the quoted or plain first word of command.
+bool plat_command_program(PlatShellKind shell, const char *command, char *out, size_t size) {
+  const char *p = command;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (shell == kShellCmd && *p == '@') ++p;
+  size_t n;
+  if (*p == '"' || (shell != kShellCmd && *p == '\'')) {
+    const char *close = strchr(p + 1, *p);
+    ++p;
+    n = close != nullptr ? static_cast<size_t>(close - p) : strlen(p);
+  } else {
+    n = 0;
+    while (!ends_word(p[n])) ++n;
+  }
+  if (n == 0 || n >= size) return false;
+  memcpy(out, p, n);
+  out[n] = '\0';
+  return true;
+}
+
+// The commands each interpreter runs without a program file.
+bool plat_shell_builtin(PlatShellKind shell, const char *name) {
+  static const char *const kCmd[] = {"assoc", "call", "cd", "chdir", "cls", "copy", "del",
+                                     "dir", "echo", "erase", "exit", "for", "if", "md",
+                                     "mkdir", "move", "popd", "pushd", "rd", "rem", "ren",
+                                     "rename", "rmdir", "set", "start", "type", "ver"};
+  static const char *const kPosix[] = {":",    ".",    "[",    "cd",    "command", "echo",
+                                       "eval", "exec", "exit", "export", "false",  "for",
+                                       "if",   "printf", "read", "set",  "test",   "true",
+                                       "umask"};
+  if (shell == kShellCmd) {
+    for (const char *b : kCmd)
+      if (equal_nocase(b, name)) return true;
+    return false;
+  }
+  for (const char *b : kPosix)
+    if (strcmp(b, name) == 0) return true;
+  return false;
+}
+
+// Looks for name as given, or in the current directory (cmd.exe) and the
+// directories of the PATH list.
+bool plat_find_program_in(PlatShellKind shell, const char *name, const char *path_list,
+                          const char *extensions) {
+  if (name[0] == '\0') return false;
+  if (has_directory(shell, name)) return found_at(shell, name, extensions);
+  if (shell == kShellCmd && found_at(shell, name, extensions)) return true;
+  const char separator = shell == kShellCmd ? ';' : ':';
+  const char *dir = path_list != nullptr ? path_list : "";
+  while (*dir != '\0') {
+    size_t n = strcspn(dir, shell == kShellCmd ? ";" : ":");
+    char candidate[kPlatPathSize];
+    bool ends_with_separator = n > 0 && (dir[n - 1] == '/' || dir[n - 1] == '\\');
+    if (n == 0 ? found_at(shell, name, extensions)
+               : format_text(candidate, sizeof candidate, "%.*s%s%s", static_cast<int>(n), dir,
+                             ends_with_separator ? "" : (shell == kShellCmd ? "\\" : "/"),
+                             name) &&
+                     found_at(shell, candidate, extensions))
+      return true;
+    dir += n + (dir[n] == separator ? 1 : 0);
+  }
+  return false;
+}
+
+// Finds name for the interpreter here.
+bool plat_find_program(const char *name) {
+  return plat_shell_builtin(kPlatShell, name) ||
+         plat_find_program_in(kPlatShell, name, getenv("PATH"), getenv("PATHEXT"));
+}

@@ -1,0 +1,80 @@
+#include "program_search.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scratch.h"
+
+namespace {
+
+TEST(CommandProgramTest, TakesTheQuotedOrPlainFirstWord) {
+  struct Case {
+    PlatShellKind shell;
+    const char *command;
+    const char *program;  // null: no word
+  };
+  const std::vector<Case> cases = {
+      {kShellPosix, "unzip -o -j ^s -d ^d.", "unzip"},
+      {kShellPosix, "  zip -z -q ^d < ^s", "zip"},
+      {kShellPosix, "zip>log ^d ^s", "zip"},
+      {kShellPosix, "'/opt/my tools/arc' a ^d ^s", "/opt/my tools/arc"},
+      {kShellCmd, "\"C:\\Program Files\\7-Zip\\7z.exe\" e -y ^s", "C:\\Program Files\\7-Zip\\7z.exe"},
+      {kShellCmd, "@7za.exe x ^s", "7za.exe"},
+      {kShellCmd, "copy /y ^s ^d >NUL", "copy"},
+      {kShellPosix, "   ", nullptr},
+      {kShellPosix, "", nullptr},
+  };
+  for (const Case &c : cases) {
+    char out[64] = "junk";
+    EXPECT_EQ(plat_command_program(c.shell, c.command, out, sizeof out), c.program != nullptr)
+        << c.command;
+    if (c.program != nullptr) {
+      EXPECT_STREQ(out, c.program) << c.command;
+    }
+  }
+  char small[4];
+  EXPECT_FALSE(plat_command_program(kShellPosix, "unzip ^s", small, sizeof small));
+}
+
+TEST(FindProgramTest, AsGivenOnPathAndWithItsExtensions) {
+  ScratchDir dir;
+  make_dir(dir.at("bin"));
+  make_dir(dir.at("my tools"));
+  write_file(dir.at("bin/packer"), "");
+  write_file(dir.at("bin/7za.EXE"), "");
+  write_file(dir.at("my tools/arc.EXE"), "");
+  make_dir(dir.at("bin/adir"));
+  const std::string path = "/nowhere:" + dir.at("bin");
+  const std::string cmd_path = "C:/nowhere;" + dir.at("bin") + "/";
+  if (kPlatShell == kShellPosix) {  // a Windows path holds the ':' that parts a POSIX PATH
+    EXPECT_TRUE(plat_find_program_in(kShellPosix, "packer", path.c_str(), nullptr));
+    EXPECT_FALSE(plat_find_program_in(kShellPosix, "packer", "/nowhere", nullptr));
+    EXPECT_FALSE(plat_find_program_in(kShellPosix, "packer", nullptr, nullptr));
+    EXPECT_FALSE(plat_find_program_in(kShellPosix, "adir", path.c_str(), nullptr));
+    EXPECT_FALSE(plat_find_program_in(kShellPosix, "", path.c_str(), nullptr));
+    EXPECT_TRUE(plat_find_program_in(kShellPosix, dir.at("my tools/arc.EXE").c_str(), "", nullptr));
+    EXPECT_FALSE(plat_find_program_in(kShellPosix, dir.at("my tools/arc").c_str(), "", nullptr));
+  }
+  // cmd.exe: a name without extension is tried with each of PATHEXT.
+  EXPECT_TRUE(plat_find_program_in(kShellCmd, "7za", cmd_path.c_str(), ".COM;.EXE"));
+  EXPECT_TRUE(plat_find_program_in(kShellCmd, "7za.EXE", cmd_path.c_str(), nullptr));
+  EXPECT_FALSE(plat_find_program_in(kShellCmd, "7za", cmd_path.c_str(), ".COM;.BAT"));
+  EXPECT_TRUE(plat_find_program_in(kShellCmd, dir.at("my tools/arc").c_str(), "", nullptr));
+  EXPECT_FALSE(plat_find_program_in(kShellCmd, "packer", "", nullptr));
+}
+
+TEST(FindProgramTest, CmdLooksInTheCurrentDirectoryFirstAndKnowsItsBuiltins) {
+  ScratchDir dir;
+  dir.enter();
+  write_file("7za.EXE", "");  // the default PATHEXT is in capitals
+  EXPECT_TRUE(plat_find_program_in(kShellCmd, "7za", "", nullptr));
+  EXPECT_FALSE(plat_find_program_in(kShellPosix, "7za.EXE", "/nowhere", nullptr));
+  EXPECT_TRUE(plat_shell_builtin(kShellCmd, "COPY"));
+  EXPECT_TRUE(plat_shell_builtin(kShellPosix, "exit"));
+  EXPECT_FALSE(plat_shell_builtin(kShellPosix, "EXIT"));
+  EXPECT_FALSE(plat_shell_builtin(kShellCmd, "7za"));
+}
+
+}  // namespace
