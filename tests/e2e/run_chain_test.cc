@@ -1,6 +1,9 @@
 // Whole runs: the starting list, the weekly chain and the exit codes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "case_name.h"
 #include "run_fixture.h"
 
@@ -106,6 +109,27 @@ TEST(RunChain, WeeksDiffForAnotherListIsWrongAndForAnOlderOneStale) {
     EXPECT_EQ(banner_text() + c.output, r.output);
     EXPECT_EQ(list_of(119, 1996), read_file(s.temp("NODELIST.119")));
   }
+}
+
+// The installed day's list issued again, arriving later, is installed as
+// the network's current issue, and the run's last line says so.
+TEST(RunChain, AReissueArrivingLaterIsInstalledAndSummed) {
+  RunSetup s;
+  s.write_ini({{"MoveNNL", "1"}, {"OverwriteExisting", "1"}});
+  write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
+  std::filesystem::last_write_time(s.dir.at("dest/NODELIST.119"),
+                                   std::filesystem::file_time_type::clock::now() -
+                                       std::chrono::hours(24));
+  const std::string again = make_nodelist(119, 1996, {",7,Reissued,Marrowick_TW,X,-,300,CM"});
+  write_file(s.temp("NODELIST.119"), again);
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_EQ(banner_text() + "■ Moving nodelist...done.\n"
+                            "■ Re-issued node list dest/NODELIST.119 installed.\n"
+                            "■ Installed dest/NODELIST.119, day 119 of 1996, CRC " +
+                header_crc(again) + ".\n",
+            r.output);
+  EXPECT_EQ(again, read_file(s.dir.at("dest/NODELIST.119")));
 }
 
 struct YearEndCase {
