@@ -218,7 +218,6 @@ void finish(const Survey &survey, const ConfigInfo &settings, const ChainEnd &en
   plan->missing.clear();
   if (!end.open) find_missing(survey, settings, end, applied, plan);
   plan->install = kInstallNothing;
-  plan->full = -1;
   const SurveyFile *start = start_file(survey, *plan);
   if (!plan->steps.empty()) {
     plan->install = kInstallMade;
@@ -226,10 +225,8 @@ void finish(const Survey &survey, const ConfigInfo &settings, const ChainEnd &en
     bool newer = !survey.have_installed ||
                  compare_dates(start->file.date, survey.installed.file.date) > 0;
     bool reissue = !newer && may_follow(*start, survey.installed);
-    if (start->crc == kCrcGood && (newer || reissue)) {
+    if (start->crc == kCrcGood && (newer || reissue))
       plan->install = newer ? kInstallFull : kInstallReissue;
-      plan->full = plan->start;
-    }
   }
   plan->exit_code = exit_code_of(*plan);
 }
@@ -257,7 +254,6 @@ Plan make_plan(const Survey &survey, const ConfigInfo &settings, bool unpack_fai
   Plan plan{};
   plan.start = kStartNone;
   plan.blocked_diff = -1;
-  plan.full = -1;
   plan.unpack_failed = unpack_failed;
   std::vector<int> candidates;
   sort_lists(survey, &candidates, &plan);

@@ -56,8 +56,7 @@ struct Plan {
   std::vector<int> steps;    // indexes of survey.diffs, in order
   bool chain_open;           // what the last step makes shows only once made
   int blocked_diff;          // the next diff, which cannot be read; -1: none
-  PlanInstall install;
-  int full;                  // the list to install for kInstallFull/kInstallReissue
+  PlanInstall install;       // kInstallFull and kInstallReissue install the start
   std::vector<AsideList> aside;
   std::vector<MissingDiff> missing;
   bool unpack_failed;
