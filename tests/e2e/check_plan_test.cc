@@ -267,7 +267,8 @@ TEST(CheckPlan, APackedFileIsNamedAndLeftPacked) {
 // names the file and ends with 10.
 TEST(CheckPlan, ABrokenArchiveIsForeseenAndTheRunEndsWithTen) {
   SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
-  SKIP_IF_MISSING(missing_archivers({kZip}));
+  // --check looks for the programs of every archiver the settings name.
+  SKIP_IF_MISSING(missing_archivers({kZip, kArj}));
   RunSetup s;
   make_dir(s.dir.at("in"));
   s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"}});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_test_support.h"
 #include "run_binary.h"
 #include "scratch.h"
 
@@ -91,6 +92,8 @@ std::string check_call(const std::vector<std::string> &call) {
 // One line a network, each with a settings file of its own, started only
 // with options razozaz takes.
 TEST(ExampleCrontab, EachLineRunsRazozazForOneNetwork) {
+  // --check on the example settings looks for the programs of its archivers.
+  SKIP_IF_MISSING(missing_archivers({kZip, kArj}));
   std::set<std::string> settings_files;
   std::vector<std::string> lines = content_lines(kExamples + "crontab");
   ASSERT_LE(2u, lines.size());
@@ -111,6 +114,8 @@ TEST(ExampleCrontab, EachLineRunsRazozazForOneNetwork) {
 // The timer starts the service of its own name, which runs razozaz for the
 // network of its instance name.
 TEST(ExampleSystemdUnits, TheTimerStartsTheServiceThatRunsRazozaz) {
+  // --check on the example settings looks for the programs of its archivers.
+  SKIP_IF_MISSING(missing_archivers({kZip, kArj}));
   std::string timer = read_file(kExamples + "razozaz@.timer");
   EXPECT_NE(std::string::npos, timer.find("\n[Timer]\nOnCalendar="));
   EXPECT_NE(std::string::npos, timer.find("\n[Install]\nWantedBy=timers.target\n"));
