@@ -534,13 +534,19 @@ bool pass_output(HANDLE in, const PlatRunLimits &limits, size_t *passed, bool *c
     DWORD got = 0;
     DWORD want = waiting < sizeof block ? waiting : static_cast<DWORD>(sizeof block);
     if (!ReadFile(in, block, want, &got, nullptr) || got == 0) return false;
+    waiting -= got;
+    // The command's lines end in CR LF; what it prints is passed on as
+    // text, whose own form puts the CR back where the output needs it.
+    DWORD kept = 0;
+    for (DWORD i = 0; i < got; ++i)
+      if (block[i] != '\r' || i + 1 >= got || block[i + 1] != '\n') block[kept++] = block[i];
+    got = kept;
     size_t room = limits.output_cap - *passed;
     if (got > room) *cut = true;
     size_t take = got < room ? got : room;
     if (take > 0 && limits.sink != nullptr) limits.sink(block, take);
     else if (take > 0) plat_os_write_stdout(block, take);
     *passed += take;
-    waiting -= got;
   }
   return true;
 }

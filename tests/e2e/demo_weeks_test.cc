@@ -21,12 +21,15 @@ struct DemoWeek {
   const char *says;       // a line the run prints
 };
 
-// A line of the run as it names the example's TempDirectory: "temp/", or
-// ".\temp\" in the Windows example.
+// A line of the run as it names the example's TempDirectory and MoveTo:
+// "temp/" and "nodelist/", or ".\temp\" and ".\nodelist\" in the
+// Windows example.
 std::string as_shown(const std::string &says) {
 #if defined(_WIN32)
   std::string line = says;
   for (size_t at; (at = line.find("temp/")) != std::string::npos;) line.replace(at, 5, ".\\temp\\");
+  for (size_t at; (at = line.find("nodelist/")) != std::string::npos;)
+    line.replace(at, 9, ".\\nodelist\\");
   return line;
 #else
   return says;

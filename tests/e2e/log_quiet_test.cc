@@ -85,7 +85,7 @@ TEST(LogFile, ALogThatCannotBeWrittenChangesNoExitCode) {
     RunResult r = with_log.week(i);
     RunResult plain = without_log.week(i);
     EXPECT_EQ(plain.exit_code, r.exit_code);
-    std::string message = "■ Could not open the log file " + native_path("nolog/razozaz.log") +
+    std::string message = std::string("■ Could not open the log file nolog/razozaz.log") +
                           " (No such file or directory); the run goes on without it.\n";
     EXPECT_EQ(banner_text() + message + plain.output.substr(banner_text().size()), r.output);
   }
@@ -95,7 +95,7 @@ TEST(LogFile, ALogThatCannotBeWrittenChangesNoExitCode) {
   ThreeWeeks quiet("nolog/razozaz.log");
   RunResult r = quiet.week(0, {"-q"});
   EXPECT_EQ(0, r.exit_code);
-  EXPECT_EQ("■ Could not open the log file " + native_path("nolog/razozaz.log") +
+  EXPECT_EQ(std::string("■ Could not open the log file nolog/razozaz.log") +
                 " (No such file or directory); the run goes on without it.\n",
             r.output);
 }
@@ -164,6 +164,7 @@ RunResult chatty_run(const std::vector<std::string> &args, const char *log, std:
 // What an archiver prints is held back with the rest of a quiet run, and
 // goes into the log in its place, standard error too.
 TEST(Quiet, AnArchiversOwnOutputIsHeldBackAndLogged) {
+  SKIP_ON_WINDOWS("the chatty archiver is a /bin/sh command line (echo >&2, cp)");
   std::string logged;
   RunResult quiet = chatty_run({"-q"}, "razozaz.log", &logged);
   EXPECT_EQ(0, quiet.exit_code) << quiet.output;

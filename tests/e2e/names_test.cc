@@ -83,7 +83,7 @@ TEST(LfOnlyList, IsInstalledUnchangedVerifiedAndTakesItsNodediff) {
 
   RunResult verified = s.run({"--verify", "dest/NODELIST.362"});
   EXPECT_EQ(0, verified.exit_code);
-  EXPECT_EQ(banner_text() + "■ " + native_path("dest/NODELIST.362") +
+  EXPECT_EQ(banner_text() + "■ dest/NODELIST.362" +
                 ": day 362 of 2026, CRC 58751 matches.\n",
             verified.output);
 

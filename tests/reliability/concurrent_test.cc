@@ -127,6 +127,8 @@ TEST(LockedSetup, ARunGivesUpAfterTheTimeOutAndChangesNothing) {
 }
 
 TEST(LockedSetup, AWaitWithoutLimitIsInTheLogAndEndsWhenTheLockGoes) {
+  SKIP_ON_WINDOWS("the spawned run's output file is read as UTF-8, which output to a file "
+                  "on Windows is not");
   LockedSetup s;
   s.write_ini({{"SharedFileTimeOut", "0"}});
   Spawned run = spawn_faulty(s.dir.path(), "", "waiting");
