@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <cstring>
 
 #include "config_info.h"
 #include "console.h"
@@ -12,15 +11,6 @@
 #include "text.h"
 
 namespace {
-
-// Reads the CRC field of a header line; false for a line that is no
-// header, as every check of a list reads it.
-bool header_crc(const char *first_line, uint16_t *crc) {
-  const char *field = strstr(first_line, " : ");
-  if (strstr(first_line, "Day number") == nullptr || field == nullptr) return false;
-  *crc = read_crc_field(field + 3);
-  return true;
-}
 
 // Copies the list to the destination, checking the CRC of the bytes it
 // copies, and deletes it from the temp directory once the copy is in
@@ -47,7 +37,7 @@ int move_list(const ConfigInfo &settings, const char *nodelist, char *temp2) {
                temp2, nodelist);
     return kExitNotInstalled;
   }
-  CheckedCopy copied = CopyCheckedList(nodelist, temp2, header_crc);
+  CheckedCopy copied = CopyCheckedList(nodelist, temp2, header_crc_of);
   if (copied == kCheckedCopyBadCrc || copied == kCheckedCopyNoHeader) {
     plat_print("\n■ The copy of %s to %s does not match its CRC, it is not installed!\n",
                nodelist, temp2);

@@ -106,14 +106,6 @@ ChainPoint point_of(const SurveyFile &list) {
   return point;
 }
 
-// Tells whether a is a later issue than b: a newer date, or of one date,
-// the one whose content changed last (a network's re-issue arrives later).
-bool later_issue(const SurveyFile &a, const SurveyFile &b) {
-  int c = compare_dates(a.file.date, b.file.date);
-  if (c != 0) return c > 0;
-  return a.mtime > b.mtime;
-}
-
 // Where the chain starts when it starts from the installed list: the list
 // itself in the temp directory, or a copy of it there, or the installed one.
 int installed_start(const Survey &survey) {

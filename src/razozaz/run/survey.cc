@@ -78,14 +78,6 @@ void survey_dir(const char *dir, const char *base, std::vector<SurveyFile> *file
   });
 }
 
-// Tells whether a is a later issue than b: a newer date, or of one date,
-// the one whose content changed last.
-bool later_issue(const SurveyFile &a, const SurveyFile &b) {
-  int c = compare_dates(a.file.date, b.file.date);
-  if (c != 0) return c > 0;
-  return a.mtime > b.mtime;
-}
-
 // The index of the latest dated list of files, or -1.
 int latest_dated(const std::vector<SurveyFile> &files) {
   int best = -1;
@@ -175,6 +167,12 @@ void survey_crc(SurveyFile *list) {
               : check == kListBadCrc    ? kCrcBad
               : check == kListNoHeader  ? kCrcNoHeader
                                         : kCrcUnreadable;
+}
+
+bool later_issue(const SurveyFile &a, const SurveyFile &b) {
+  int c = compare_dates(a.file.date, b.file.date);
+  if (c != 0) return c > 0;
+  return a.mtime > b.mtime;
 }
 
 // A re-issue arrives after the issue it replaces.

@@ -86,6 +86,10 @@ void survey_file(const char *path, SurveyFile *out);
 // Checks the CRC of the list into its verdict.
 void survey_crc(SurveyFile *list);
 
+// Tells whether a is a later issue than b: a newer date, or of one date,
+// the one whose content changed last (a network's re-issue arrives later).
+bool later_issue(const SurveyFile &a, const SurveyFile &b);
+
 // Tells whether the list may take the place of the installed one: it is
 // newer, or of its date another issue that changed later (a re-issue).
 bool may_follow(const SurveyFile &list, const SurveyFile &installed);

@@ -1,7 +1,6 @@
 #include "verify.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "console.h"
 #include "diff_check.h"
@@ -25,8 +24,8 @@ static int verify_list(const char *path) {
   }
   int day = file.file.date.day;
   int year = file.file.date.year;
-  const char *crc_field = strstr(file.first_line.c_str(), " : ");
-  if (!file.file.date.dated || crc_field == nullptr) {
+  uint16_t embedded_crc = 0;
+  if (!file.file.date.dated || !header_crc_of(file.first_line.c_str(), &embedded_crc)) {
     plat_print("■ No day number, year and CRC in the first line of %s!\n", path);
     return kVerifyUnreadable;
   }
@@ -36,7 +35,6 @@ static int verify_list(const char *path) {
                year);
     return kVerifyUnreadable;
   }
-  uint16_t embedded_crc = read_crc_field(crc_field + 3);
   uint16_t calculated = 0;
   ListCheck check = check_crc_forms(path, embedded_crc, &calculated);
   if (check == kListUnreadable) {

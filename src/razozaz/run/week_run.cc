@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "config_info.h"
@@ -238,10 +237,10 @@ void print_summary(bool installed_now, bool have_list, const SurveyFile &list, i
     plat_print("■ No list is installed yet.\n");
     return;
   }
-  const char *dot = list.first_line.empty() ? nullptr : strstr(list.first_line.c_str(), " : ");
+  uint16_t embedded = 0;
   char crc[16] = "";
-  if (dot != nullptr)
-    format_text(crc, sizeof crc, ", CRC %05u", static_cast<unsigned>(read_crc_field(dot + 3)));
+  if (header_crc_of(list.first_line.c_str(), &embedded))
+    format_text(crc, sizeof crc, ", CRC %05u", static_cast<unsigned>(embedded));
   if (installed_now)
     plat_print("■ Installed %s, day %d of %d%s.\n", list.file.path, list.file.date.day,
                list.file.date.year, crc);

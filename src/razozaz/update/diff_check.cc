@@ -28,6 +28,14 @@ uint16_t read_crc_field(const char *text) {
   return static_cast<uint16_t>(value);
 }
 
+// Takes the CRC after the first " : " of a line that has both fields.
+bool header_crc_of(const char *first_line, uint16_t *crc) {
+  const char *field = strstr(first_line, " : ");
+  if (strstr(first_line, "Day number") == nullptr || field == nullptr) return false;
+  *crc = read_crc_field(field + strlen(" : "));
+  return true;
+}
+
 // Finds both fields in the header line; the line is held only up to the
 // bound, past which it cannot be a header.
 NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc) {
@@ -36,12 +44,8 @@ NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc
   char line[kFirstLineBuffer];
   size_t length = 0;
   if (read_first_line(f.get(), line, &length) != kFirstLineRead) return kHeaderMissing;
-  const char *day_field = strstr(line, "Day number");
-  if (day_field == nullptr) return kHeaderMissing;
-  const char *crc_field = strstr(line, " : ");
-  if (crc_field == nullptr) return kHeaderMissing;
-  *day = static_cast<int16_t>(read_count(day_field + strlen("Day number")));
-  *embedded_crc = read_crc_field(crc_field + strlen(" : "));
+  if (!header_crc_of(line, embedded_crc)) return kHeaderMissing;
+  *day = static_cast<int16_t>(read_count(strstr(line, "Day number") + strlen("Day number")));
   return kHeaderRead;
 }
 

@@ -8,6 +8,10 @@
 // taken modulo 65536 (its low 16 bits) however many digits there are.
 uint16_t read_crc_field(const char *text);
 
+// Reads the CRC field of a header line into *crc; false when the line is
+// no header (it lacks "Day number" or " : ").
+bool header_crc_of(const char *first_line, uint16_t *crc);
+
 // Outcomes of read_new_header.
 enum NewHeader {
   kHeaderRead = 0,      // *day and *embedded_crc hold the header's values
