@@ -25,6 +25,8 @@ struct Log {
   size_t used = 0;
   size_t stamp_length = 0;  // where the line's stamp ends; 0: no line begun
   bool failed = false;  // a write failed; the log is closed and reported
+  bool utf16 = false;   // the file is UTF-16 (kPlatLogInUtf16), not UTF-8
+  char wide[4 * sizeof line];  // the line in UTF-16, when it goes out so
 };
 Log g_log;
 
@@ -73,18 +75,48 @@ void log_failed() {
   report_log_trouble("write");
 }
 
-// Writes the line built so far, if it holds more than its stamp.
+// Writes n bytes to the log; false, once reported, when they cannot be.
+bool write_log(const char *bytes, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    long long wrote = plat_disk.write(g_log.fd, bytes + done, n - done);
+    if (wrote <= 0) {
+      log_failed();
+      return false;
+    }
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// Writes the line built so far in the log's form, if it holds more than
+// its stamp.
 void flush_log_line(size_t stamp_length) {
   if (g_log.used <= stamp_length) return;
-  size_t done = 0;
-  while (done < g_log.used) {
-    long long n = plat_disk.write(g_log.fd, g_log.line + done, g_log.used - done);
-    if (n <= 0) {
-      log_failed();
-      return;
-    }
-    done += static_cast<size_t>(n);
+  if (!g_log.utf16) {
+    write_log(g_log.line, g_log.used);
+    return;
   }
+  long n = plat_log_utf16(g_log.line, g_log.used, g_log.wide, sizeof g_log.wide);
+  if (n > 0) write_log(g_log.wide, static_cast<size_t>(n));
+}
+
+// Decides the form of the log just opened at native: a file that holds
+// text keeps its own (UTF-16 only after its byte-order mark); a new or
+// empty one gets this system's, starting with the mark where that is
+// UTF-16.
+void choose_log_form(const char *native) {
+  PlatFileInfo info{};
+  if (!kPlatLogInUtf16 || plat_disk.file_info(g_log.fd, &info) != 0) return;
+  if (info.size == 0) {
+    g_log.utf16 = write_log("\xFF\xFE", 2);
+    return;
+  }
+  int reader = plat_disk.open(native, kDiskRead);
+  if (reader < 0) return;
+  unsigned char mark[2] = {0, 0};
+  g_log.utf16 = plat_disk.read(reader, mark, sizeof mark) == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
+  plat_disk.close(reader);
 }
 
 // Appends text to the log line by line; an empty line is left out.
@@ -222,6 +254,43 @@ void plat_flush_stdout() { fflush(stdout); }
 // Tells whether the last text printed ended its line.
 bool plat_at_line_start() { return g_at_line_start; }
 
+// Decodes UTF-8 and writes each character as one or two UTF-16 units.
+long plat_log_utf16(const char *text, size_t n, char *out, size_t size) {
+  size_t used = 0;
+  auto put = [&](unsigned long unit) {
+    if (size - used < 2) return false;
+    out[used++] = static_cast<char>(unit & 0xFF);
+    out[used++] = static_cast<char>((unit >> 8) & 0xFF);
+    return true;
+  };
+  static const unsigned long kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  for (size_t i = 0; i < n;) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    unsigned long code = length == 1 ? c : c & (0x7Fu >> length);
+    bool valid = length > 0 && length <= n - i;
+    for (size_t k = 1; valid && k < length; ++k) {
+      unsigned char follow = static_cast<unsigned char>(text[i + k]);
+      valid = (follow & 0xC0) == 0x80;
+      code = code << 6 | (follow & 0x3Fu);
+    }
+    // Overlong forms and surrogates are no characters of UTF-8 either.
+    if (valid && (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
+      valid = false;
+    if (!valid) {
+      code = '?';
+      length = 1;
+    }
+    bool fits = code == '\n'        ? put('\r') && put('\n')
+                : code >= 0x10000 ? put(0xD800 + ((code - 0x10000) >> 10)) &&
+                                        put(0xDC00 + ((code - 0x10000) & 0x3FF))
+                                  : put(code);
+    if (!fits) return -1;
+    i += length;
+  }
+  return static_cast<long>(used);
+}
+
 // Opens the log for appending; the lines of a run follow those of earlier ones.
 bool plat_log_open(const char *path) {
   plat_log_close();
@@ -235,9 +304,12 @@ bool plat_log_open(const char *path) {
     return false;
   }
   g_log.fd = plat_disk.open(native, kDiskWrite | kDiskCreate | kDiskAppend);
-  if (g_log.fd >= 0) return true;
-  report_log_trouble("open");
-  return false;
+  if (g_log.fd < 0) {
+    report_log_trouble("open");
+    return false;
+  }
+  choose_log_form(native);
+  return g_log.fd >= 0;
 }
 
 // Ends a line left open, then closes the log.

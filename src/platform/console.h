@@ -39,9 +39,17 @@ bool plat_at_line_start();
 
 // Opens the log at path for appending: every line printed from now on is
 // also written there, after the local date and time and the process id
-// ("2026-12-25 06:20:04 [4711] "). False, after one status line naming
-// the file, when it cannot be opened; the run goes on without a log.
+// ("2026-12-25 06:20:04 [4711] "). A new or empty log is written in this
+// system's form (kPlatLogInUtf16); one that holds text keeps the form it
+// has. False, after one status line naming the file, when it cannot be
+// opened; the run goes on without a log.
 bool plat_log_open(const char *path);
+
+// Writes n bytes of UTF-8 text into out as UTF-16 little-endian, each
+// line feed as CR LF: the log's form where kPlatLogInUtf16 holds. A byte
+// that starts no UTF-8 character becomes '?'. 4 * n bytes of out are
+// always enough; the bytes written, or -1 when they do not fit.
+long plat_log_utf16(const char *text, size_t n, char *out, size_t size);
 
 // Closes the log; a log that could not be written completely is reported
 // once on the console.

@@ -8,6 +8,7 @@
 
 #include "captured_stdout.h"
 #include "console.h"
+#include "file_text.h"
 #include "os.h"
 #include "scratch.h"
 
@@ -49,6 +50,66 @@ TEST(ConsoleLog, EveryLineAfterItsStampAndAppended) {
                                           "100%\n" + s + "    Complete!\n" + s +
                                           "■ No files to Process\\.\n")))
       << read_file(log);
+}
+
+// The UTF-16 form of the log: each character one unit (two beyond the
+// first plane), each line feed CR LF, what is no UTF-8 a '?'.
+TEST(ConsoleLog, Utf16FormOfEachCharacter) {
+  struct Case {
+    std::string text, form;
+  } cases[] = {
+      {"", ""},
+      {"A\n", std::string("A\0\r\0\n\0", 6)},
+      {"\xE2\x96\xA0 \xC3\xA9", std::string("\xA0\x25 \0\xE9\0", 6)},  // ■ é
+      {"\xF0\x9F\x98\x80", std::string("\x3D\xD8\x00\xDE", 4)},  // U+1F600
+      {"\xFFz", std::string("?\0z\0", 4)},
+      {"\xE2\x96", std::string("?\0?\0", 4)},                                // cut short
+      {"\xC0\x80", std::string("?\0?\0", 4)},                                // overlong
+      {"\xED\xA0\x80", std::string("?\0?\0?\0", 6)},                         // a surrogate
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    char out[64];
+    long n = plat_log_utf16(c.text.data(), c.text.size(), out, sizeof out);
+    ASSERT_GE(n, 0);
+    EXPECT_EQ(c.form, std::string(out, static_cast<size_t>(n)));
+    EXPECT_LE(static_cast<size_t>(n), 4 * c.text.size());
+    if (n > 0) {
+      EXPECT_EQ(-1, plat_log_utf16(c.text.data(), c.text.size(), out, static_cast<size_t>(n) - 1));
+    }
+  }
+}
+
+// A new log, or an empty one, is in this system's form, which on Windows
+// is UTF-16 after one byte-order mark; later runs append in the same form.
+TEST(ConsoleLog, ANewLogIsInThisSystemsFormAndKeepsIt) {
+  for (bool empty_first : {false, true}) {
+    SCOPED_TRACE(empty_first ? "an empty file" : "no file");
+    ScratchDir dir;
+    std::string log = dir.at("razozaz.log");
+    if (empty_first) write_file(log, "");
+    CapturedStdout out;
+    for (const char *line : {"■ Installed nodelist/NODELIST.004.\n", "■ Nothing new.\n"}) {
+      ASSERT_TRUE(plat_log_open(log.c_str()));
+      plat_print("%s", line);
+      plat_log_close();
+    }
+    std::string bytes = read_file(log);
+    std::string s = stamp_pattern();
+    EXPECT_TRUE(std::regex_match(text_from_log(bytes),
+                                 std::regex(s + "■ Installed nodelist/NODELIST\\.004\\.\n" + s +
+                                            "■ Nothing new\\.\n")))
+        << text_from_log(bytes);
+    if (kPlatLogInUtf16) {
+      ASSERT_GE(bytes.size(), 4u);
+      EXPECT_EQ("\xFF\xFE", bytes.substr(0, 2));
+      EXPECT_EQ(std::string::npos, bytes.find("\xFF\xFE", 2)) << "a second mark";
+      EXPECT_NE(std::string::npos, bytes.find(std::string("\xA0\x25 \0", 4)));
+      EXPECT_NE(std::string::npos, bytes.find(std::string(".\0\r\0\n\0", 6)));
+    } else {
+      EXPECT_EQ(text_from_log(bytes), bytes);
+    }
+  }
 }
 
 // A log that cannot be opened is said once on the console; printing goes on.
@@ -95,7 +156,7 @@ TEST(ConsoleHold, ShownOnlyWhenAskedAndLoggedEitherWay) {
       plat_console_release(show);
       plat_print("after\n");
       EXPECT_EQ((show ? printed : "") + "after\n", out.text());
-      std::string logged = read_file(log);
+      std::string logged = text_from_log(read_file(log));
       EXPECT_EQ(lines + 1, static_cast<size_t>(std::count(logged.begin(), logged.end(), '\n')));
       EXPECT_NE(std::string::npos, logged.find("] 100%\n"));
     }

@@ -216,6 +216,7 @@ void plat_disk_reset() { plat_disk = kSystemDisk; }
 const PlatDisk &plat_system_disk() { return kSystemDisk; }
 
 const PlatShellKind kPlatShell = kShellPosix;
+const bool kPlatLogInUtf16 = false;
 
 // This process's number.
 long plat_os_process_id() { return static_cast<long>(getpid()); }

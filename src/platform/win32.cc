@@ -427,6 +427,7 @@ void plat_disk_reset() { plat_disk = kSystemDisk; }
 const PlatDisk &plat_system_disk() { return kSystemDisk; }
 
 const PlatShellKind kPlatShell = kShellCmd;
+const bool kPlatLogInUtf16 = true;
 
 // This process's number.
 long plat_os_process_id() { return static_cast<long>(GetCurrentProcessId()); }

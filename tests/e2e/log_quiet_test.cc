@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "run_fixture.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST(LogFile, ThreeWeeklyRunsAppendTheirLinesWithDateTimeAndProcessId) {
     for (const std::string &line : expected_log_lines(r.output)) expected.push_back(line);
   std::vector<std::string> logged;
   std::vector<std::string> pids;
-  for (const std::string &line : split_lines(read_file(s.dir.at("razozaz.log")))) {
+  for (const std::string &line : split_lines(text_from_log(read_file(s.dir.at("razozaz.log"))))) {
     std::smatch m;
     std::string text = line.substr(0, line.size() - 1);
     ASSERT_EQ('\n', line.back());
@@ -70,7 +71,7 @@ TEST(LogFile, ThreeWeeklyRunsAppendTheirLinesWithDateTimeAndProcessId) {
   EXPECT_EQ(3u, pids.size()) << "each run's lines carry its own process id, in a block";
   EXPECT_NE(pids[0], pids[1]);
   EXPECT_NE(pids[1], pids[2]);
-  EXPECT_EQ(std::string::npos, read_file(s.dir.at("razozaz.log")).find("KRVTOOLS"));
+  EXPECT_EQ(std::string::npos, text_from_log(read_file(s.dir.at("razozaz.log"))).find("KRVTOOLS"));
   EXPECT_EQ("■ Appling temp/NODEDIFF.126 to dest/NODELIST.119: 100%", logged.at(0));
   EXPECT_EQ("■ Nothing new; dest/NODELIST.133 stays installed.", logged.back());
 }
@@ -110,7 +111,7 @@ TEST(Quiet, SilentOnZeroAndEightWholeOnAFailure) {
     EXPECT_EQ(i == 2 ? 8 : 0, r.exit_code);
     EXPECT_EQ("", r.output);
   }
-  std::string log = read_file(quiet.dir.at("razozaz.log"));
+  std::string log = text_from_log(read_file(quiet.dir.at("razozaz.log")));
   EXPECT_NE(std::string::npos, log.find("] ■ Appling temp/NODEDIFF.133 to dest/NODELIST.126: 100%\n"));
   EXPECT_NE(std::string::npos, log.find("] ■ No files to Process.\n"));
 
@@ -142,7 +143,11 @@ TEST(Quiet, SilentOnZeroAndEightWholeOnAFailure) {
 // An archiver that says what it does, on standard output and error.
 const char kChattyArchiver[] =
     "[Archivers]\n1=CHATTY\n[CHATTY]\nAS1=1\nAS2=2\nAS3=3\nAS4=4\n"
+#if defined(_WIN32)
+    "Compress=echo packing& echo packed>&2& copy ^s ^d >NUL\n";
+#else
     "Compress=echo packing && echo packed >&2 && cp ^s ^d\n";
+#endif
 
 // A run that applies a nodediff and packs the new list with the chatty
 // archiver; log is the value of LogFile, or null for none.
@@ -157,14 +162,13 @@ RunResult chatty_run(const std::vector<std::string> &args, const char *log, std:
   write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
   RunResult r = s.run(args);
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.CHT")));
-  if (logged != nullptr) *logged = read_file(s.dir.at("razozaz.log"));
+  if (logged != nullptr) *logged = text_from_log(read_file(s.dir.at("razozaz.log")));
   return r;
 }
 
 // What an archiver prints is held back with the rest of a quiet run, and
 // goes into the log in its place, standard error too.
 TEST(Quiet, AnArchiversOwnOutputIsHeldBackAndLogged) {
-  SKIP_ON_WINDOWS("the chatty archiver is a /bin/sh command line (echo >&2, cp)");
   std::string logged;
   RunResult quiet = chatty_run({"-q"}, "razozaz.log", &logged);
   EXPECT_EQ(0, quiet.exit_code) << quiet.output;

@@ -24,3 +24,36 @@ std::string text_from_file_form(const std::string &bytes) {
   return bytes;
 #endif
 }
+
+// Decodes UTF-16 little-endian after its mark into UTF-8.
+std::string text_from_log(const std::string &bytes) {
+  if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) return bytes;
+  std::string text;
+  for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+    unsigned long code = static_cast<unsigned char>(bytes[i]) |
+                         static_cast<unsigned long>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    if (code >= 0xD800 && code <= 0xDBFF && i + 3 < bytes.size()) {
+      unsigned long low = static_cast<unsigned char>(bytes[i + 2]) |
+                          static_cast<unsigned long>(static_cast<unsigned char>(bytes[i + 3])) << 8;
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      i += 2;
+    }
+    if (code == '\r') continue;
+    if (code < 0x80) {
+      text += static_cast<char>(code);
+    } else if (code < 0x800) {
+      text += static_cast<char>(0xC0 | code >> 6);
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      text += static_cast<char>(0xE0 | code >> 12);
+      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | code >> 18);
+      text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return text;
+}
