@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "archive_test_support.h"
+#include "file_text.h"
+#include "process.h"
 #include "run_fixture.h"
 
 namespace {
@@ -78,6 +80,81 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
   EXPECT_EQ(std::vector<std::string>({"NODEDIFF.004", "NODEDIFF.025", "NODEDIFF.Z11",
                                       "NODELIST.362", "NODELIST.Z32"}),
             names_in(s.dir.at("incoming")));
+}
+
+#if defined(_WIN32)
+// The batch file of the README's "On Windows", its lines as they stand
+// there: from "@echo off" to the last "exit /b 1".
+std::string readme_batch_file() {
+  std::string readme = read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/README.md");
+  size_t start = readme.find("    @echo off\n");
+  size_t end = readme.find("    exit /b 1\n", start);
+  EXPECT_NE(std::string::npos, end) << "README.md shows no batch file";
+  if (end == std::string::npos) return "";
+  std::string batch;
+  for (const std::string &line : split_lines(readme.substr(start, end + 14 - start)))
+    batch += line.substr(4) + "\r\n";
+  return batch;
+}
+#endif
+
+// The README's batch file, run by cmd.exe in a copy of the Windows
+// release, week after week: 0 for a new list and for a quiet week, 1 with
+// a line naming razozaz's code for a failure, whose lines razozaz.out
+// then holds, while LogFile's razozaz.log holds every run in UTF-16.
+TEST(WeeklyBatch, DoesWhatTheCronLineDoes) {
+#if !defined(_WIN32)
+  GTEST_SKIP() << "the batch file is cmd.exe's";
+#else
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  const std::string weekly = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/";
+  ScratchDir release;
+  write_file(release.at("razozaz.exe"), read_file(RAZOZAZ_BINARY));
+  write_file(release.at("razozaz.ini"), read_file(example_ini_path()));
+  write_file(release.at("weekly.cmd"), readme_batch_file());
+  for (const char *dir : {"incoming", "temp", "nodelist"}) make_dir(release.at(dir));
+  struct Week {
+    const char *what;
+    const char *arrives;  // a file of examples/weekly/, or ""
+    const char *broken;   // the name of a truncated zip arriving, or ""
+    int exit_code;
+    const char *says;     // the batch file's own line
+    const char *printed;  // a line of razozaz.out, or "" for none at all
+  } weeks[] = {
+      {"a full list", "NODELIST.362", "", 0, "", ""},
+      {"a quiet week", "", "", 0, "", ""},
+      {"a broken archive", "", "NODEDIFF.Z04", 1,
+       "razozaz ended with 10: see ",
+       "■ The archiver ZIP ended with status 2 unpacking .\\incoming\\NODEDIFF.Z04!\n"},
+  };
+  for (const Week &w : weeks) {
+    SCOPED_TRACE(w.what);
+    if (w.arrives[0] != '\0')
+      write_file(release.at(std::string("incoming/") + w.arrives), read_file(weekly + w.arrives));
+    if (w.broken[0] != '\0') {
+      pack_file(kZip, release.at("work.zip"), weekly + "NODEDIFF.004");
+      std::string zip = read_file(release.at("work.zip"));
+      write_file(release.at(std::string("incoming/") + w.broken), zip.substr(0, zip.size() / 2));
+    }
+    ProcessEnd end = wait_process(start_process({"cmd.exe", "/d", "/c", "weekly.cmd"},
+                                                release.path(), release.at("batch.txt")));
+    std::string said = text_from_file_form(read_file(release.at("batch.txt")));
+    EXPECT_EQ(w.exit_code, end.exit_code) << said;
+    EXPECT_NE(std::string::npos, said.find(w.says)) << said;
+    std::string printed = text_from_file_form(read_file(release.at("razozaz.out")));
+    if (w.printed[0] == '\0')
+      EXPECT_EQ("", printed);
+    else
+      EXPECT_NE(std::string::npos, printed.find(w.printed)) << printed;
+  }
+  std::string log = read_file(release.at("razozaz.log"));
+  EXPECT_EQ("\xFF\xFE", log.substr(0, 2));
+  std::string text = text_from_log(log);
+  for (const char *line : {"] ■ Installed .\\nodelist\\NODELIST.362, day 362 of 2026",
+                           "] ■ Nothing new; .\\nodelist\\NODELIST.362 stays installed.",
+                           "] ■ The archiver ZIP ended with status 2 unpacking"})
+    EXPECT_NE(std::string::npos, text.find(line)) << text;
+#endif
 }
 
 }  // namespace

@@ -198,9 +198,16 @@ class Season : public testing::TestWithParam<Naming> {
     EXPECT_TRUE(installed.bytes == read_file(s_.dir.at("nodelist/" + list_name)))
         << "nodelist/" << list_name << " is not the list of day " << installed.date.day
         << " of " << installed.date.year;
-    EXPECT_EQ(list_name + "\n", zip_names(s_.dir.at(archive_)));
-    EXPECT_TRUE(installed.bytes == zip_member(s_.dir.at(archive_), list_name))
-        << "the archive holds another list";
+    // An archive of the bytes read back the week before holds what it held
+    // then: the archiver (a slow start under wine) lists only a new one.
+    std::string archive = read_file(s_.dir.at(archive_));
+    if (archive != read_archive_ || installed.bytes != read_list_) {
+      EXPECT_EQ(list_name + "\n", zip_names(s_.dir.at(archive_)));
+      EXPECT_TRUE(installed.bytes == zip_member(s_.dir.at(archive_), list_name))
+          << "the archive holds another list";
+      read_archive_ = archive;
+      read_list_ = installed.bytes;
+    }
     for (const std::string &name : names_in(s_.dir.at("temp"))) {
       EXPECT_NE('.', name[0]) << "left in temp/: " << name;
       if (name == "razozaz.lck") continue;  // the lock file stays for the next run
@@ -215,12 +222,11 @@ class Season : public testing::TestWithParam<Naming> {
 
   RunSetup s_;
   std::string archive_;
+  std::string read_archive_, read_list_;  // an archive and the list it was read to hold
   std::map<std::string, std::string> incoming_;
 };
 
 TEST_P(Season, EveryWeekTheNewestIntactListIsInstalled) {
-  SKIP_ON_WINDOWS("7za.exe takes what it can read of a truncated zip, so the week of the "
-                  "broken archive ends with 6 there, not 10");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const Naming &n = GetParam();
   Network net;
