@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -211,7 +213,7 @@ bool has_ended(long pid) {
 #endif
 
 #if defined(_WIN32)
-// ping waits a second between its replies; set /p reads a line.
+// Thirty seconds of waiting: ping waits a second between its replies.
 const char kSleep30[] = "ping -n 31 127.0.0.1 >NUL";
 #endif
 
@@ -285,7 +287,27 @@ TEST(RunLimitedTest, EndsACommandAtTheTimeLimitAndGivesItNoInput) {
 #endif
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+// A command reads nothing even where this process has input waiting: its
+// input is the null device, not this process's.
+TEST(RunLimitedTest, TheCommandGetsNoneOfThisProcesssInput) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, &inherit, 0));
+  DWORD wrote = 0;
+  ASSERT_TRUE(WriteFile(write_end, "y\r\n", 3, &wrote, nullptr));
+  CloseHandle(write_end);
+  HANDLE saved = GetStdHandle(STD_INPUT_HANDLE);
+  ASSERT_TRUE(SetStdHandle(STD_INPUT_HANDLE, read_end));
+  PlatRunOutcome ran = plat_run_limited("set /p answer=& if defined answer (exit 5) else exit 4",
+                                        {5, 1024, nullptr});
+  SetStdHandle(STD_INPUT_HANDLE, saved);
+  CloseHandle(read_end);
+  EXPECT_EQ(kRunExited, ran.end);
+  EXPECT_EQ(4, ran.status);
+}
+#else
 // A command reads nothing even where this process has input waiting.
 TEST(RunLimitedTest, TheCommandGetsNoneOfThisProcesssInput) {
   int fds[2];
