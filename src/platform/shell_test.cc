@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -111,6 +114,47 @@ TEST(ShellQuoteTest, QuotedValuesComeBackFromTheShellByteForByte) {
   }
 }
 
+#if defined(_WIN32)
+// cmd.exe's counterpart of the test above: cmd.exe has no printf, so each
+// value is the name of a file that copy makes. Values that cannot name a
+// file on Windows (< > : " | ? * and line ends) and those cmd.exe cannot
+// take literally (% and !) are left out.
+TEST(ShellQuoteTest, QuotedValuesReachCmdAsOneLiteralWord) {
+  ScratchDir dir;
+  dir.enter();
+  write_file("source.txt", "copied\n");
+  const std::vector<std::string> values = {
+      "plain.txt",
+      "a b  c",
+      "x&mkdir injected",
+      "x & mkdir injected",
+      "x;mkdir injected",
+      "x,y=z",
+      "a^b",
+      "a^^b",
+      "(x) & mkdir injected",
+      "'it's'",
+      "@[]{}~#$+`",
+      "caf\xC3\xA9",
+  };
+  for (const std::string &value : values) {
+    SCOPED_TRACE(value);
+    char quoted[512];
+    ASSERT_EQ(plat_shell_quote(value.c_str(), quoted, sizeof quoted), kQuoteDone);
+    std::string command = std::string("copy /y source.txt ") + quoted + " >NUL";
+    EXPECT_EQ(plat_run_command(command.c_str()), 0);
+    // The name as UTF-8, which the narrow file functions here do not take.
+    const std::filesystem::path made = std::filesystem::u8path(value);
+    EXPECT_TRUE(holds_entry(".", value));
+    std::ifstream in(made, std::ios::binary);
+    EXPECT_EQ("copied\n", std::string(std::istreambuf_iterator<char>(in), {}));
+    in.close();
+    EXPECT_FALSE(file_exists("injected"));
+    EXPECT_TRUE(std::filesystem::remove(made));
+  }
+}
+#endif
+
 // A program in a directory whose name holds a blank, quoted, with a quoted
 // argument: cmd.exe keeps both pairs of quotes only when the whole line is
 // given to it with /s in outer quotes.
@@ -155,6 +199,7 @@ TEST(RunCommandTest, GivesTheExitStatusAndFlushesOutputFirst) {
 
 namespace {
 
+#if !defined(_WIN32)
 // Tells whether the process pid has ended: it is gone, or a zombie that
 // no one has reaped yet (in a container the first process may not reap).
 bool has_ended(long pid) {
@@ -165,25 +210,40 @@ bool has_ended(long pid) {
   size_t after_name = stat.rfind(')');
   return after_name != std::string::npos && stat.compare(after_name, 3, ") Z") == 0;
 }
+#endif
+
+#if defined(_WIN32)
+// Thirty seconds of waiting: ping waits a second between its replies.
+const char kSleep30[] = "ping -n 31 127.0.0.1 >NUL";
+#endif
 
 // A command that waits for its input, or sleeps, is ended at the time
 // limit together with what it started; one that reads gets no input.
 TEST(RunLimitedTest, EndsACommandAtTheTimeLimitAndGivesItNoInput) {
-  if (kPlatShell == kShellCmd) GTEST_SKIP() << "the commands are /bin/sh's";
   struct Case {
-    const char *command;
+    std::string command;
     PlatRunEnd end;
-  } cases[] = {
+  };
+#if defined(_WIN32)
+  // cmd.exe cannot close its own output, as the third /bin/sh case does.
+  const std::vector<Case> cases = {
+      {kSleep30, kRunTimedOut},
+      {std::string("start /b ") + kSleep30 + " & " + kSleep30, kRunTimedOut},
+      {"set /p answer=& if defined answer (exit 5) else exit 4", kRunExited},
+  };
+#else
+  const std::vector<Case> cases = {
       {"sleep 30", kRunTimedOut},
       {"sleep 30 & wait", kRunTimedOut},
       {"exec >&-; sleep 30", kRunTimedOut},
       {"read answer; exit 4", kRunExited},
   };
+#endif
   for (const Case &c : cases) {
     SCOPED_TRACE(c.command);
     CapturedStdout out;
     auto start = std::chrono::steady_clock::now();
-    PlatRunOutcome ran = plat_run_limited(c.command, {1, 1024, nullptr});
+    PlatRunOutcome ran = plat_run_limited(c.command.c_str(), {1, 1024, nullptr});
     auto took = std::chrono::steady_clock::now() - start;
     out.text();
     EXPECT_EQ(c.end, ran.end);
@@ -194,9 +254,24 @@ TEST(RunLimitedTest, EndsACommandAtTheTimeLimitAndGivesItNoInput) {
   }
   // What the command started in the background is ended with it.
   ScratchDir dir;
+  PlatRunOutcome ran;
+#if defined(_WIN32)
+  // The started command would write its file two seconds later: the
+  // whole job is ended at the limit, so it never does.
+  dir.enter();
+  std::string command = std::string("start /b cmd.exe /d /c \"ping -n 3 127.0.0.1 >NUL & echo "
+                                    "late>late.txt\" & ") +
+                        kSleep30;
+  {
+    CapturedStdout out;
+    ran = plat_run_limited(command.c_str(), {1, 1024, nullptr});
+  }
+  EXPECT_EQ(kRunTimedOut, ran.end);
+  plat_os_sleep_ms(4000);
+  EXPECT_FALSE(file_exists("late.txt")) << "the started command still ran";
+#else
   std::string started = dir.at("started");
   std::string command = "sleep 30 & echo $! > " + started + "; wait";
-  PlatRunOutcome ran;
   {
     CapturedStdout out;
     ran = plat_run_limited(command.c_str(), {1, 1024, nullptr});
@@ -209,9 +284,30 @@ TEST(RunLimitedTest, EndsACommandAtTheTimeLimitAndGivesItNoInput) {
     if (!ended) plat_os_sleep_ms(20);
   }
   EXPECT_TRUE(ended) << "sleep " << pid << " still runs";
+#endif
 }
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+// A command reads nothing even where this process has input waiting: its
+// input is the null device, not this process's.
+TEST(RunLimitedTest, TheCommandGetsNoneOfThisProcesssInput) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, &inherit, 0));
+  DWORD wrote = 0;
+  ASSERT_TRUE(WriteFile(write_end, "y\r\n", 3, &wrote, nullptr));
+  CloseHandle(write_end);
+  HANDLE saved = GetStdHandle(STD_INPUT_HANDLE);
+  ASSERT_TRUE(SetStdHandle(STD_INPUT_HANDLE, read_end));
+  PlatRunOutcome ran = plat_run_limited("set /p answer=& if defined answer (exit 5) else exit 4",
+                                        {5, 1024, nullptr});
+  SetStdHandle(STD_INPUT_HANDLE, saved);
+  CloseHandle(read_end);
+  EXPECT_EQ(kRunExited, ran.end);
+  EXPECT_EQ(4, ran.status);
+}
+#else
 // A command reads nothing even where this process has input waiting.
 TEST(RunLimitedTest, TheCommandGetsNoneOfThisProcesssInput) {
   int fds[2];
@@ -232,11 +328,17 @@ TEST(RunLimitedTest, TheCommandGetsNoneOfThisProcesssInput) {
 // Output beyond the cap is dropped, the command still runs to its end,
 // and what it printed last before it ended is not lost under the cap.
 TEST(RunLimitedTest, PassesOutputUpToTheCap) {
-  if (kPlatShell == kShellCmd) GTEST_SKIP() << "the commands are /bin/sh's";
+#if defined(_WIN32)
+  const char *flood =
+      "(for /l %i in (1,1,5000) do @echo Truncate to 8 y/n?) & exit 2";
+  const char *both = "echo out& echo err>&2";
+#else
+  const char *flood = "yes 'Truncate to 8 (y/n)?' | head -c 100000; exit 2";
+  const char *both = "echo out; echo err >&2";
+#endif
   {
     CapturedStdout out;
-    PlatRunOutcome ran = plat_run_limited("yes 'Truncate to 8 (y/n)?' | head -c 100000; exit 2",
-                                          {10, 1000, nullptr});
+    PlatRunOutcome ran = plat_run_limited(flood, {10, 1000, nullptr});
     std::string text = out.text();
     EXPECT_EQ(kRunExited, ran.end);
     EXPECT_EQ(2, ran.status);
@@ -244,7 +346,7 @@ TEST(RunLimitedTest, PassesOutputUpToTheCap) {
     EXPECT_EQ(1000u, text.size());
   }
   CapturedStdout out;
-  PlatRunOutcome ran = plat_run_limited("echo out; echo err >&2", {10, 1000, nullptr});
+  PlatRunOutcome ran = plat_run_limited(both, {10, 1000, nullptr});
   EXPECT_EQ("out\nerr\n", out.text());
   EXPECT_FALSE(ran.output_cut);
   EXPECT_EQ(0, ran.status);

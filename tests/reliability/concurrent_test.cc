@@ -12,6 +12,7 @@
 
 #include "archive_test_support.h"
 #include "clock.h"
+#include "file_text.h"
 #include "list_check.h"
 #include "os.h"
 #include "program_spawn.h"
@@ -42,10 +43,7 @@ class TwoRunsAtOnce : public testing::TestWithParam<Weekly> {};
 
 TEST_P(TwoRunsAtOnce, InstallTheNewestCompleteListAndEndWith0Or8Or11) {
   const Weekly &w = GetParam();
-  if (w.arrival == kPackedFullList) {
-    SKIP_ON_WINDOWS("the real archiver zip runs on Linux only");
-    SKIP_IF_MISSING(missing_archivers({kZip}));
-  }
+  if (w.arrival == kPackedFullList) SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string list126 = large_list(126);
   const std::string list133 = large_list(133);
   const std::string list140 = large_list(140);
@@ -127,8 +125,6 @@ TEST(LockedSetup, ARunGivesUpAfterTheTimeOutAndChangesNothing) {
 }
 
 TEST(LockedSetup, AWaitWithoutLimitIsInTheLogAndEndsWhenTheLockGoes) {
-  SKIP_ON_WINDOWS("the spawned run's output file is read as UTF-8, which output to a file "
-                  "on Windows is not");
   LockedSetup s;
   s.write_ini({{"SharedFileTimeOut", "0"}});
   Spawned run = spawn_faulty(s.dir.path(), "", "waiting");
@@ -138,7 +134,7 @@ TEST(LockedSetup, AWaitWithoutLimitIsInTheLogAndEndsWhenTheLockGoes) {
   for (int i = 0; i < 1000 && !logged; ++i) {
     plat_sleep_ms(10);
     logged = file_exists(run.output_path) &&
-             read_file(run.output_path).find(waiting) != std::string::npos;
+             text_from_file_form(read_file(run.output_path)).find(waiting) != std::string::npos;
   }
   EXPECT_TRUE(logged) << "the log does not say what the run waits for";
   EXPECT_FALSE(file_exists(s.temp("NODELIST.133"))) << "the run went on while locked";

@@ -196,17 +196,34 @@ TEST_F(DecompressTest, WithoutTheSettingsFileEveryFileIsCopied) {
   EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
 }
 
+// An archiver ZIP with the Uncompress template given.
+std::string zip_unpacking_with(const std::string &uncompress) {
+  return "[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\nUncompress=" + uncompress +
+         "\n";
+}
+
+#if defined(_WIN32)
+// 7-Zip takes a file named .Z01 to .Z99 for a part of a split archive, so
+// these unpack a copy named unpack.zip; the status is 7-Zip's, as it runs
+// last. Wine's cmd.exe runs what stands after "&&" whatever came before,
+// so a template that must fail is written with "&".
+const char kUnzipFlat[] =
+    "copy /y ^s unpack.zip >NUL & 7za.exe e -y -bso0 -bsp0 -o^d. unpack.zip";
+const char kUnzipKeepingPaths[] =
+    "copy /y ^s unpack.zip >NUL & 7za.exe x -y -bso0 -bsp0 -o^d. unpack.zip";
+#else
+const char kUnzipFlat[] = "unzip -o -j -qq ^s -d ^d.";
+const char kUnzipKeepingPaths[] = "unzip -o -qq ^s -d ^d.";
+#endif
+
 // Unpacks with a zip template that keeps the members' paths, as an
 // operator may write one, so that the archive decides where they go.
-const char kZipKeepingPaths[] =
-    "[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
-    "Uncompress=unzip -o -qq ^s -d ^d.\n";
+const std::string kZipKeepingPaths = zip_unpacking_with(kUnzipKeepingPaths);
 
 // Only regular files named as lists or nodediffs come out of the scratch
 // directory; a member that would replace the installed list or the
 // settings file, and anything else, is left out and named.
 TEST_F(DecompressTest, OnlyWeekFilesThatReplaceNothingOfTheSetupComeIn) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini(kZipKeepingPaths);
   const std::string installed = make_nodelist(362, 1995, {",1,Installed,Here,Sysop,-,300,CM"});
@@ -240,11 +257,10 @@ TEST_F(DecompressTest, OnlyWeekFilesThatReplaceNothingOfTheSetupComeIn) {
 // file (here one named like a list) is left out, and so is a plain
 // incoming file of that name.
 TEST_F(DecompressTest, NothingReplacesTheSettingsFile) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   set_setting(CI.TempDirectory, "");
   ASSERT_TRUE(set_settings_file("NODELIST.INI"));
-  write_file("NODELIST.INI", std::string(kZipKeepingPaths));
+  write_file("NODELIST.INI", kZipKeepingPaths);
   const std::string settings = read_file("NODELIST.INI");
   write_file("incoming/NODELIST.Z12", stored_zip({{"NODELIST.INI", "[Archivers]\n1=EVIL\n"}}));
   write_file("incoming/NODELIST.ini", "[Archivers]\n1=EVIL\n");
@@ -270,20 +286,27 @@ TEST_F(DecompressTest, NothingReplacesTheSettingsFile) {
 // nothing they point to reaches the temp directory, and a pipe is not
 // waited for.
 TEST_F(DecompressTest, LinksPipesAndDirectoriesArePassedOver) {
-  SKIP_ON_WINDOWS("needs symbolic links and pipes");
   ScratchDir outside;
   write_file(outside.at("shadow"), "root:secret\n");
+  make_dir("incoming/NODELIST.018");
+  std::vector<const char *> not_files = {"incoming/NODELIST.018"};
+#if !defined(_WIN32)
+  // Windows has no named pipe in a directory, and makes a symbolic link
+  // only with a right that a node's account does not have.
   ASSERT_EQ(0, make_symlink(outside.at("shadow"), "incoming/NODEDIFF.004"));
   ASSERT_EQ(0, make_fifo("incoming/NODEDIFF.011"));
-  make_dir("incoming/NODELIST.018");
+  not_files.push_back("incoming/NODEDIFF.011");
+#endif
   CapturedStdout out;
   Decompress(CI, "", nullptr, nullptr);
   std::string output = out.text();
   EXPECT_TRUE(names_in("temp").empty()) << output;
+#if !defined(_WIN32)
   EXPECT_NE(std::string::npos,
             output.find("■ incoming/NODEDIFF.004 is a link, not a file; it is passed over.\n"))
       << output;
-  for (const char *name : {"incoming/NODEDIFF.011", "incoming/NODELIST.018"})
+#endif
+  for (const char *name : not_files)
     EXPECT_NE(std::string::npos,
               output.find(std::string("■ ") + name +
                           " is a pipe, a device or a directory, not a file; it is passed over.\n"))
@@ -294,33 +317,46 @@ TEST_F(DecompressTest, LinksPipesAndDirectoriesArePassedOver) {
 // Every way unpacking fails names the incoming file and reports it; no
 // scratch directory is left behind.
 TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string good = stored_zip({{"NODEDIFF.012", diff}});
+  const std::string flat = kUnzipFlat;
+#if defined(_WIN32)
+  // cmd.exe ends with 9009 where it finds no such program; 7-Zip ends
+  // with 2 on a damaged archive; ping waits a second for each reply.
+  const std::string truncated = "2";
+  const std::string not_found = "9009";
+  const std::string and_fail = flat + " & exit 3";
+  const std::string slow = "ping -n 31 127.0.0.1 >NUL & " + flat;
+#else
+  const std::string truncated = "9";
+  const std::string not_found = "127";
+  const std::string and_fail = flat + " && exit 3";
+  const std::string slow = "sleep 30 && " + flat;
+#endif
   struct Case {
     const char *what;
-    const char *uncompress;
+    std::string uncompress;
     std::string archive;
-    const char *says;
+    std::string says;
   } cases[] = {
-      {"a truncated archive", "unzip -o -j -qq ^s -d ^d.", good.substr(0, good.size() - 30),
-       "■ The archiver ZIP ended with status 9 unpacking incoming/NODEDIFF.Z12!\n"},
-      {"an archiver that unpacks and then fails", "unzip -o -j -qq ^s -d ^d. && exit 3", good,
+      {"a truncated archive", flat, good.substr(0, good.size() - 30),
+       "■ The archiver ZIP ended with status " + truncated +
+           " unpacking incoming/NODEDIFF.Z12!\n"},
+      {"an archiver that unpacks and then fails", and_fail, good,
        "■ The archiver ZIP ended with status 3 unpacking incoming/NODEDIFF.Z12!\n"},
       {"an archiver that is not installed", "no-such-archiver-razozaz ^s ^d", good,
-       "■ The archiver ZIP ended with status 127 unpacking incoming/NODEDIFF.Z12!\n"},
-      {"an archive of no list or nodediff", "unzip -o -j -qq ^s -d ^d.",
-       stored_zip({{"README.TXT", "read me\n"}}),
+       "■ The archiver ZIP ended with status " + not_found +
+           " unpacking incoming/NODEDIFF.Z12!\n"},
+      {"an archive of no list or nodediff", flat, stored_zip({{"README.TXT", "read me\n"}}),
        "■ The archiver ZIP left no list or nodediff unpacking incoming/NODEDIFF.Z12!\n"},
-      {"an archiver past its time limit", "sleep 30 && unzip -o -j -qq ^s -d ^d.", good,
+      {"an archiver past its time limit", slow, good,
        "■ The archiver ZIP ran longer than ArchiverTimeOut (1 seconds) unpacking "
        "incoming/NODEDIFF.Z12 and was ended!\n"},
   };
   CI.ArchiverTimeOut = 1;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    write_archive_ini(std::string("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
-                                  "Uncompress=") + c.uncompress + "\n");
+    write_archive_ini(zip_unpacking_with(c.uncompress));
     write_file("incoming/NODEDIFF.Z12", c.archive);
     CapturedStdout out;
     std::vector<UnpackFailure> failures;
@@ -339,24 +375,38 @@ TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
 // Lists and nodediffs that share a base name and a directory are one set
 // of files: each is unpacked once.
 TEST_F(DecompressTest, EachIncomingArchiveIsUnpackedOnce) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   set_setting(CI.NodeDiffName, "NODELIST");
-  write_archive_ini("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
-                    "Uncompress=echo once >> runs.txt && unzip -o -j -qq ^s -d ^d.\n");
+#if defined(_WIN32)
+  write_archive_ini(zip_unpacking_with(std::string("echo once>>runs.txt& ") + kUnzipFlat));
+  const std::string once = "once\r\n";
+#else
+  write_archive_ini(zip_unpacking_with(std::string("echo once >> runs.txt && ") + kUnzipFlat));
+  const std::string once = "once\n";
+#endif
   write_file("incoming/NODELIST.Z05", stored_zip({{"NODELIST.005", list}}));
   write_file("incoming/NODELIST.012", diff);
   std::vector<UnpackFailure> failures;
   Decompress(CI, "", &failures, nullptr);
-  EXPECT_EQ("once\n", read_file("runs.txt"));
+  EXPECT_EQ(once, read_file("runs.txt"));
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
   EXPECT_EQ(diff, read_file("temp/NODELIST.012"));
   EXPECT_TRUE(failures.empty());
 }
 
+#if defined(_WIN32)
+const std::vector<std::string> kExitAtOnce = {"cmd.exe", "/d", "/c", "exit 0"};
+// A batch file that runs until stop.flag appears in its directory, for
+// five minutes at most.
+const char kRunUntilStopped[] =
+    "@for /l %%i in (1,1,300) do @if exist stop.flag (exit 0) else ping -n 2 127.0.0.1 >NUL\r\n";
+#else
+const std::vector<std::string> kExitAtOnce = {"/bin/sh", "-c", "exit 0"};
+#endif
+
 // The number of a process that has ended.
 long ended_process() {
-  Process child = start_process({"/bin/sh", "-c", "exit 0"}, ".", "ended.out");
+  Process child = start_process(kExitAtOnce, ".", "ended.out");
   long number = process_number(child);
   wait_process(child);
   return number;
@@ -365,19 +415,34 @@ long ended_process() {
 // What killed runs left in their scratch directories is removed, and so is
 // this run's own when it ends; another process's stays.
 TEST_F(DecompressTest, ScratchDirectoriesAreRemoved) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string stale = "temp/razozaz-unpack." + std::to_string(ended_process());
+#if defined(_WIN32)
+  // A process that this test ends when it is done.
+  write_file("wait.cmd", kRunUntilStopped);
+  Process other = start_process({"cmd.exe", "/d", "/c", "wait.cmd"}, ".", "other.out");
+  ASSERT_GE(other.id, 0);
+  std::string running = "temp/razozaz-unpack." + std::to_string(process_number(other));
+#else
   // init, which runs as long as the system does.
   std::string running = "temp/razozaz-unpack.1";
+#endif
   make_dir(stale);
   make_dir(stale + "/deeper");
   write_file(stale + "/deeper/NODELIST.001", list);
+#if !defined(_WIN32)
+  // A node's account on Windows may not make symbolic links.
   ASSERT_EQ(0, make_symlink(dir.at("incoming"), stale + "/link"));
+#endif
   make_dir(running);
   write_file("incoming/NODEDIFF.Z12", stored_zip({{"NODEDIFF.012", diff}}));
   write_file("incoming/NODELIST.005", list);
   Decompress(CI, "", nullptr, nullptr);
+#if defined(_WIN32)
+  write_file("stop.flag", "");
+  ProcessEnd other_end = wait_process(other);
+  EXPECT_EQ(0, other_end.exit_code);
+#endif
   EXPECT_EQ((std::vector<std::string>{"NODEDIFF.012", "NODELIST.005",
                                       running.substr(std::string("temp/").size())}),
             names_in("temp"));

@@ -45,8 +45,9 @@ class PackTest : public ArchiveTest {
 
 // Each real archiver packs the newest list, and adds the comment where it
 // has a "Comment" command: the archive really holds both.
+// On Windows the ZIP of the example has no Comment command, as 7-Zip
+// writes no ZIP comment: the list is packed all the same, without it.
 TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
-  SKIP_ON_WINDOWS("7-Zip gives a ZIP archive no comment, and makes no ARC or ARJ archive");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_file("comment.txt", "Testnet weekly list\n");
   set_setting(CI.NNLCommentFile, "comment.txt");
@@ -60,14 +61,16 @@ TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
     std::string listing = shell_output(fill(a.list, archive));
     EXPECT_NE(std::string::npos, listing.find("NODELIST.012")) << listing;
     EXPECT_EQ(std::string::npos, listing.find("NODELIST.005")) << listing;
-    bool has_comment = std::string(a.name) != "ARC";
+    bool has_comment = std::string(a.name) != "ARC" && kPlatShell != kShellCmd;
     EXPECT_EQ(has_comment, listing.find("Testnet weekly list") != std::string::npos)
         << listing;
   }
   EXPECT_EQ(new_list, zip_member("out/NODELIST.ZIP", "NODELIST.012"));
+#if !defined(_WIN32)
   EXPECT_EQ("Testnet weekly list\n",
             shell_output("unzip -z out/NODELIST.ZIP").substr(
                 strlen("Archive:  out/NODELIST.ZIP\n")));
+#endif
   SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
 }
 
@@ -158,23 +161,37 @@ TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
 // and nothing of the archiver's work beside it; the next packing that
 // succeeds replaces it.
 TEST_F(PackTest, AFailedPackingKeepsTheOldArchiveAndLeavesNothingBeside) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
+  const std::string zip = kZipCompress;
+#if defined(_WIN32)
+  // Wine's cmd.exe runs what stands after "&&" whatever came before, so
+  // these are written with "&"; ping waits a second for each reply.
+  const std::string work_then_fail = zip + " & type NUL >^d.zi0001 & exit 3";
+  const std::string slow = "ping -n 31 127.0.0.1 >NUL & " + zip;
+  const char *fail_with_12 = "exit 12 & rem ^d ^s";
+  const char *fail_with_5 = "exit 5 & rem ^d ^s";
+  const char *do_nothing = "rem ^d ^s";
+#else
+  const std::string work_then_fail = zip + " && touch ^d.zi0001 && exit 3";
+  const std::string slow = "sleep 30 && " + zip;
+  const char *fail_with_12 = "exit 12 ^d ^s";
+  const char *fail_with_5 = "exit 5 ^d ^s";
+  const char *do_nothing = "true ^d ^s";
+#endif
   struct Case {
     const char *what;
-    const char *compress;
+    std::string compress;
     const char *comment;
     const char *said;
   } cases[] = {
-      {"Compress fails", "exit 12 ^d ^s", "",
+      {"Compress fails", fail_with_12, "",
        "\n■ The archiver NOPE ended with status 12 packing temp/NODELIST.012!\n"},
-      {"Compress makes the archive and work files, then fails",
-       "zip -j -q ^d ^s && touch ^d.zi0001 && exit 3", "",
+      {"Compress makes the archive and work files, then fails", work_then_fail, "",
        "\n■ The archiver NOPE ended with status 3 packing temp/NODELIST.012!\n"},
-      {"Compress runs past the time limit", "sleep 30 && zip -j -q ^d ^s", "",
+      {"Compress runs past the time limit", slow, "",
        "\n■ The archiver NOPE ran longer than ArchiverTimeOut (1 seconds) packing "
        "temp/NODELIST.012 and was ended!\n"},
-      {"Comment fails", "zip -j -q ^d ^s", "exit 5 ^d ^s",
+      {"Comment fails", zip, fail_with_5,
        "\n■ The archiver NOPE ended with status 5 commenting out/NODELIST.ZIP!\n"},
   };
   std::string old_archive = put_old_archive();
@@ -184,7 +201,7 @@ TEST_F(PackTest, AFailedPackingKeepsTheOldArchiveAndLeavesNothingBeside) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     write_archive_ini(std::string("[Archivers]\n1=NOPE\n[NOPE]\nCompress=") + c.compress +
-                      "\nComment=" + (c.comment[0] ? c.comment : "true ^d ^s") + "\n");
+                      "\nComment=" + (c.comment[0] ? c.comment : do_nothing) + "\n");
     CapturedStdout out;
     EXPECT_FALSE(ArchiveNewNodeList(CI, kNewest));
     std::string printed = out.text();
@@ -194,7 +211,7 @@ TEST_F(PackTest, AFailedPackingKeepsTheOldArchiveAndLeavesNothingBeside) {
   }
   write_archive_ini();
   EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
-  EXPECT_EQ(new_list, shell_output("unzip -p out/NODELIST.ZIP NODELIST.012"));
+  EXPECT_EQ(new_list, zip_member("out/NODELIST.ZIP", "NODELIST.012"));
   EXPECT_EQ(std::vector<std::string>{"NODELIST.ZIP"}, names_in("out"));
 }
 

@@ -75,7 +75,8 @@ TEST(BuildCommand, Cases) {
 
 #if defined(_WIN32)
 // Values quoted for cmd.exe in native form; a value that cmd.exe would
-// expand is never put in.
+// expand is never put in. The same ground as the /bin/sh cases, where
+// cmd.exe has a counterpart.
 const TemplateCase kCmdCases[] = {
     {"plain paths in native form", "unzip ^s -d ^d.", kSourceMark, "in/ND.Z12", kDestinationMark,
      "temp/", kCommandReady, "unzip in\\ND.Z12 -d temp\\."},
@@ -89,6 +90,37 @@ const TemplateCase kCmdCases[] = {
      kCommandNotLiteral, ""},
     {"the second value inside the first", "x ^s ^d", kSourceMark, "in/a^d.zip", kDestinationMark,
      "my tmp/", kCommandReady, "x \"in\\amy tmp\\.zip\" ^d"},
+    {"a value holding ^d takes the second value there", "x ^s ^d", kSourceMark, "in/a^d.zip",
+     kDestinationMark, "t/", kCommandReady, "x \"in\\at\\.zip\" ^d"},
+    {"a quote in the second value inside the first is refused", "x ^s ^d", kSourceMark,
+     "in/a^d.zip", kDestinationMark, "my \"tmp\"/", kCommandNotLiteral, ""},
+    {"pack order: ^s before ^d in the template", "zip -j ^s ^d", kDestinationMark, "out/NL.ZIP",
+     kSourceMark, "temp/NODELIST.12", kCommandReady, "zip -j temp\\NODELIST.12 out\\NL.ZIP"},
+    {"^d before ^s in an unpack template", "unpack -to ^d ^s", kSourceMark, "in/ND.A12",
+     kDestinationMark, "temp/", kCommandReady, "unpack -to temp\\ in\\ND.A12"},
+    {"^s twice: only the first is replaced", "x ^s ^s ^d", kSourceMark, "a.zip",
+     kDestinationMark, "t/", kCommandReady, "x a.zip ^s t\\"},
+    {"^S and ^D are ordinary text", "x ^S ^s ^D ^d", kSourceMark, "a", kDestinationMark, "t/",
+     kCommandReady, "x ^S a ^D t\\"},
+    {"% in the template is kept as written", "x %s%d ^s ^d %%", kSourceMark, "a.zip",
+     kDestinationMark, "t/", kCommandReady, "x %s%d a.zip t\\ %%"},
+    {"an empty value is empty text", "unzip ^s -d ^d.", kSourceMark, "a.zip", kDestinationMark,
+     "", kCommandReady, "unzip a.zip -d ."},
+    {"DOS-style paths stay in native form", "unzip ^s -d ^d.", kSourceMark, "in\\ND.Z12",
+     kDestinationMark, "temp\\", kCommandReady, "unzip in\\ND.Z12 -d temp\\."},
+    {"a value outside the safe set is one quoted word", "unzip ^s -d ^d", kSourceMark,
+     "in/nodediff.a12;touch HACKED", kDestinationMark, "my temp/", kCommandReady,
+     "unzip \"in\\nodediff.a12;touch HACKED\" -d \"my temp\\\\\""},
+    {"a single quote in a value is quoted too", "x ^s ^d", kSourceMark,
+     "it's", kDestinationMark, "t/", kCommandReady, "x \"it's\" t\\"},
+    {"a double quote in a value is refused", "x ^s ^d", kSourceMark, "a\"b", kDestinationMark,
+     "t/", kCommandNotLiteral, ""},
+    {"no first placeholder", "unzip -d ^d", kSourceMark, "a.zip", kDestinationMark, "t/",
+     kCommandNoFirst, ""},
+    {"no second placeholder", "unzip ^s", kSourceMark, "a.zip", kDestinationMark, "t/",
+     kCommandNoSecond, ""},
+    {"the second mark is not looked for before the first is put in", "x ^d ^s", kSourceMark,
+     "a", kDestinationMark, "t/", kCommandReady, "x t\\ a"},
 };
 
 TEST(BuildCommand, CmdCases) { expect_cases(kCmdCases, sizeof kCmdCases / sizeof kCmdCases[0]); }
