@@ -294,8 +294,12 @@ TEST(ArchiveRun, AnArchiverThatNeverEndsIsEndedAtItsTimeLimit) {
     const char *says;
   } cases[] = {
 #if defined(_WIN32)
-      // What would unpack is never reached, so it is kept short.
-      {"(for /l %i in (1,0,2) do @echo Truncate to NODEDIFF [y/n]?) & 7za.exe e -o^d. ^s", true,
+      // What would unpack is never reached, so it is kept short; the
+      // question is long, so that the output reaches its cap within the
+      // time limit even on a busy machine.
+      {"(for /l %i in (1,0,2) do @echo Truncate to NODEDIFF [y/n]? Truncate to NODEDIFF "
+       "[y/n]? Truncate to NODEDIFF [y/n]? Truncate to NODEDIFF [y/n]?) & 7za.exe e -o^d. ^s",
+       true,
        "■ The archiver ZIP ran longer than ArchiverTimeOut (2 seconds) unpacking "
        "in/NODEDIFF.Z26 and was ended!\n"},
       {"ping -n 60 127.0.0.1 >NUL & 7za.exe e -o^d. ^s", false,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "archive_test_support.h"
 #include "run_fixture.h"
@@ -26,35 +27,6 @@ std::string tree(const std::string &dir) {
 }
 
 // The lines of the example's settings, as --check prints them.
-#if defined(_WIN32)
-const char kExampleSettings[] =
-    "■ Settings in razozaz.ini:\n"
-    "    SharedFileTimeOut=30\n"
-    "    TempDirectory=.\\temp\\\n"
-    "    DecompressNodeListsAndDiffs=1\n"
-    "    PathToDiffs=.\\incoming\\\n"
-    "    PathToLists=.\\incoming\\\n"
-    "    DeleteNodeDiffs=1\n"
-    "    DeleteOldNodeList=1\n"
-    "    ArchiveNewNodeList=1\n"
-    "    NewNodeListArchiveName=.\\nodelist\\NODELIST.ZIP\n"
-    "    DeleteNNLArchiveIfExists=1\n"
-    "    NNLCommentFile=\n"
-    "    NNLArchiver=1\n"
-    "    MoveNNL=1\n"
-    "    MoveTo=.\\nodelist\\\n"
-    "    OverwriteExisting=1\n"
-    "    RenameWithMove=0\n"
-    "    NewName=NODELIST.TXT\n"
-    "    NodeListName=NODELIST\n"
-    "    NodeDiffName=NODEDIFF\n"
-    "    NewNodeListName=NODELIST\n"
-    "    LogFile is not set; the run uses no text.\n"
-    "    ArchiverTimeOut is not set; the run uses 300.\n"
-    "    Archiver 1=ZIP\n"
-    "    Archiver 2=ARJ\n"
-    "    Archiver 3=ARC\n";
-#else
 const char kExampleSettings[] =
     "■ Settings in razozaz.ini:\n"
     "    SharedFileTimeOut=30\n"
@@ -82,9 +54,8 @@ const char kExampleSettings[] =
     "    Archiver 1=ZIP\n"
     "    Archiver 2=ARC\n"
     "    Archiver 3=ARJ\n";
-#endif
 
-// The plan's text with the example's directories as the example writes
+// Text of --check with the example's directories as the example writes
 // them: ".\temp\" and the like in the Windows example.
 std::string as_written(std::string text) {
 #if defined(_WIN32)
@@ -94,6 +65,21 @@ std::string as_written(std::string text) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
       text.replace(at, from.size(), to);
   }
+#endif
+  return text;
+}
+
+// The settings lines of the example of this OS: the Windows example sets
+// no log file and no time limit, and lists ARJ before ARC.
+std::string example_settings() {
+  std::string text = as_written(kExampleSettings);
+#if defined(_WIN32)
+  const std::pair<const char *, const char *> changes[] = {
+      {"    LogFile=razozaz.log\n", "    LogFile is not set; the run uses no text.\n"},
+      {"    ArchiverTimeOut=300\n", "    ArchiverTimeOut is not set; the run uses 300.\n"},
+      {"    Archiver 2=ARC\n    Archiver 3=ARJ\n", "    Archiver 2=ARJ\n    Archiver 3=ARC\n"},
+  };
+  for (const auto &c : changes) text.replace(text.find(c.first), strlen(c.first), c.second);
 #endif
   return text;
 }
@@ -124,7 +110,7 @@ TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
   if (!file_exists(seven_zip)) {
     RunResult missing = s.run({"--check"});
     EXPECT_EQ(7, missing.exit_code) << missing.output;
-    std::string settings = kExampleSettings;
+    std::string settings = example_settings();
     settings.insert(settings.find("    Archiver 3=ARC\n"),
                     std::string("■ Setting Uncompress of archiver ARJ runs ") + seven_zip +
                         ", which is found neither as given nor on PATH.\n");
@@ -139,7 +125,7 @@ TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
 #endif
   RunResult r = s.run({"--check"});
   EXPECT_EQ(0, r.exit_code) << r.output;
-  EXPECT_EQ(banner_text() + kExampleSettings + "■ No problems found in the settings.\n" +
+  EXPECT_EQ(banner_text() + example_settings() + "■ No problems found in the settings.\n" +
                 as_written("■ Plan of the next run:\n"
                            "    No list is installed yet.\n"
                            "    Starting list: temp/NODELIST.362, day 362 of 2026, CRC matches\n"
