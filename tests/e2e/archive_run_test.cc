@@ -219,12 +219,14 @@ TEST(ArchiveRun, HostileIncomingFilesChangeNothingOfTheSetup) {
   };
   const size_t bare_templates = 2;
   // cmd.exe acts on "&", "^", "(", ")", "%" and "!"; a file name on
-  // Windows cannot hold "|", "<" or ">".
+  // Windows cannot hold "|", "<" or ">". The names without a blank need
+  // quotes for their one mark alone: left bare, it breaks the unpacking.
   const char *const names[] = {
       "NODEDIFF.a&copy NUL HACKED", "NODEDIFF.a^&copy NUL HACKED",
       "NODEDIFF.a)&copy NUL HACKED", "NODEDIFF.(a)&copy NUL HACKED",
       "NODEDIFF.a,b=c;d&copy NUL HACKED", "NODEDIFF.%COMSPEC%&copy NUL HACKED",
-      "NODEDIFF.!COMSPEC!&copy NUL HACKED"};
+      "NODEDIFF.!COMSPEC!&copy NUL HACKED", "NODEDIFF.a&rem", "NODEDIFF.a^^b",
+      "NODEDIFF.(a)"};
 #else
   const std::vector<std::string> templates = {
       "unzip -o -j -qq ^s -d ^d.",        "unzip -o -j -qq \"^s\" -d ^d.",
