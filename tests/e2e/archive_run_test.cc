@@ -82,7 +82,6 @@ TEST(ArchiveRun, UnpackApplyPackAndMove) {
 // What fails names the incoming file to fetch again, not only its copy in
 // the temp directory: a damaged nodediff and a damaged full list, packed.
 TEST(ArchiveRun, AFailureNamesTheIncomingFileToFetchAgain) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string damaged = list_of(126, 1996);
   damaged.replace(damaged.find("Lamplighter"), 11, "Lampwrecker");
@@ -117,18 +116,17 @@ TEST(ArchiveRun, AFailureNamesTheIncomingFileToFetchAgain) {
 // example's.
 std::string zip_unpacking_with(const std::string &uncompress) {
   return "[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\nUncompress=" + uncompress +
-         "\nCompress=zip -j -q ^d ^s\n";
+         "\nCompress=" + kZipCompress + "\n";
 }
 
 // Every file below dir with its bytes, so that a run can be shown to have
 // changed nothing there.
 std::map<std::string, std::string> files_below(const std::string &dir) {
   std::map<std::string, std::string> files;
-  std::string listing = shell_output("cd '" + dir + "' && find . -type f -print");
-  size_t start = 0;
-  for (size_t end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1) {
-    std::string name = listing.substr(start, end - start);
-    files[name] = read_file(dir + "/" + name);
+  for (const auto &e : std::filesystem::recursive_directory_iterator(dir)) {
+    if (!std::filesystem::is_regular_file(e.symlink_status())) continue;
+    std::string name = e.path().string().substr(dir.size());
+    files[name] = read_file(e.path().string());
   }
   return files;
 }
@@ -145,13 +143,18 @@ struct HostileCase {
 // An incoming file cannot change the settings file, the installed list or
 // anything outside the setup, and cannot run a command: whatever arrives.
 TEST(ArchiveRun, HostileIncomingFilesChangeNothingOfTheSetup) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::map<std::string, std::string> unpack = {{"DecompressNodeListsAndDiffs", "1"}};
+#if defined(_WIN32)
+  // 7za.exe's "x" keeps the folders of the members, as unzip without -j.
+  const std::string with_folders = win_unzip("^s", "-o^d.", "7za.exe x");
+#else
+  const std::string with_folders = "unzip -o -qq ^s -d ^d.";
+#endif
   std::vector<HostileCase> cases = {
       {"a member named as the settings file, TempDirectory empty",
        {{"DecompressNodeListsAndDiffs", "1"}, {"TempDirectory", ""}},
-       zip_unpacking_with("unzip -o -qq ^s -d ^d."),
+       zip_unpacking_with(with_folders),
        [](ArchiveRun &s, const std::string &) {
          write_file(s.dir.at("in/NODEDIFF.Z26"),
                     stored_zip({{"razozaz.ini", "[Options]\nMoveTo=/\n"},
@@ -165,26 +168,34 @@ TEST(ArchiveRun, HostileIncomingFilesChangeNothingOfTheSetup) {
        },
        "■ NODELIST.119 from in/NODELIST.Z19 is left out: it would replace the installed "
        "list.\n"},
-      {"a link to a file outside the setup", unpack, "",
-       [](ArchiveRun &s, const std::string &outside) {
-         ASSERT_EQ(0, make_symlink(outside + "/shadow", s.dir.at("in/NODEDIFF.126")));
-       },
-       "■ in/NODEDIFF.126 is a link, not a file; it is passed over.\n"},
       {"a list dated far ahead of the clock, packed", unpack, "",
        [](ArchiveRun &s, const std::string &) {
          write_file(s.dir.at("in/NODELIST.Z99"), stored_zip({{"NODELIST.300", list_of(300, 2099)}}));
        },
        "■ The node list temp/NODELIST.300 is dated day 300 of 2099, more than 60 days ahead "
        "of the clock; it is not installed!\n"},
-      {"a pipe", unpack, "",
-       [](ArchiveRun &s, const std::string &) {
-         ASSERT_EQ(0, make_fifo(s.dir.at("in/NODEDIFF.126")));
-       },
-       "■ in/NODEDIFF.126 is a pipe, a device or a directory, not a file; it is passed "
-       "over.\n"},
   };
-  for (const char *uncompress : {"unzip -o -j -qq ^s -d ^d.", "unzip -o -qq ^s -d ^d."})
-    cases.push_back({std::string("members with ../ and absolute names, ") + uncompress, unpack,
+#if !defined(_WIN32)
+  // A link and a pipe in incoming/ cannot be made on Windows.
+  cases.push_back({"a link to a file outside the setup", unpack, "",
+                   [](ArchiveRun &s, const std::string &outside) {
+                     ASSERT_EQ(0, make_symlink(outside + "/shadow", s.dir.at("in/NODEDIFF.126")));
+                   },
+                   "■ in/NODEDIFF.126 is a link, not a file; it is passed over.\n"});
+  cases.push_back({"a pipe", unpack, "",
+                   [](ArchiveRun &s, const std::string &) {
+                     ASSERT_EQ(0, make_fifo(s.dir.at("in/NODEDIFF.126")));
+                   },
+                   "■ in/NODEDIFF.126 is a pipe, a device or a directory, not a file; it is "
+                   "passed over.\n"});
+#endif
+#if defined(_WIN32)
+  const std::string without_folders = win_unzip();
+#else
+  const std::string without_folders = "unzip -o -j -qq ^s -d ^d.";
+#endif
+  for (const std::string &uncompress : {without_folders, with_folders})
+    cases.push_back({"members with ../ and absolute names, " + uncompress, unpack,
                      zip_unpacking_with(uncompress),
                      [](ArchiveRun &s, const std::string &outside) {
                        write_file(s.dir.at("in/NODEDIFF.Z26"),
@@ -193,28 +204,61 @@ TEST(ArchiveRun, HostileIncomingFilesChangeNothingOfTheSetup) {
                                               {outside + "/NODELIST.101", "absolute\n"}}));
                      },
                      ""});
-  const char *const templates[] = {
+  // Each template quotes its values in its own way; those whose values come
+  // out bare are the first (and on Windows also the one that puts its
+  // value inside a bracketed command), every other quotes them itself.
+#if defined(_WIN32)
+  const std::vector<std::string> templates = {
+      win_unzip(),
+      "(copy /y ^s razozaz-unpack.zip >NUL) & 7za.exe e -y -bso0 -bsp0 -o^d. "
+      "razozaz-unpack.zip & del razozaz-unpack.zip",
+      win_unzip("\"^s\""),
+      win_unzip("\"^s"),
+      win_unzip("^^s"),
+      win_unzip("^s", "-o\"^d.\""),
+  };
+  const size_t bare_templates = 2;
+  // cmd.exe acts on "&", "^", "(", ")", "%" and "!"; a file name on
+  // Windows cannot hold "|", "<" or ">". The names without a blank need
+  // quotes for their one mark alone: left bare, it breaks the unpacking.
+  const char *const names[] = {
+      "NODEDIFF.a&copy NUL HACKED", "NODEDIFF.a^&copy NUL HACKED",
+      "NODEDIFF.a)&copy NUL HACKED", "NODEDIFF.(a)&copy NUL HACKED",
+      "NODEDIFF.a,b=c;d&copy NUL HACKED", "NODEDIFF.%COMSPEC%&copy NUL HACKED",
+      "NODEDIFF.!COMSPEC!&copy NUL HACKED", "NODEDIFF.a&rem", "NODEDIFF.a^^b",
+      "NODEDIFF.(a)"};
+#else
+  const std::vector<std::string> templates = {
       "unzip -o -j -qq ^s -d ^d.",        "unzip -o -j -qq \"^s\" -d ^d.",
       "unzip -o -j -qq '^s' -d ^d.",      "unzip -o -j -qq \"^s -d ^d.",
       "unzip -o -j -qq \\^s -d ^d.",      "unzip -o -j -qq ^s -d \"^d.\"",
   };
+  const size_t bare_templates = 1;
   const char *const names[] = {"NODEDIFF.$(touch HACKED)", "NODEDIFF.`touch HACKED`",
                                "NODEDIFF.a;touch HACKED", "NODEDIFF.a&touch HACKED",
                                "NODEDIFF.a|touch HACKED"};
-  for (const char *uncompress : templates)
-    for (const char *name : names)
-      cases.push_back({std::string(name) + " under " + uncompress, unpack,
-                       zip_unpacking_with(uncompress),
+#endif
+  for (size_t t = 0; t < templates.size(); ++t)
+    for (const char *name : names) {
+      // A template that quotes its values is a settings mistake: the run
+      // stops before anything is unpacked. A name that cmd.exe would
+      // expand even in quotes is not put into a command at all.
+      std::string says = "■ The settings in razozaz.ini cannot be used; razozaz --check "
+                         "shows them all.\n";
+      if (t < bare_templates)
+        says = std::string(name).find_first_of("%!") != std::string::npos
+                   ? "■ A value for the Uncompress command of archiver ZIP holds %, !, a quote "
+                     "or a line end, which the command interpreter cannot take literally; it "
+                     "is not run.\n"
+                   : applied("temp/NODEDIFF.126", "temp/NODELIST.119");
+      cases.push_back({std::string(name) + " under " + templates[t], unpack,
+                       zip_unpacking_with(templates[t]),
                        [name](ArchiveRun &s, const std::string &) {
                          write_file(s.dir.at(std::string("in/") + name),
                                     stored_zip({{"NODEDIFF.126", diff_of(119, 1996, 126, 1996)}}));
                        },
-                       // A template that quotes its values is a settings mistake:
-                       // the run stops before anything is unpacked.
-                       uncompress == templates[0]
-                           ? applied("temp/NODEDIFF.126", "temp/NODELIST.119")
-                           : "■ The settings in razozaz.ini cannot be used; razozaz --check "
-                             "shows them all.\n"});
+                       says});
+    }
   for (const HostileCase &c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir outside;
@@ -245,20 +289,37 @@ TEST(ArchiveRun, HostileIncomingFilesChangeNothingOfTheSetup) {
 // sleeps, is ended at ArchiverTimeOut: the run ends soon after, its log
 // holds at most the capped output, and a line names the file.
 TEST(ArchiveRun, AnArchiverThatNeverEndsIsEndedAtItsTimeLimit) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   struct Case {
-    const char *uncompress;
+    std::string uncompress;
+    bool asks;  // it prints for ever, so the log is cut
     const char *says;
   } cases[] = {
-      {"yes 'Truncate to NODEDIFF (y/n)?' && unzip -o -j -qq ^s -d ^d.",
+#if defined(_WIN32)
+      // What would unpack is never reached, so it is kept short; the
+      // question is long, so that the output reaches its cap within the
+      // time limit even on a busy machine.
+      {"(for /l %i in (1,0,2) do @echo Truncate to NODEDIFF [y/n]? Truncate to NODEDIFF "
+       "[y/n]? Truncate to NODEDIFF [y/n]? Truncate to NODEDIFF [y/n]?) & 7za.exe e -o^d. ^s",
+       true,
        "■ The archiver ZIP ran longer than ArchiverTimeOut (2 seconds) unpacking "
        "in/NODEDIFF.Z26 and was ended!\n"},
-      {"sleep 60 && unzip -o -j -qq ^s -d ^d.",
+      {"ping -n 60 127.0.0.1 >NUL & 7za.exe e -o^d. ^s", false,
        "■ The archiver ZIP ran longer than ArchiverTimeOut (2 seconds) unpacking "
        "in/NODEDIFF.Z26 and was ended!\n"},
-      {"read answer && unzip -o -j -qq ^s -d ^d.",
+      // find reads its input to the end and, finding nothing, ends with 1.
+      {"find y & if errorlevel 1 (exit 1) else 7za.exe e -o^d. ^s", false,
        "■ The archiver ZIP ended with status 1 unpacking in/NODEDIFF.Z26!\n"},
+#else
+      {"yes 'Truncate to NODEDIFF (y/n)?' && unzip -o -j -qq ^s -d ^d.", true,
+       "■ The archiver ZIP ran longer than ArchiverTimeOut (2 seconds) unpacking "
+       "in/NODEDIFF.Z26 and was ended!\n"},
+      {"sleep 60 && unzip -o -j -qq ^s -d ^d.", false,
+       "■ The archiver ZIP ran longer than ArchiverTimeOut (2 seconds) unpacking "
+       "in/NODEDIFF.Z26 and was ended!\n"},
+      {"read answer && unzip -o -j -qq ^s -d ^d.", false,
+       "■ The archiver ZIP ended with status 1 unpacking in/NODEDIFF.Z26!\n"},
+#endif
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.uncompress);
@@ -274,8 +335,7 @@ TEST(ArchiveRun, AnArchiverThatNeverEndsIsEndedAtItsTimeLimit) {
     EXPECT_LT(took, std::chrono::seconds(15));
     EXPECT_NE(std::string::npos, r.output.find(c.says)) << r.output.substr(0, 2000);
     EXPECT_LT(r.output.size(), 70u * 1024u);
-    bool asks = std::string(c.uncompress).rfind("yes", 0) == 0;
-    EXPECT_EQ(asks, r.output.find("\n... output cut\n") != std::string::npos)
+    EXPECT_EQ(c.asks, r.output.find("\n... output cut\n") != std::string::npos)
         << r.output.substr(r.output.size() > 500 ? r.output.size() - 500 : 0);
     EXPECT_FALSE(file_exists(s.temp("NODELIST.126")));
   }
@@ -284,13 +344,17 @@ TEST(ArchiveRun, AnArchiverThatNeverEndsIsEndedAtItsTimeLimit) {
 // A Compress that fails leaves the archive that was there, exits 9 and
 // keeps the list in the temp directory; the next run packs and moves it.
 TEST(ArchiveRun, AFailedCompressKeepsTheOldArchiveAndTheNextRunPacksAgain) {
-  SKIP_ON_WINDOWS("the real archivers zip, unzip, arc and arj run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   ArchiveRun s;
   const std::map<std::string, std::string> options = {
       {"ArchiveNewNodeList", "1"}, {"DeleteNNLArchiveIfExists", "1"}, {"MoveNNL", "1"}};
+#if defined(_WIN32)
+  const std::string fails = " & exit 12";
+#else
+  const std::string fails = " && exit 12";
+#endif
   s.write_ini(options, "[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
-                       "Compress=zip -j -q ^d ^s && exit 12\n");
+                       "Compress=" + std::string(kZipCompress) + fails + "\n");
   write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
   make_dir(s.dir.at("work"));
   write_file(s.dir.at("work/NODELIST.119"), list_of(119, 1996));
@@ -305,8 +369,7 @@ TEST(ArchiveRun, AFailedCompressKeepsTheOldArchiveAndTheNextRunPacksAgain) {
   s.write_ini(options);
   RunResult second = s.run();
   EXPECT_EQ(0, second.exit_code) << second.output;
-  EXPECT_EQ(list_of(126, 1996),
-            shell_output("unzip -p '" + s.dir.at("dest/NODELIST.ZIP") + "' NODELIST.126"));
+  EXPECT_EQ(list_of(126, 1996), zip_member(s.dir.at("dest/NODELIST.ZIP"), "NODELIST.126"));
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
 
   // The archive gone (removed by hand, or lost): a quiet week packs the
@@ -318,8 +381,7 @@ TEST(ArchiveRun, AFailedCompressKeepsTheOldArchiveAndTheNextRunPacksAgain) {
             third.output.find("■ The archive dest/NODELIST.ZIP is missing; the installed list "
                               "dest/NODELIST.126 is packed again.\n"))
       << third.output;
-  EXPECT_EQ(list_of(126, 1996),
-            shell_output("unzip -p '" + s.dir.at("dest/NODELIST.ZIP") + "' NODELIST.126"));
+  EXPECT_EQ(list_of(126, 1996), zip_member(s.dir.at("dest/NODELIST.ZIP"), "NODELIST.126"));
 }
 
 }  // namespace

@@ -266,13 +266,25 @@ TEST(CheckPlan, APackedFileIsNamedAndLeftPacked) {
 // its code with a proviso that names what a broken one makes; the run
 // names the file and ends with 10.
 TEST(CheckPlan, ABrokenArchiveIsForeseenAndTheRunEndsWithTen) {
-  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
+#if defined(_WIN32)
+  // The example's ZIP may hide the status of 7za.exe behind a later
+  // command, and its ARJ needs a 7z.exe the tests do not have: ZIP alone,
+  // with an Uncompress that ends with the status of 7za.exe.
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  const std::string archivers = "[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
+                                "Uncompress=" + win_unzip() + "\n";
+  // 7za.exe ends with 2 on a truncated archive, and the template passes it on.
+  const int status = 2;
+#else
   // --check looks for the programs of every archiver the settings name.
   SKIP_IF_MISSING(missing_archivers({kZip, kArj}));
+  const std::string archivers = example_archivers();
+  const int status = 9;
+#endif
   RunSetup s;
   make_dir(s.dir.at("in"));
   s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"}});
-  write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + example_archivers());
+  write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + archivers);
   write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
   write_file(s.dir.at("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
   pack_file(kZip, s.dir.at("in/NODEDIFF.Z26"), s.dir.at("NODEDIFF.126"));
@@ -296,8 +308,8 @@ TEST(CheckPlan, ABrokenArchiveIsForeseenAndTheRunEndsWithTen) {
   RunResult run = s.run();
   EXPECT_EQ(10, run.exit_code) << run.output;
   EXPECT_NE(std::string::npos,
-            run.output.find("\n■ The archiver ZIP ended with status 9 unpacking "
-                            "in/NODEDIFF.Z26!\n"))
+            run.output.find("\n■ The archiver ZIP ended with status " + std::to_string(status) +
+                            " unpacking in/NODEDIFF.Z26!\n"))
       << run.output;
   EXPECT_EQ(list_of(119, 1996), read_file(s.dir.at("dest/NODELIST.119")));
 }

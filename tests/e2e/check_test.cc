@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "archive_test_support.h"
 #include "run_fixture.h"
@@ -54,29 +55,86 @@ const char kExampleSettings[] =
     "    Archiver 2=ARC\n"
     "    Archiver 3=ARJ\n";
 
+// Text of --check with the example's directories as the example writes
+// them: ".\temp\" and the like in the Windows example.
+std::string as_written(std::string text) {
+#if defined(_WIN32)
+  for (const char *dir : {"temp/", "incoming/", "nodelist/"}) {
+    std::string from = dir;
+    std::string to = ".\\" + from.substr(0, from.size() - 1) + "\\";
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
+  }
+#endif
+  return text;
+}
+
+// The settings lines of the example of this OS: the Windows example sets
+// no log file and no time limit, and lists ARJ before ARC.
+std::string example_settings() {
+  std::string text = as_written(kExampleSettings);
+#if defined(_WIN32)
+  const std::pair<const char *, const char *> changes[] = {
+      {"    LogFile=razozaz.log\n", "    LogFile is not set; the run uses no text.\n"},
+      {"    ArchiverTimeOut=300\n", "    ArchiverTimeOut is not set; the run uses 300.\n"},
+      {"    Archiver 2=ARC\n    Archiver 3=ARJ\n", "    Archiver 2=ARJ\n    Archiver 3=ARC\n"},
+  };
+  for (const auto &c : changes) text.replace(text.find(c.first), strlen(c.first), c.second);
+#endif
+  return text;
+}
+
 // The example setup is clean; checking it unpacks, applies, moves and
 // clears away nothing, not even a file a killed run left.
 TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
+#if defined(_WIN32)
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+#else
   SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
+#endif
   RunSetup s;
   std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
-  write_file(s.dir.at("razozaz.ini"), read_file(examples + "razozaz.ini"));
+  std::string example = read_file(example_ini_path());
+  write_file(s.dir.at("razozaz.ini"), example);
   make_dir(s.dir.at("incoming"));
   make_dir(s.dir.at("nodelist"));
   write_file(s.temp("NODELIST.362"), read_file(examples + "weekly/NODELIST.362"));
   write_file(s.dir.at("incoming/NODEDIFF.004"), read_file(examples + "weekly/NODEDIFF.004"));
   write_file(s.temp(".razozaz-2147483646-1"), "left by a killed run");
   std::string before = tree(s.dir.path());
+#if defined(_WIN32)
+  // The Windows example unpacks ARJ with the 7z.exe of an installed 7-Zip.
+  // Without it that is the one mistake found; with its Uncompress line
+  // deleted, as the example says to do then, the setup is clean.
+  const char seven_zip[] = "C:\\Program Files\\7-Zip\\7z.exe";
+  if (!file_exists(seven_zip)) {
+    RunResult missing = s.run({"--check"});
+    EXPECT_EQ(7, missing.exit_code) << missing.output;
+    std::string settings = example_settings();
+    settings.insert(settings.find("    Archiver 3=ARC\n"),
+                    std::string("■ Setting Uncompress of archiver ARJ runs ") + seven_zip +
+                        ", which is found neither as given nor on PATH.\n");
+    EXPECT_EQ(banner_text() + settings + "■ 1 problem found in the settings.\n", missing.output);
+    EXPECT_EQ(before, tree(s.dir.path()));
+    size_t line = example.find("\nUncompress=", example.find("\n[ARJ]"));
+    ASSERT_NE(std::string::npos, line);
+    example.erase(line, example.find('\n', line + 1) - line);
+    write_file(s.dir.at("razozaz.ini"), example);
+    before = tree(s.dir.path());
+  }
+#endif
   RunResult r = s.run({"--check"});
   EXPECT_EQ(0, r.exit_code) << r.output;
-  EXPECT_EQ(banner_text() + kExampleSettings + "■ No problems found in the settings.\n" +
-                "■ Plan of the next run:\n"
-                "    No list is installed yet.\n"
-                "    Starting list: temp/NODELIST.362, day 362 of 2026, CRC matches\n"
-                "    Nodediff 1: incoming/NODEDIFF.004, makes the list of day 4 of 2027\n"
-                "    It would be packed into nodelist/NODELIST.ZIP by archiver 1.\n"
-                "    It would be moved to nodelist/.\n"
-                "    The run would end with 0.\n", r.output);
+  EXPECT_EQ(banner_text() + example_settings() + "■ No problems found in the settings.\n" +
+                as_written("■ Plan of the next run:\n"
+                           "    No list is installed yet.\n"
+                           "    Starting list: temp/NODELIST.362, day 362 of 2026, CRC matches\n"
+                           "    Nodediff 1: incoming/NODEDIFF.004, makes the list of day 4 of "
+                           "2027\n"
+                           "    It would be packed into nodelist/NODELIST.ZIP by archiver 1.\n"
+                           "    It would be moved to nodelist/.\n"
+                           "    The run would end with 0.\n"),
+            r.output);
   EXPECT_EQ(before, tree(s.dir.path()));
 }
 

@@ -26,11 +26,16 @@ class NewListName : public testing::TestWithParam<NameCase> {};
 // named in plain decimal keeps that form. The archive packs it under that
 // name.
 TEST_P(NewListName, TakesTheFormOfItsOldList) {
-  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const NameCase &c = GetParam();
   RunSetup s;
+#if defined(_WIN32)
+  // 7za.exe keeps the folder of a list packed from temp\, not from .\temp\.
+  s.write_ini({{"ArchiveNewNodeList", "1"}, {"MoveNNL", "1"}, {"DeleteOldNodeList", "1"},
+               {"TempDirectory", ".\\temp\\"}});
+#else
   s.write_ini({{"ArchiveNewNodeList", "1"}, {"MoveNNL", "1"}, {"DeleteOldNodeList", "1"}});
+#endif
   write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + example_archivers());
   write_file(s.temp(c.start), list_of(c.day, c.year));
   int from_day = c.day;
@@ -46,7 +51,7 @@ TEST_P(NewListName, TakesTheFormOfItsOldList) {
   EXPECT_EQ(std::vector<std::string>({c.made, "NODELIST.ZIP"}), names_in(s.dir.at("dest")));
   EXPECT_EQ(list_of(from_day, from_year), read_file(s.dir.at(std::string("dest/") + c.made)));
   std::string archive = s.dir.at("dest/NODELIST.ZIP");
-  EXPECT_EQ(std::string(c.made) + "\n", shell_output("unzip -Z1 '" + archive + "'"));
+  EXPECT_EQ(std::string(c.made) + "\n", zip_names(archive));
 }
 
 INSTANTIATE_TEST_SUITE_P(

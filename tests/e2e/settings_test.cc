@@ -95,14 +95,14 @@ TEST(Settings, ConfigFromAnotherDirectoryServesEveryStage) {
 // directory with -c: it works beside its settings file, and --check from
 // there names every directory of it that is missing.
 TEST(Settings, ExampleLayoutWorksWithCFromElsewhere) {
-  SKIP_ON_WINDOWS("the real archivers zip and unzip run on Linux only");
   SKIP_IF_MISSING(missing_archivers({kZip}));
   ScratchDir dir;
   std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
   make_dir(dir.at("home"));
   make_dir(dir.at("fido"));
-  write_file(dir.at("fido/tqwnet.ini"), read_file(examples + "razozaz.ini"));
-  std::string ini = dir.at("fido/tqwnet.ini");
+  const std::string example = read_file(example_ini_path());
+  write_file(dir.at("fido/tqwnet.ini"), example);
+  std::string ini = native_path(dir.at("fido/tqwnet.ini"));
 
   RunResult check = run_razozaz(dir.at("home"), {"-c", ini, "--check"});
   EXPECT_EQ(7, check.exit_code);
@@ -122,6 +122,8 @@ TEST(Settings, ExampleLayoutWorksWithCFromElsewhere) {
   EXPECT_EQ(read_file(examples + "weekly/NODELIST.362"),
             read_file(dir.at("fido/nodelist/NODELIST.362")));
   EXPECT_TRUE(file_exists(dir.at("fido/nodelist/NODELIST.ZIP")));
-  EXPECT_TRUE(file_exists(dir.at("fido/razozaz.log")));
+  // The Windows example keeps no log file.
+  EXPECT_EQ(example.find("\nLogFile=") != std::string::npos,
+            file_exists(dir.at("fido/razozaz.log")));
   EXPECT_EQ(std::vector<std::string>{}, names_in(dir.at("home")));
 }

@@ -157,3 +157,20 @@ inline std::string zip_names(const std::string &archive) {
 inline std::string zip_listing(const std::string &archive) {
   return shell_output(fill(kZip.list, "\"" + archive + "\""));
 }
+
+#if defined(_WIN32)
+// For the whole-run tests that give ZIP an Uncompress of their own on
+// Windows. How 7za.exe unpacks an incoming zip through cmd.exe: from a
+// copy named .zip (it takes NODEDIFF.Z26 for a part of a split archive),
+// with the status of 7za.exe kept, since a cmd.exe may run what follows
+// "&&" and "||" whatever came before. source and folder are the copy's
+// source and 7za.exe's output option as the template writes them, unpack
+// its command.
+inline std::string win_unzip(const std::string &source = "^s",
+                             const std::string &folder = "-o^d.",
+                             const std::string &unpack = "7za.exe e") {
+  return "copy /y " + source + " razozaz-unpack.zip >NUL & " + unpack + " -y -bso0 -bsp0 " +
+         folder + " razozaz-unpack.zip & if errorlevel 1 (del razozaz-unpack.zip & exit 2) "
+         "else del razozaz-unpack.zip";
+}
+#endif
