@@ -96,16 +96,12 @@ std::string readme_batch_file() {
     batch += line.substr(4) + "\r\n";
   return batch;
 }
-#endif
 
 // The README's batch file, run by cmd.exe in a copy of the Windows
 // release, week after week: 0 for a new list and for a quiet week, 1 with
 // a line naming razozaz's code for a failure, whose lines razozaz.out
 // then holds, while LogFile's razozaz.log holds every run in UTF-16.
 TEST(WeeklyBatch, DoesWhatTheCronLineDoes) {
-#if !defined(_WIN32)
-  GTEST_SKIP() << "the batch file is cmd.exe's";
-#else
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string weekly = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/";
   ScratchDir release;
@@ -154,7 +150,7 @@ TEST(WeeklyBatch, DoesWhatTheCronLineDoes) {
                            "] ■ Nothing new; .\\nodelist\\NODELIST.362 stays installed.",
                            "] ■ The archiver ZIP ended with status 2 unpacking"})
     EXPECT_NE(std::string::npos, text.find(line)) << text;
-#endif
 }
+#endif
 
 }  // namespace
