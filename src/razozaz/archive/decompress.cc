@@ -194,10 +194,14 @@ struct Arrived {
   std::string name;
 };
 
-// Adds every entry of directory named base with any extension to arrived,
-// once: a directory and base name given for both lists and nodediffs
-// gives each file once.
-void find_arrived(const char *directory, const char *base, std::vector<Arrived> *arrived) {
+// Adds every entry of directory named base with any extension to arrived;
+// when arrived holds entries of the same directory, only those it lacks,
+// so that a directory and base name given for both lists and nodediffs
+// gives each file once. Entries of one directory are told apart by name
+// alone: comparing every pair of files would open each file once per
+// other file.
+void find_arrived(const char *directory, const char *base, bool same_directory,
+                  std::vector<Arrived> *arrived) {
   char pattern[kTextSize];
   if (!join_path(pattern, directory, base, ".*")) return;
   PlatFind found;
@@ -205,9 +209,9 @@ void find_arrived(const char *directory, const char *base, std::vector<Arrived> 
        more = plat_find_next(&found)) {
     char path[kTextSize];
     if (!join_path(path, directory, found.name, "")) continue;
-    bool known = std::any_of(arrived->begin(), arrived->end(), [&](const Arrived &a) {
-      return plat_same_path(a.path.c_str(), path);
-    });
+    bool known = same_directory && std::any_of(arrived->begin(), arrived->end(), [&](const Arrived &a) {
+                   return a.name == found.name;
+                 });
     if (!known) arrived->push_back({plat_file_mtime(path), path, found.name});
   }
 }
@@ -223,8 +227,10 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
   Unpack u = {&settings, installed, failures, arrivals, ""};
   OpenConfigFile(settings_file());
   std::vector<Arrived> arrived;
-  find_arrived(settings.PathToLists, settings.NodeListName, &arrived);
-  find_arrived(settings.PathToDiffs, settings.NodeDiffName, &arrived);
+  find_arrived(settings.PathToLists, settings.NodeListName, false, &arrived);
+  bool same_directory = plat_same_path(settings.PathToLists[0] != '\0' ? settings.PathToLists : ".",
+                                       settings.PathToDiffs[0] != '\0' ? settings.PathToDiffs : ".");
+  find_arrived(settings.PathToDiffs, settings.NodeDiffName, same_directory, &arrived);
   std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
     return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
   });
