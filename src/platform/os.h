@@ -67,6 +67,10 @@ PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits
 // always enough; the bytes written, or -1 when they do not fit.
 long plat_os_file_text(const char *text, size_t n, char *out, size_t size);
 
+// Tells whether the file system here finds a name whatever its case
+// (Windows), so that no directory need be searched for one.
+extern const bool kPlatFindsNamesCaseBlind;
+
 // Tells whether a new log file is written here in UTF-16 (little-endian,
 // after a byte-order mark, each line ending CR LF), the form that both
 // "type" and Notepad read on Windows; false on POSIX, where it is UTF-8.

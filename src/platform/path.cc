@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "disk.h"
+#include "os.h"
 #include "path_size.h"
 #include "text.h"
 
@@ -118,7 +119,8 @@ bool append_match(PathBuilder *b, const char *dir, const char *name, size_t n) {
 // Writes the native path of an existing file or directory that matches path
 // case-blind, component by component; an exact name is always preferred,
 // and from the first component that matches nothing on, the path is kept
-// as given.
+// as given. Where the file system finds names case-blind itself, the
+// native path is the one given.
 bool plat_resolve(const char *path, char *out, size_t size) {
   char native[kPlatPathSize];
   if (!copy_text(native, sizeof native, path)) {
@@ -126,7 +128,7 @@ bool plat_resolve(const char *path, char *out, size_t size) {
     return false;
   }
   plat_native_path(native);
-  if (entry_exists(native)) return copy_text(out, size, native);
+  if (kPlatFindsNamesCaseBlind || entry_exists(native)) return copy_text(out, size, native);
 
   const char separator[] = {kPlatSeparator, '\0'};
   PathBuilder b;

@@ -18,8 +18,9 @@ void plat_native_path(char *path);
 
 // Writes into out the native path of an existing file or directory that
 // matches path without regard to case, component by component; where
-// nothing matches, the rest of the path is written as given. False when
-// the result does not fit out.
+// nothing matches, the rest of the path is written as given (where the
+// file system finds names case-blind itself, all of it). False when the
+// result does not fit out.
 bool plat_resolve(const char *path, char *out, size_t size);
 
 // Writes the last component of path (file name and extension) into out;

@@ -217,6 +217,7 @@ const PlatDisk &plat_system_disk() { return kSystemDisk; }
 
 const PlatShellKind kPlatShell = kShellPosix;
 const bool kPlatLogInUtf16 = false;
+const bool kPlatFindsNamesCaseBlind = false;
 
 // This process's number.
 long plat_os_process_id() { return static_cast<long>(getpid()); }

@@ -428,6 +428,7 @@ const PlatDisk &plat_system_disk() { return kSystemDisk; }
 
 const PlatShellKind kPlatShell = kShellCmd;
 const bool kPlatLogInUtf16 = true;
+const bool kPlatFindsNamesCaseBlind = true;
 
 // This process's number.
 long plat_os_process_id() { return static_cast<long>(GetCurrentProcessId()); }
