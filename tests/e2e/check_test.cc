@@ -69,14 +69,12 @@ std::string as_written(std::string text) {
   return text;
 }
 
-// The settings lines of the example of this OS: the Windows example sets
-// no log file and no time limit, and lists ARJ before ARC.
+// The settings lines of the example of this OS: the Windows example lists
+// ARJ before ARC.
 std::string example_settings() {
   std::string text = as_written(kExampleSettings);
 #if defined(_WIN32)
   const std::pair<const char *, const char *> changes[] = {
-      {"    LogFile=razozaz.log\n", "    LogFile is not set; the run uses no text.\n"},
-      {"    ArchiverTimeOut=300\n", "    ArchiverTimeOut is not set; the run uses 300.\n"},
       {"    Archiver 2=ARC\n    Archiver 3=ARJ\n", "    Archiver 2=ARJ\n    Archiver 3=ARC\n"},
   };
   for (const auto &c : changes) text.replace(text.find(c.first), strlen(c.first), c.second);
