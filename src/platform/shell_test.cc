@@ -325,6 +325,28 @@ TEST(RunLimitedTest, TheCommandGetsNoneOfThisProcesssInput) {
 }
 #endif
 
+// A line end that comes in two reads, its CR in one and its LF in the
+// next, is passed on as one line end on Windows, where a command's CR LF
+// becomes the text's line feed; a CR alone stays a CR. POSIX passes the
+// bytes as they come.
+TEST(RunLimitedTest, ALineEndInTwoReadsIsOneLineEnd) {
+#if defined(_WIN32)
+  ScratchDir dir;
+  write_file(dir.at("cr.txt"), "a\r");
+  write_file(dir.at("lf.txt"), "\nb\rc\r\n");
+  std::string line = "type \"" + native_path(dir.at("cr.txt")) +
+                     "\" & ping -n 2 127.0.0.1 >NUL & type \"" + native_path(dir.at("lf.txt")) + "\"";
+  const char *expected = "a\nb\rc\n";
+#else
+  std::string line = "printf 'a\\r'; sleep 1; printf '\\nb\\rc\\r\\n'";
+  const char *expected = "a\r\nb\rc\r\n";
+#endif
+  CapturedStdout out;
+  PlatRunOutcome ran = plat_run_limited(line.c_str(), {10, 1000, nullptr});
+  EXPECT_EQ(kRunExited, ran.end);
+  EXPECT_EQ(expected, out.text());
+}
+
 // Output beyond the cap is dropped, the command still runs to its end,
 // and what it printed last before it ended is not lost under the cap.
 TEST(RunLimitedTest, PassesOutputUpToTheCap) {

@@ -526,9 +526,29 @@ HANDLE null_input() {
   return CreateFileW(L"NUL", GENERIC_READ, kShareAll, &inherit, OPEN_EXISTING, 0, nullptr);
 }
 
-// Passes what waits in the pipe on to standard output up to the cap and
-// drops the rest; false once the pipe is closed and empty.
-bool pass_output(HANDLE in, const PlatRunLimits &limits, size_t *passed, bool *cut) {
+// What a command has printed so far: the bytes passed on, whether some
+// were dropped at the cap, and a CR held back until the byte after it
+// shows whether it ends a line.
+struct Printed {
+  size_t passed = 0;
+  bool cut = false;
+  bool cr_held = false;
+};
+
+// Passes n bytes of the command's text on to standard output (or the
+// sink) as far as the cap leaves room.
+void pass_text(const char *text, size_t n, const PlatRunLimits &limits, Printed *p) {
+  size_t room = limits.output_cap - p->passed;
+  if (n > room) p->cut = true;
+  size_t take = n < room ? n : room;
+  if (take > 0 && limits.sink != nullptr) limits.sink(text, take);
+  else if (take > 0) plat_os_write_stdout(text, take);
+  p->passed += take;
+}
+
+// Passes what waits in the pipe on up to the cap and drops the rest;
+// false once the pipe is closed and empty.
+bool pass_output(HANDLE in, const PlatRunLimits &limits, Printed *p) {
   DWORD waiting = 0;
   if (!PeekNamedPipe(in, nullptr, 0, nullptr, &waiting, nullptr)) return false;
   while (waiting > 0) {
@@ -538,17 +558,16 @@ bool pass_output(HANDLE in, const PlatRunLimits &limits, size_t *passed, bool *c
     if (!ReadFile(in, block, want, &got, nullptr) || got == 0) return false;
     waiting -= got;
     // The command's lines end in CR LF; what it prints is passed on as
-    // text, whose own form puts the CR back where the output needs it.
-    DWORD kept = 0;
-    for (DWORD i = 0; i < got; ++i)
-      if (block[i] != '\r' || i + 1 >= got || block[i + 1] != '\n') block[kept++] = block[i];
-    got = kept;
-    size_t room = limits.output_cap - *passed;
-    if (got > room) *cut = true;
-    size_t take = got < room ? got : room;
-    if (take > 0 && limits.sink != nullptr) limits.sink(block, take);
-    else if (take > 0) plat_os_write_stdout(block, take);
-    *passed += take;
+    // text, whose own form puts the CR back where the output needs it. A
+    // CR LF may come in two reads, so a CR waits for the next byte.
+    char text[sizeof block + 1];
+    size_t kept = 0;
+    for (DWORD i = 0; i < got; ++i) {
+      if (p->cr_held && block[i] != '\n') text[kept++] = '\r';
+      p->cr_held = block[i] == '\r';
+      if (!p->cr_held) text[kept++] = block[i];
+    }
+    pass_text(text, kept, limits, p);
   }
   return true;
 }
@@ -614,15 +633,15 @@ PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits
   ULONGLONG deadline = limits.time_limit_s > 0
                            ? GetTickCount64() + 1000ULL * static_cast<ULONGLONG>(limits.time_limit_s)
                            : 0;
-  size_t passed = 0;
+  Printed printed;
   bool open = true;
   bool ended = false;
   while (!ended && (deadline == 0 || GetTickCount64() < deadline)) {
-    if (open) open = pass_output(read_end, limits, &passed, &outcome.output_cut);
+    if (open) open = pass_output(read_end, limits, &printed);
     ended = WaitForSingleObject(child.hProcess, 20) == WAIT_OBJECT_0;
   }
   if (ended) {
-    if (open) pass_output(read_end, limits, &passed, &outcome.output_cut);
+    if (open) pass_output(read_end, limits, &printed);
     DWORD code = 0;
     GetExitCodeProcess(child.hProcess, &code);
     outcome.end = kRunExited;
@@ -632,6 +651,8 @@ PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits
     WaitForSingleObject(child.hProcess, INFINITE);
     outcome.end = kRunTimedOut;
   }
+  if (printed.cr_held) pass_text("\r", 1, limits, &printed);
+  outcome.output_cut = printed.cut;
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
   CloseHandle(read_end);
