@@ -588,9 +588,19 @@ bool start_in_job(const char *command_line, HANDLE job, HANDLE in, HANDLE out,
   startup.hStdInput = in;
   startup.hStdOutput = out;
   startup.hStdError = out;
-  if (!CreateProcessW(nullptr, wide_line.get(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                      nullptr, nullptr, &startup, child))
-    return false;
+  // A start can fail for a moment when the system is short of something
+  // (under wine a child that dies before it has started reports
+  // ERROR_INTERNAL_ERROR): nothing has run yet, so it is tried again a few
+  // times. Only a missing cmd.exe is no such moment.
+  bool started = false;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(100);
+    started = CreateProcessW(nullptr, wide_line.get(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                             nullptr, nullptr, &startup, child) != 0;
+    DWORD error = started ? 0 : GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) break;
+  }
+  if (!started) return false;
   if (!AssignProcessToJobObject(job, child->hProcess)) {
     TerminateProcess(child->hProcess, 1);
     CloseHandle(child->hThread);
