@@ -66,6 +66,12 @@ TEST(ConsoleLog, Utf16FormOfEachCharacter) {
       {"\xE2\x96", std::string("?\0?\0", 4)},                                // cut short
       {"\xC0\x80", std::string("?\0?\0", 4)},                                // overlong
       {"\xED\xA0\x80", std::string("?\0?\0?\0", 6)},                         // a surrogate
+      {"\xE0\xA0\x80", std::string("\0\x08", 2)},                // U+0800, least of three bytes
+      {"\xF0\x90\x80\x80", std::string("\0\xD8\0\xDC", 4)},      // U+10000, least of four
+      {"\xF4\x8F\xBF\xBF", std::string("\xFF\xDB\xFF\xDF", 4)},  // U+10FFFF, the last
+      {"\xE0\x9F\xBF", std::string("?\0?\0?\0", 6)},             // overlong of three bytes
+      {"\xF0\x8F\xBF\xBF", std::string("?\0?\0?\0?\0", 8)},    // overlong of four bytes
+      {"\xF4\x90\x80\x80", std::string("?\0?\0?\0?\0", 8)},    // past U+10FFFF
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
@@ -142,7 +148,7 @@ TEST(ConsoleHold, ShownOnlyWhenAskedAndLoggedEitherWay) {
       ASSERT_TRUE(plat_log_open(log.c_str()));
       std::string printed;
       for (size_t i = 0; i < lines; ++i) {
-        plat_print("%s %zu\n", line.c_str(), i);
+        plat_print("%s %lu\n", line.c_str(), static_cast<unsigned long>(i));
         printed += line + " " + std::to_string(i) + "\n";
       }
       PlatProgress p;

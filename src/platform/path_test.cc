@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "disk.h"
+#include "os.h"
 #include "path.h"
 #include "scratch.h"
 
@@ -117,6 +119,34 @@ TEST_F(ResolveTest, SameFileByDeviceAndInode) {
   SKIP_ON_WINDOWS("needs a symbolic link");
   ASSERT_EQ(make_symlink(real, dir_.at("soft")), 0);
   EXPECT_TRUE(plat_same_file(dir_.at("soft").c_str(), real.c_str()));
+}
+
+// The disk table's own open_dir, and the listings made through it.
+PlatDirList *(*g_real_open_dir)(const char *) = nullptr;
+int g_listings = 0;
+PlatDirList *counting_open_dir(const char *path) {
+  ++g_listings;
+  return g_real_open_dir(path);
+}
+
+// Where the file system finds names case-blind itself, a path that names
+// nothing is kept as given and no directory is listed; elsewhere each
+// component is searched for in its directory.
+TEST_F(ResolveTest, ListsDirectoriesOnlyWhereTheSystemCannotFindNamesItself) {
+  const std::string given = dir_.at("FIDO/inbound/NODEDIFF.133");
+  g_real_open_dir = plat_disk.open_dir;
+  plat_disk.open_dir = counting_open_dir;
+  g_listings = 0;
+  const std::string resolved = resolve(given);
+  const int listings = g_listings;
+  plat_disk_reset();
+  if (kPlatFindsNamesCaseBlind) {
+    EXPECT_EQ(0, listings);
+    EXPECT_EQ(native_path(given), resolved);
+  } else {
+    EXPECT_GT(listings, 0);
+    EXPECT_EQ(native_path(dir_.at("Fido/InBound/NODEDIFF.133")), resolved);
+  }
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
     RunResult r = s.run();
     EXPECT_EQ(w.exit_code, r.exit_code) << r.output;
     EXPECT_NE(std::string::npos, r.output.find(as_shown(w.says))) << r.output;
+    // The archiver leaves nothing beside what it unpacked: no copy of the
+    // archive is found as a stray member.
+    EXPECT_EQ(std::string::npos, r.output.find("is left out")) << r.output;
     std::string installed = s.dir.at(std::string("nodelist/") + w.installed);
     EXPECT_EQ(std::vector<std::string>({w.installed, "NODELIST.ZIP"}),
               names_in(s.dir.at("nodelist")));
@@ -117,6 +120,7 @@ TEST(WeeklyBatch, DoesWhatTheCronLineDoes) {
     const char *says;     // the batch file's own line
     const char *printed;  // a line of razozaz.out, or "" for none at all
   } weeks[] = {
+      {"before any list", "", "", 1, "razozaz ended with 1: see ", "■ No list is installed yet.\n"},
       {"a full list", "NODELIST.362", "", 0, "", ""},
       {"a quiet week", "", "", 0, "", ""},
       {"a broken archive", "", "NODEDIFF.Z04", 1,

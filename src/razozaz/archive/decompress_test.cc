@@ -394,6 +394,25 @@ TEST_F(DecompressTest, EachIncomingArchiveIsUnpackedOnce) {
   EXPECT_TRUE(failures.empty());
 }
 
+// Lists and nodediffs of one name kept in two directories: a file of the
+// same name in each is two arrivals, and the one that arrived last is
+// what the temp directory holds.
+TEST_F(DecompressTest, SameNameInTwoIncomingDirectoriesIsTwoArrivals) {
+  set_setting(CI.NodeDiffName, "NODELIST");
+  make_dir("diffs");
+  set_setting(CI.PathToDiffs, "diffs/");
+  const std::string newer = ";A Testnet nodediff, sent again\r\nC1\r\n";
+  write_file("incoming/NODELIST.012", diff);
+  write_file("diffs/NODELIST.012", newer);
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time("diffs/NODELIST.012", now + std::chrono::seconds(2));
+  std::vector<Arrival> arrivals;
+  Decompress(CI, "", nullptr, &arrivals);
+  EXPECT_EQ(newer, read_file("temp/NODELIST.012"));
+  ASSERT_EQ(2u, arrivals.size());
+  EXPECT_STREQ("diffs/NODELIST.012", arrivals.back().incoming);
+}
+
 #if defined(_WIN32)
 const std::vector<std::string> kExitAtOnce = {"cmd.exe", "/d", "/c", "exit 0"};
 // A batch file that runs until stop.flag appears in its directory, for
