@@ -65,6 +65,11 @@ bool plat_same_path(const char *a, const char *b) {
   return equal_nocase(a, b) || plat_same_file(a, b);
 }
 
+// Compares the directories, the current one for an empty setting.
+bool plat_same_directory(const char *a, const char *b) {
+  return plat_same_path(a[0] != '\0' ? a : ".", b[0] != '\0' ? b : ".");
+}
+
 namespace {
 
 // A path being built in a fixed buffer; full turns true when a piece did

@@ -38,6 +38,10 @@ bool plat_same_file(const char *a, const char *b);
 // case (so that a missing file is still itself), or one file on the disk.
 bool plat_same_path(const char *a, const char *b);
 
+// Tells whether two directory settings name one directory, an empty one
+// standing for the current directory.
+bool plat_same_directory(const char *a, const char *b);
+
 // Writes into out the absolute form of path: path itself when it starts
 // with a separator, else the current directory, a separator and path.
 // False when the current directory cannot be read or the result does not

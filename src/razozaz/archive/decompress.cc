@@ -228,9 +228,8 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
   OpenConfigFile(settings_file());
   std::vector<Arrived> arrived;
   find_arrived(settings.PathToLists, settings.NodeListName, false, &arrived);
-  bool same_directory = plat_same_path(settings.PathToLists[0] != '\0' ? settings.PathToLists : ".",
-                                       settings.PathToDiffs[0] != '\0' ? settings.PathToDiffs : ".");
-  find_arrived(settings.PathToDiffs, settings.NodeDiffName, same_directory, &arrived);
+  find_arrived(settings.PathToDiffs, settings.NodeDiffName,
+               plat_same_directory(settings.PathToLists, settings.PathToDiffs), &arrived);
   std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
     return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
   });

@@ -164,8 +164,7 @@ void print_plan(const ConfigInfo &settings, const char *argument) {
     OpenConfigFile(settings_file());
     packed = add_incoming(settings.PathToLists, settings.NodeListName, &files);
     // One search serves both when lists and diffs share a directory and a name.
-    if (!plat_same_path(settings.PathToLists[0] ? settings.PathToLists : ".",
-                        settings.PathToDiffs[0] ? settings.PathToDiffs : ".") ||
+    if (!plat_same_directory(settings.PathToLists, settings.PathToDiffs) ||
         !equal_nocase(settings.NodeListName, settings.NodeDiffName))
       packed += add_incoming(settings.PathToDiffs, settings.NodeDiffName, &files);
     CloseConfigFile();

@@ -295,15 +295,10 @@ Plan continue_plan(const Survey &survey, const ConfigInfo &settings, const Plan 
 
 namespace {
 
-// Tells whether two directory settings name one directory.
-bool same_directory(const char *a, const char *b) {
-  return plat_same_path(a[0] != '\0' ? a : ".", b[0] != '\0' ? b : ".");
-}
-
 // Tells whether lists or diffs arrive in dir, which is then never cleared.
 bool is_incoming(const ConfigInfo &settings, const char *dir) {
   return flag_on(settings.DecompressNodeListsAndDiffs) &&
-         (same_directory(dir, settings.PathToLists) || same_directory(dir, settings.PathToDiffs));
+         (plat_same_directory(dir, settings.PathToLists) || plat_same_directory(dir, settings.PathToDiffs));
 }
 
 // Tells whether path is now one of the files this run made, whatever the
@@ -332,7 +327,7 @@ std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &sett
   std::vector<Clearing> paths;
   bool moving = flag_on(settings.MoveNNL);
   bool clear_temp = !is_incoming(settings, settings.TempDirectory);
-  bool clear_destination = moving && !same_directory(settings.MoveTo, settings.TempDirectory) &&
+  bool clear_destination = moving && !plat_same_directory(settings.MoveTo, settings.TempDirectory) &&
                            !is_incoming(settings, settings.MoveTo);
   if (clear_temp && flag_on(settings.DeleteNodeDiffs))
     for (const SurveyFile &diff : survey.diffs)
