@@ -77,10 +77,3 @@ PlatEntryKind plat_entry_kind(const char *path) {
   if (info.is_directory) return kEntryDirectory;
   return info.is_regular ? kEntryRegular : kEntryOther;
 }
-
-// Sets the change time through the disk table.
-int plat_set_file_time(const char *path, long long changed_ns) {
-  char resolved[kPlatPathSize];
-  if (!plat_resolve(path, resolved, sizeof resolved)) return -1;
-  return plat_disk.set_times(resolved, changed_ns) == 0 ? 0 : -1;
-}

@@ -45,7 +45,3 @@ enum PlatEntryKind {
 
 // Tells what path (found case-blind) is, without following a link.
 PlatEntryKind plat_entry_kind(const char *path);
-
-// Sets the time of the last change of the file path (found case-blind,
-// not through a link) to changed_ns as plat_file_mtime gives it; 0 or -1.
-int plat_set_file_time(const char *path, long long changed_ns);

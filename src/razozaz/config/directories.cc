@@ -42,10 +42,3 @@ void check_directories(const ConfigInfo &info, CheckReport *report) {
 void check_log_directory(const ConfigInfo &info, CheckReport *report) {
   if (info.LogFile[0] != '\0') check_file_directory("LogFile", info.LogFile, report);
 }
-
-// Checks the directories a run needs, with the lines of --check.
-bool directories_usable(const ConfigInfo &info) {
-  CheckReport report = {0, false};
-  check_directories(info, &report);
-  return report.problems == 0;
-}

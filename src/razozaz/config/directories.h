@@ -14,8 +14,3 @@ void check_directories(const ConfigInfo &info, CheckReport *report);
 
 // Reports the directory of LogFile when it is set and cannot be written.
 void check_log_directory(const ConfigInfo &info, CheckReport *report);
-
-// Tells whether every directory the run needs is usable; prints the line
-// of --check for each that is not. The log's directory is not one of
-// them: a log that cannot be written never changes a run's outcome.
-bool directories_usable(const ConfigInfo &info);

@@ -16,6 +16,14 @@ void set(char *member, const std::string &value) {
   ASSERT_TRUE(copy_text(member, kTextSize, value.c_str()));
 }
 
+// Tells whether check_directories finds every directory the run needs
+// usable, printing its line for each that is not.
+bool directories_usable(const ConfigInfo &info) {
+  CheckReport report = {0, false};
+  check_directories(info, &report);
+  return report.problems == 0;
+}
+
 // A run needs the directories of the stages it has on, each named once
 // in the line --check prints; the log's directory is none of them.
 TEST(DirectoriesUsable, NamesEachMissingDirectoryTheRunNeeds) {
