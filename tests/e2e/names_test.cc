@@ -73,6 +73,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"NODEDIFF.126", 126}}, "NODELIST.126"}),
     [](const testing::TestParamInfo<NameCase> &info) { return info.param.name; });
 
+// A network that names its lists in small letters keeps them so when
+// NewNodeListName is its name written in capitals; another name is
+// written as it is set.
+TEST(NewListName, TakesTheLetterCaseOfTheOldListWhenTheNameIsTheSame) {
+  struct Case {
+    const char *list_name, *new_name, *start, *made;
+  } cases[] = {
+      {"tqwnet", "TQWNET", "tqwnet.002", "tqwnet.009"},
+      {"TQWNET", "TQWNET", "tqwnet.002", "tqwnet.009"},
+      {"tqwnet", "tqwnet", "TQWNET.002", "TQWNET.009"},
+      {"tqwnet", "NEWLIST", "tqwnet.002", "NEWLIST.009"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.made);
+    RunSetup s;
+    s.write_ini({{"MoveNNL", "1"}, {"NodeListName", c.list_name}, {"NewNodeListName", c.new_name}});
+    write_file(s.temp(c.start), list_of(2, 2026));
+    write_file(s.temp("NODEDIFF.009"), diff_of(2, 2026, 9, 2026));
+    RunResult r = s.run();
+    EXPECT_EQ(0, r.exit_code) << r.output;
+    EXPECT_EQ(std::vector<std::string>({c.made}), names_in(s.dir.at("dest")));
+    EXPECT_EQ(list_of(9, 2026), read_file(s.dir.at(std::string("dest/") + c.made)));
+  }
+}
+
 // The demo network's full list after a Unix conversion: its CRC is that of
 // its CR LF form, so it is installed, byte for byte as it came, verified,
 // and next week's nodediff applies to it.

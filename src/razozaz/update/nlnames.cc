@@ -78,6 +78,23 @@ bool make_day_name_in(char *name, size_t size, const char *dir, const char *base
   return make_day_name(name, size, dir, base, day);
 }
 
+// Takes from's base name, the text before the last dot of its file name
+// as it stands on the disk, only when it is the configured one written in
+// other letters.
+void made_list_base(const ConfigInfo &settings, const char *from, char *base) {
+  copy_text(base, kTextSize, settings.NewNodeListName);
+  if (!equal_nocase(settings.NewNodeListName, settings.NodeListName)) return;
+  char on_disk[kTextSize];
+  char name[kTextSize];
+  if (!plat_resolve(from, on_disk, sizeof on_disk) ||
+      !plat_file_part(on_disk, name, sizeof name))
+    return;
+  char *dot = strrchr(name, '.');
+  if (dot == nullptr) return;
+  *dot = '\0';
+  if (equal_nocase(name, settings.NewNodeListName)) copy_text(base, kTextSize, name);
+}
+
 // Prints the status line for a day-numbered name too long for a path.
 void print_day_name_too_long(const char *dir, const char *base, int day) {
   plat_print("■ Name too long for a path (over 254 characters): %s%s.%i\n", dir,

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "config_info.h"
+
 // Reads the day number and year from the nodelist header line of the list
 // at NLName; 0 when both were read, 1 otherwise.
 int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year);
@@ -36,6 +38,12 @@ DayForm day_form_of(const char *path);
 // printed) when it does not fit.
 bool make_day_name_in(char *name, size_t size, const char *dir, const char *base, int day,
                       DayForm form);
+
+// Writes into base (255 bytes) the base name of the list made from the
+// list at from: NewNodeListName, in the letter case of from's base name
+// on the disk when NewNodeListName and NodeListName are one name, letters
+// aside, and from is named so (tqwnet.002 is followed by tqwnet.009).
+void made_list_base(const ConfigInfo &settings, const char *from, char *base);
 
 // Prints the status line for a day-numbered name that does not fit a path.
 void print_day_name_too_long(const char *dir, const char *base, int day);

@@ -123,4 +123,33 @@ TEST(DayForm, FollowsTheExtensionOfTheOldList) {
   EXPECT_STREQ("", small);
 }
 
+// The list made keeps the letters of the network's own name when the
+// configured name is that name; another configured name is written as set.
+TEST(MadeListBase, TakesTheLetterCaseOfTheOldListOnlyForTheSameName) {
+  struct Case {
+    const char *list_name, *new_name, *old_list, *base;
+  };
+  const Case cases[] = {
+      {"tqwnet", "TQWNET", "temp/tqwnet.002", "tqwnet"},
+      {"TQWNET", "TQWNET", "temp/tqwnet.002", "tqwnet"},
+      {"tqwnet", "tqwnet", "temp/TqwNet.002", "TqwNet"},
+      {"NODELIST", "NODELIST", "temp/NODELIST.119", "NODELIST"},
+      // Another name, or an old list of another name, gives the setting.
+      {"NODELIST", "NEWLIST", "temp/nodelist.119", "NEWLIST"},
+      {"NODELIST", "NODELIST", "temp/mylist.119", "NODELIST"},
+      {"NODELIST", "NODELIST", "temp/nodelist", "NODELIST"},
+      {"NODELIST", "NODELIST", "nodelist.d/other.119", "NODELIST"},
+      {"NODELIST", "NODELIST", "temp/nodelist.x.119", "NODELIST"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.old_list);
+    ConfigInfo settings{};
+    copy_text(settings.NodeListName, sizeof settings.NodeListName, c.list_name);
+    copy_text(settings.NewNodeListName, sizeof settings.NewNodeListName, c.new_name);
+    char base[kTextSize];
+    made_list_base(settings, c.old_list, base);
+    EXPECT_STREQ(c.base, base);
+  }
+}
+
 }  // namespace

@@ -119,11 +119,13 @@ int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCr
 
   // The new list's extension takes the form of its old list's: a network
   // that writes NODELIST.362 gets NODELIST.004 after it, not NODELIST.4.
+  char base[kTextSize];
+  made_list_base(settings, nodelist, base);
   char new_list[kTextSize];
-  if (!make_day_name_in(new_list, sizeof new_list, settings.TempDirectory, settings.NewNodeListName, day,
+  if (!make_day_name_in(new_list, sizeof new_list, settings.TempDirectory, base, day,
                         day_form_of(nodelist))) {
     keep_for_inspection(work, temp_path);
-    print_day_name_too_long(settings.TempDirectory, settings.NewNodeListName, day);
+    print_day_name_too_long(settings.TempDirectory, base, day);
     return kNoTempFile;
   }
   if (!plat_replace_commit(work, new_list)) {
