@@ -70,8 +70,15 @@ void note_origins(const std::vector<Arrival> &arrivals, std::vector<SurveyFile> 
   }
 }
 
+// Ends the line a message left open ("Error in new nodelist." has no
+// line end), so that the next line starts on its own.
+void end_open_line() {
+  if (!plat_at_line_start()) plat_print("\n");
+}
+
 // Says which incoming file to fetch again, when the file came from one.
 void print_origin(const SurveyFile &file) {
+  end_open_line();
   if (!file.origin.empty())
     plat_print("    It came from %s; fetch that again.\n", file.origin.c_str());
 }
@@ -233,6 +240,7 @@ void clear_old_files(const ConfigInfo &settings, const Survey &survey, const Cha
 
 // Prints the last line of the run: what is installed now and where.
 void print_summary(bool installed_now, bool have_list, const SurveyFile &list, int code) {
+  end_open_line();
   if (!have_list) {
     plat_print("■ No list is installed yet.\n");
     return;

@@ -1,0 +1,45 @@
+// What a run says when something goes wrong: each status line on a line
+// of its own, naming the file it is about and the system's reason.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_fixture.h"
+
+namespace {
+
+// The week's list made by a nodediff, its header without "Day number".
+std::string list_without_day_number() {
+  std::string list = list_of(126, 1996);
+  list.replace(list.find("Day number"), 10, "Day nummer");
+  return list;
+}
+
+// "Error in new nodelist." ends no line of its own; what follows it, the
+// incoming file to fetch again and the summary, starts a line all the same.
+TEST(Messages, TheLinesAfterAnErrorInTheNewListStartTheirOwnLines) {
+  const std::string failed =
+      "■ Appling temp/NODEDIFF.126 to temp/NODELIST.119: 100%\n"
+      "    Checking New Node List...\n"
+      "      Error in new nodelist.\n";
+  for (bool unpacking : {false, true}) {
+    SCOPED_TRACE(unpacking);
+    RunSetup s;
+    s.write_ini({{"DecompressNodeListsAndDiffs", unpacking ? "1" : "0"}});
+    make_dir(s.dir.at("in"));
+    write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+    std::string diff = make_nodediff(list_of(119, 1996), list_without_day_number());
+    write_file(unpacking ? s.dir.at("in/NODEDIFF.126") : s.temp("NODEDIFF.126"), diff);
+    RunResult r = s.run();
+    EXPECT_EQ(5, r.exit_code);
+    EXPECT_EQ(banner_text() +
+                  (unpacking ? "■ Extracting Node Lists and Node Diffs...\n" + failed +
+                                   "    It came from " + native_path("in/NODEDIFF.126") +
+                                   "; fetch that again.\n"
+                             : failed) +
+                  stays_line("temp/NODELIST.119"),
+              r.output);
+  }
+}
+
+}  // namespace
