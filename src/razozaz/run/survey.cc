@@ -230,8 +230,10 @@ void survey_classify(const ConfigInfo &settings, Survey *survey,
     bool list_name = plat_wildcard_match(list_pattern, name);
     bool diff_name = plat_wildcard_match(diff_pattern, name);
     // A file that cannot be read counts as a nodediff where its name allows,
-    // so that the run says it cannot read it.
-    if (!f.file.readable && diff_name) {
+    // so that the run says it cannot read it; so does an undated one named
+    // as a nodediff alone, however short, so that the week's one is named
+    // as made for no list at hand.
+    if (diff_name && (!f.file.readable || (!f.file.date.dated && !list_name))) {
       survey->diffs.push_back(f);
       survey->diffs.back().file.kind = kWeekDiff;
     } else if (f.file.kind == kWeekDiff ? diff_name : list_name) {
