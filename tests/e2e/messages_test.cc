@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "archive_test_support.h"
+#include "hostile_zip.h"
 #include "run_fixture.h"
 
 namespace {
@@ -40,6 +42,33 @@ TEST(Messages, TheLinesAfterAnErrorInTheNewListStartTheirOwnLines) {
                   stays_line("temp/NODELIST.119"),
               r.output);
   }
+}
+
+// An archive whose Uncompress command grows past 254 characters once its
+// path is in is not unpacked: the run names it and ends with 10, also
+// beside a list that stays installed.
+TEST(Messages, AnUnpackingCommandTooLongToRunIsAFailedUnpacking) {
+  RunSetup s;
+  const std::string deep = "in/" + std::string(200, 'd') + "/";
+  s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"PathToDiffs", deep}});
+  write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + example_archivers());
+  make_dir(s.dir.at("in"));
+  make_dir(s.dir.at(deep));
+  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  write_file(s.dir.at(deep + "NODEDIFF.Z26"),
+             stored_zip({{"NODEDIFF.126", diff_of(119, 1996, 126, 1996)}}));
+  RunResult r = s.run();
+  EXPECT_EQ(10, r.exit_code) << r.output;
+  EXPECT_NE(std::string::npos,
+            r.output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
+                          "characters; it is not run.\n■ The archiver ZIP was not run unpacking " +
+                          native_path(deep + "NODEDIFF.Z26") + "!\n"))
+      << r.output;
+  EXPECT_TRUE(r.output.size() >= stays_line("temp/NODELIST.119").size() &&
+              r.output.substr(r.output.size() - stays_line("temp/NODELIST.119").size()) ==
+                  stays_line("temp/NODELIST.119"))
+      << r.output;
+  EXPECT_FALSE(file_exists(s.temp("NODEDIFF.126")));
 }
 
 }  // namespace

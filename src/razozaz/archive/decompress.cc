@@ -159,8 +159,9 @@ void copy_in(Unpack *u, const char *path, const char *found_name) {
 
 // Brings the incoming file at path into the temp directory: unpacked by
 // its archiver's "Uncompress" command, or, when no archiver of it has
-// one, copied under its found name. A template that cannot be run leaves
-// the file alone. Nothing in the incoming directory is changed.
+// one, copied under its found name. A command that cannot be run (too
+// long once the paths are in, or with a value it cannot take) is an
+// unpacking that failed. Nothing in the incoming directory is changed.
 void bring_in(Unpack *u, const char *path, const char *found_name) {
   PlatEntryKind kind = plat_entry_kind(path);
   if (kind != kEntryRegular) {
@@ -181,10 +182,14 @@ void bring_in(Unpack *u, const char *path, const char *found_name) {
   char line[kTextSize];
   CommandBuild built = archiver_command(archiver, "Uncompress", kSourceMark, path,
                                         kDestinationMark, u->scratch, line);
-  if (built == kCommandReady)
+  if (built == kCommandReady) {
     unpack(u, archiver, line, path);
-  else if (built == kCommandNoTemplate)
+  } else if (built == kCommandNoTemplate) {
     copy_in(u, path, found_name);
+  } else {
+    plat_print("■ The archiver %s was not run unpacking %s!\n", archiver, path);
+    fail(u, path);
+  }
 }
 
 // A file found in an incoming directory, with the time it last changed.

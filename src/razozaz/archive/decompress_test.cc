@@ -177,12 +177,15 @@ TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
   set_setting(CI.PathToDiffs, deep + "/");
   arrive_packed(kZip, deep + "/NODEDIFF.Z12");
   CapturedStdout out;
-  Decompress(CI, "", nullptr, nullptr);
+  std::vector<UnpackFailure> failures;
+  Decompress(CI, "", &failures, nullptr);
   std::string output = out.text();
   EXPECT_NE(std::string::npos,
             output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
                         "characters; it is not run.\n"))
       << output;
+  ASSERT_EQ(1u, failures.size()) << output;
+  EXPECT_EQ(native_path(deep + "/NODEDIFF.Z12"), native_path(failures[0].incoming));
   EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
   EXPECT_FALSE(file_exists("temp/NODEDIFF.Z12"));
 }
