@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "archive_test_support.h"
 #include "hostile_zip.h"
@@ -69,6 +70,38 @@ TEST(Messages, AnUnpackingCommandTooLongToRunIsAFailedUnpacking) {
                   stays_line("temp/NODELIST.119"))
       << r.output;
   EXPECT_FALSE(file_exists(s.temp("NODEDIFF.126")));
+}
+
+// --check says which directory an unset directory setting stands for: the
+// settings file's, which is the current one only for a razozaz.ini there.
+TEST(Messages, AnUnsetDirectoryIsNamedAsTheRunUsesIt) {
+  const std::string ini =
+      "[Options]\nTempDirectory=temp/\nNodeListName=NODELIST\nNodeDiffName=NODEDIFF\n"
+      "NewNodeListName=NODELIST\n";
+  struct Case {
+    std::string settings;               // the settings file, in the scratch directory
+    std::vector<std::string> args;
+    std::string directory;              // what an unset directory is said to be
+  } cases[] = {
+      {"razozaz.ini", {"--check"}, "the current directory"},
+      {"conf/weekly.ini", {"-c", "conf/weekly.ini", "--check"},
+       native_path("conf/") + ", the settings file's directory"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.settings);
+    ScratchDir dir;
+    make_dir(dir.at("temp"));
+    make_dir(dir.at("conf"));
+    make_dir(dir.at("conf/temp"));
+    write_file(dir.at(c.settings), ini);
+    RunResult r = run_razozaz(dir.path(), c.args);
+    EXPECT_EQ(0, r.exit_code) << r.output;
+    for (const char *key : {"PathToDiffs", "PathToLists", "MoveTo"})
+      EXPECT_NE(std::string::npos, r.output.find(std::string("    ") + key +
+                                                 " is not set; the run uses " + c.directory +
+                                                 ".\n"))
+          << key << "\n" << r.output;
+  }
 }
 
 }  // namespace

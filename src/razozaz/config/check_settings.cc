@@ -43,6 +43,11 @@ int member_number(const Setting &s, const ConfigInfo &info) {
   return value;
 }
 
+// The text of a text member as the run uses it.
+const char *member_text(const Setting &s, const ConfigInfo &info) {
+  return reinterpret_cast<const char *>(&info) + s.member;
+}
+
 // Reports a number written as no number, or outside its range.
 void check_number(const Setting &s, const ConfigInfo &info, CheckReport *report) {
   int32_t number = 0;
@@ -80,9 +85,14 @@ void check_one(const Setting &s, ConfigInfo *info, CheckReport *report) {
     check_note(report, "%s is not set", s.key);
   else if (is_number_kind(s.kind))
     check_note(report, "%s is not set; the run uses %d.", s.key, member_number(s, *info));
+  else if (s.kind != kDirectory)
+    check_note(report, "%s is not set; the run uses no text.", s.key);
+  else if (member_text(s, *info)[0] == '\0')
+    check_note(report, "%s is not set; the run uses the current directory.", s.key);
   else
-    check_note(report, "%s is not set; the run uses %s.", s.key,
-               s.kind == kDirectory ? "the current directory" : "no text");
+    // An unset directory is the settings file's own.
+    check_note(report, "%s is not set; the run uses %s, the settings file's directory.", s.key,
+               member_text(s, *info));
   if (s.kind == kBaseName && read == kSettingDefault) {
     print_unusable_setting(s.key, "missing");
     report->problems++;
