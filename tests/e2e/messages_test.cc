@@ -104,4 +104,33 @@ TEST(Messages, AnUnsetDirectoryIsNamedAsTheRunUsesIt) {
   }
 }
 
+// A quiet week says what it brought in from the incoming directories, and
+// that there was nothing to process only when it brought in nothing.
+TEST(Messages, AQuietWeekSaysWhatItBroughtIn) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> incoming;
+    std::string says;
+  } cases[] = {
+      {{}, "■ No files to Process.\n"},
+      {{{"NODELIST.119", list_of(119, 1996)}, {"NODEDIFF.119", diff_of(112, 1996, 119, 1996)}},
+       "■ Brought in 1 list and 1 nodediff, nothing newer than the installed list.\n"},
+      {{{"NODEDIFF.112", diff_of(105, 1996, 112, 1996)},
+        {"NODEDIFF.119", diff_of(112, 1996, 119, 1996)}},
+       "■ Brought in 2 nodediffs, nothing newer than the installed list.\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.says);
+    RunSetup s;
+    s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"}});
+    make_dir(s.dir.at("in"));
+    write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
+    for (const auto &file : c.incoming) write_file(s.dir.at("in/" + file.first), file.second);
+    RunResult r = s.run();
+    EXPECT_EQ(8, r.exit_code) << r.output;
+    EXPECT_EQ(banner_text() + "■ Extracting Node Lists and Node Diffs...\n" + c.says +
+                  "■ Nothing new; dest/NODELIST.119 stays installed.\n",
+              r.output);
+  }
+}
+
 }  // namespace

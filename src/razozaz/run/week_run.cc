@@ -238,6 +238,37 @@ void clear_old_files(const ConfigInfo &settings, const Survey &survey, const Cha
       plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
 }
 
+// The number of files that came in this run.
+int brought_in(const std::vector<SurveyFile> &files) {
+  int count = 0;
+  for (const SurveyFile &f : files)
+    if (!f.origin.empty()) ++count;
+  return count;
+}
+
+// Writes "1 list", "2 lists" into text (32 bytes).
+void count_words(char *text, int count, const char *word) {
+  format_text(text, 32, "%d %s%s", count, word, count == 1 ? "" : "s");
+}
+
+// Says that a week brought nothing new: what it brought in from the
+// incoming directories, or that there was nothing to process.
+void print_nothing_new(const Survey &survey) {
+  int lists = brought_in(survey.lists);
+  int diffs = brought_in(survey.diffs);
+  if (lists + diffs == 0) {
+    plat_print("■ No files to Process.\n");
+    return;
+  }
+  char list_words[32];
+  char diff_words[32];
+  count_words(list_words, lists, "list");
+  count_words(diff_words, diffs, "nodediff");
+  plat_print("■ Brought in %s%s%s, nothing newer than the installed list.\n",
+             lists > 0 ? list_words : "", lists > 0 && diffs > 0 ? " and " : "",
+             diffs > 0 ? diff_words : "");
+}
+
 // Prints the last line of the run: what is installed now and where.
 void print_summary(bool installed_now, bool have_list, const SurveyFile &list, int code) {
   end_open_line();
@@ -316,7 +347,7 @@ int run_week(const ConfigInfo &settings, const char *argument) {
       installed_here = true;
     }
   } else if (done.ret == kExitOk && plan.exit_code == kExitNothingToDo) {
-    plat_print("■ No files to Process.\n");
+    print_nothing_new(survey);
     if (!repack_if_missing(settings, survey)) code = kExitNotInstalled;
   }
   if (done.ret == kExitOk) report_missing(survey, plan);
