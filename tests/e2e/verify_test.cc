@@ -88,19 +88,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "■ No day number, year and CRC in the first line of notes.txt!\n",
                    1},
         VerifyCase{"missing", {}, {"NODELIST.126"},
-                   "■ Could not access the nodelist NODELIST.126!\n", 1},
+                   "■ Could not access the nodelist NODELIST.126!\n    Reason: No such file or "
+                   "directory.\n", 1},
         VerifyCase{"one_line_each_and_an_unreadable_one_outweighs_a_bad_crc",
                    {{"NODELIST.119", kGood}, {"NODELIST.126", damaged_list()}},
                    {"NODELIST.119", "NODELIST.126", "NODELIST.133"},
                    kGoodLine + "■ NODELIST.126: day 119 of 1996, CRC " + crc_text(kGood) +
                        " does not match, calculated " + crc_text(damaged_list()) +
-                       "!\n■ Could not access the nodelist NODELIST.133!\n",
+                       "!\n■ Could not access the nodelist NODELIST.133!\n    Reason: No such file or "
+                       "directory.\n",
                    1},
         // The worst code is kept, whatever comes after it.
         VerifyCase{"an_unreadable_one_first_and_a_damaged_one_after",
                    {{"NODELIST.126", damaged_list()}},
                    {"NODELIST.133", "NODELIST.126"},
-                   "■ Could not access the nodelist NODELIST.133!\n■ NODELIST.126: day 119 of "
+                   "■ Could not access the nodelist NODELIST.133!\n    Reason: No such file or "
+                   "directory.\n■ NODELIST.126: day 119 of "
                    "1996, CRC " + crc_text(kGood) + " does not match, calculated " +
                        crc_text(damaged_list()) + "!\n",
                    1}),

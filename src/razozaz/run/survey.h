@@ -25,6 +25,7 @@ struct SurveyFile {
   std::string first_line;  // whole, its LF included; empty: none or too long
   long long mtime;         // when its content last changed; -1 unknown
   long long size;          // bytes on disk; -1 unknown
+  int error;               // why it cannot be read (errno); 0 when it can
   CrcVerdict crc;
   uint16_t embedded_crc;   // the header's CRC and the one calculated, once checked
   uint16_t calculated_crc;

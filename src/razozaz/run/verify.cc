@@ -1,9 +1,11 @@
 #include "verify.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "console.h"
 #include "diff_check.h"
+#include "shared_open.h"
 #include "survey.h"
 
 // Exit codes of --verify, in the words of the usage text.
@@ -20,6 +22,7 @@ static int verify_list(const char *path) {
   survey_file(path, &file);
   if (!file.file.readable) {
     plat_print("■ Could not access the nodelist %s!\n", path);
+    if (file.error != 0) print_reason(file.error);
     return kVerifyUnreadable;
   }
   int day = file.file.date.day;
@@ -36,9 +39,12 @@ static int verify_list(const char *path) {
     return kVerifyUnreadable;
   }
   uint16_t calculated = 0;
+  errno = 0;
   ListCheck check = check_crc_forms(path, embedded_crc, &calculated);
   if (check == kListUnreadable) {
+    int reason = errno;
     plat_print("■ Could not access the nodelist %s!\n", path);
+    if (reason != 0) print_reason(reason);
     return kVerifyUnreadable;
   }
   if (check != kListGood) {

@@ -110,6 +110,13 @@ void report_aside(const Survey &survey, const Plan &plan) {
   }
 }
 
+// Names a surveyed file that cannot be read ("nodelist", "nodediff"),
+// with the system's reason.
+void print_unreadable(const char *what, const SurveyFile &file) {
+  plat_print("■ Could not access the %s %s!\n", what, file.file.path);
+  if (file.error != 0) print_reason(file.error);
+}
+
 // Names each nodediff that no list at hand can take, and what it needs.
 void report_missing(const Survey &survey, const Plan &plan) {
   for (const MissingDiff &missing : plan.missing) {
@@ -124,14 +131,13 @@ void report_missing(const Survey &survey, const Plan &plan) {
                  path);
   }
   if (plan.blocked_diff >= 0)
-    plat_print("■ Could not access the nodediff %s!\n",
-               survey.diffs[static_cast<size_t>(plan.blocked_diff)].file.path);
+    print_unreadable("nodediff", survey.diffs[static_cast<size_t>(plan.blocked_diff)]);
 }
 
 // Says why there is no list to start from.
 void report_no_start(const Survey &survey) {
   if (survey.have_argument && !survey.argument.file.readable)
-    plat_print("■ Could not access the nodelist %s!\n", survey.argument.file.path);
+    print_unreadable("nodelist", survey.argument);
   else if (survey.have_argument)
     plat_print("■ No day number and year in the first line of %s!\n",
                survey.argument.file.path);
@@ -139,7 +145,7 @@ void report_no_start(const Survey &survey) {
   // A list that exists but cannot be read is named as such.
   for (const SurveyFile &list : survey.lists)
     if (!survey.have_argument && !list.file.readable) {
-      plat_print("■ Could not access the nodelist %s!\n", list.file.path);
+      print_unreadable("nodelist", list);
       said = true;
     }
   if (!survey.have_argument && !said) plat_print("\n■ No Nodelist found!\n");
