@@ -188,6 +188,38 @@ TEST(PlanWeeks, AnOpenChainGoesOnFromTheListMade) {
   EXPECT_EQ(0, rest.exit_code);
 }
 
+// A list 60 days ahead of the clock is believed and installed; one 61
+// days ahead is set aside, also across a year end. No list is installed,
+// so the clock alone is the base.
+TEST(PlanAhead, SixtyDaysAheadIsInstalledAndSixtyOneSetAside) {
+  struct Case {
+    ListDate today;
+    int day, year;
+    bool believed;
+  } cases[] = {
+      {{true, 2024, 100, 0}, 160, 2024, true},
+      {{true, 2024, 100, 0}, 161, 2024, false},
+      // 2024 has 366 days.
+      {{true, 2024, 330, 0}, 24, 2025, true},
+      {{true, 2024, 330, 0}, 25, 2025, false},
+  };
+  ConfigInfo settings{};
+  copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.day) + "/" + std::to_string(c.year));
+    Survey s{};
+    s.have_installed = false;
+    s.installed_in_temp = -1;
+    s.today = c.today;
+    s.lists = {list("temp/NODELIST.X", c.day, c.year)};
+    Plan plan = make_plan(s, settings, false);
+    EXPECT_EQ(c.believed ? 0 : kStartNone, plan.start);
+    EXPECT_EQ(c.believed ? kInstallFull : kInstallNothing, plan.install);
+    EXPECT_EQ(c.believed ? 0u : 1u, plan.aside.size());
+    EXPECT_EQ(c.believed ? 0 : 5, plan.exit_code);
+  }
+}
+
 // What the end of a run clears, by the delete flags alone.
 TEST(PlanClearing, EachFlagRemovesOnlyItsOwnKind) {
   Survey s{};
