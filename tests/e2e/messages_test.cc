@@ -2,6 +2,7 @@
 // of its own, naming the file it is about and the system's reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,7 @@ TEST(Messages, TheLinesAfterAnErrorInTheNewListStartTheirOwnLines) {
     EXPECT_EQ(5, r.exit_code);
     EXPECT_EQ(banner_text() +
                   (unpacking ? "■ Extracting Node Lists and Node Diffs...\n" + failed +
-                                   "    It came from " + native_path("in/NODEDIFF.126") +
-                                   "; fetch that again.\n"
+                                   "    It came from in/NODEDIFF.126; fetch that again.\n"
                              : failed) +
                   stays_line("temp/NODELIST.119"),
               r.output);
@@ -63,12 +63,10 @@ TEST(Messages, AnUnpackingCommandTooLongToRunIsAFailedUnpacking) {
   EXPECT_NE(std::string::npos,
             r.output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
                           "characters; it is not run.\n■ The archiver ZIP was not run unpacking " +
-                          native_path(deep + "NODEDIFF.Z26") + "!\n"))
+                          deep + "NODEDIFF.Z26!\n"))
       << r.output;
-  EXPECT_TRUE(r.output.size() >= stays_line("temp/NODELIST.119").size() &&
-              r.output.substr(r.output.size() - stays_line("temp/NODELIST.119").size()) ==
-                  stays_line("temp/NODELIST.119"))
-      << r.output;
+  const std::string stays = stays_line("temp/NODELIST.119");
+  EXPECT_EQ(stays, r.output.substr(r.output.size() - std::min(r.output.size(), stays.size())));
   EXPECT_FALSE(file_exists(s.temp("NODEDIFF.126")));
 }
 
@@ -85,7 +83,7 @@ TEST(Messages, AnUnsetDirectoryIsNamedAsTheRunUsesIt) {
   } cases[] = {
       {"razozaz.ini", {"--check"}, "the current directory"},
       {"conf/weekly.ini", {"-c", "conf/weekly.ini", "--check"},
-       native_path("conf/") + ", the settings file's directory"},
+       "conf/, the settings file's directory"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.settings);
