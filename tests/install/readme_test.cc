@@ -21,6 +21,7 @@
 #include "archive_test_support.h"
 #include "command.h"
 #include "emulator.h"
+#include "run_binary.h"
 #include "scratch.h"
 
 namespace fs = std::filesystem;
@@ -270,6 +271,9 @@ TEST(ReadmeCommands, MakeAndInstallTheDebianPackage) {
 // stand-in for the node's list compiler, and what the README says comes
 // of them.
 TEST(ReadmeCommands, SetUpOneNetworkAndRunItEveryWeek) {
+  if (under_emulator())
+    GTEST_SKIP() << "native only: the README's lines start the installed program itself, "
+                    "which a cross build's program cannot be without its emulator";
   // The example settings name the programs of zip, arc and arj.
   SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
   ScratchDir root;
@@ -359,9 +363,9 @@ TEST(ReadmeCommands, SecondNetworkSettingsPassTheCheck) {
                           .c_str()));
   write_file(net + "razozaz.ini", read_file(RAZOZAZ_EXAMPLE_INI));
   apply_ini_block(ini[1], net + "razozaz.ini", root.path());
-  CommandResult r = run_command(root.path(), {RAZOZAZ_BINARY, "-c", net + "razozaz.ini", "--check"});
-  EXPECT_EQ(0, r.exit_code) << r.out;
-  EXPECT_NE(std::string::npos, r.out.find("NodeListName=SALTMERE")) << r.out;
+  RunResult r = run_razozaz(root.path(), {"-c", net + "razozaz.ini", "--check"});
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_NE(std::string::npos, r.output.find("NodeListName=SALTMERE")) << r.output;
 }
 
 // The Windows lines: the batch file runs the release's razozaz.exe and
