@@ -88,16 +88,19 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
 
 #if defined(_WIN32)
 // The batch file of the README's "On Windows", its lines as they stand
-// there: from "@echo off" to the last "exit /b 1".
+// there: the block of language bat that begins with "@echo off".
 std::string readme_batch_file() {
   std::string readme = read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/README.md");
-  size_t start = readme.find("    @echo off\n");
-  size_t end = readme.find("    exit /b 1\n", start);
+  const std::string opening = "```bat\n@echo off\n";
+  size_t start = readme.find(opening);
+  size_t end = readme.find("\n```\n", start);
   EXPECT_NE(std::string::npos, end) << "README.md shows no batch file";
-  if (end == std::string::npos) return "";
+  if (start == std::string::npos || end == std::string::npos) return "";
   std::string batch;
-  for (const std::string &line : split_lines(readme.substr(start, end + 14 - start)))
-    batch += line.substr(4) + "\r\n";
+  for (std::string line : split_lines(readme.substr(start + 7, end + 1 - (start + 7)))) {
+    line.pop_back();
+    batch += line + "\r\n";
+  }
   return batch;
 }
 

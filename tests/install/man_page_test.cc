@@ -49,7 +49,7 @@ TEST(ManPage, ExitStatusHasTheWordsOfTheUsageText) {
   ScratchDir dir;
   std::string usage = run_razozaz(dir.path(), {"?"}).output;
   std::string page = read_file(RAZOZAZ_MAN_PAGE);
-  const std::regex code_line("^(?:Returns:)? *([0-9]) - (.*)$");
+  const std::regex code_line("^(?:Returns:)? *([0-9]+) - (.*)$");
   std::istringstream lines(usage);
   std::string line;
   int codes = 0;
@@ -60,7 +60,7 @@ TEST(ManPage, ExitStatusHasTheWordsOfTheUsageText) {
         << "exit code " << m.str(1) << " lacks \"" << m.str(2) << "\"";
     ++codes;
   }
-  EXPECT_EQ(10, codes) << usage;
+  EXPECT_EQ(12, codes) << usage;
 }
 
 // The words set in bold by the page's .B and .BR lines, without the
@@ -102,4 +102,62 @@ TEST(ManPage, DescribesEveryKeyOfTheExampleSettings) {
     ++keys;
   }
   EXPECT_LT(0, keys) << "no keys found in " << RAZOZAZ_EXAMPLE_INI;
+}
+
+// The text of a roff line as it reads: fonts dropped, escaped hyphens
+// plain.
+static std::string roff_text(std::string line) {
+  line = std::regex_replace(line, std::regex("\\\\f[BIRP]"), "");
+  return std::regex_replace(line, std::regex("\\\\-"), "-");
+}
+
+// The page's EXIT STATUS holds, for each code of the README's table of
+// exit codes, the README's words and what to do, in the README's order.
+TEST(ManPage, ExitStatusIsTheReadmeTable) {
+  std::string readme = read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/README.md");
+  std::string page = read_file(RAZOZAZ_MAN_PAGE);
+  size_t section = page.find("\n.SH EXIT STATUS\n");
+  ASSERT_NE(std::string::npos, section);
+  const std::regex row("\n\\| ([0-9]+) \\| ([^|\n]+) \\| ([^|\n]+) \\|");
+  size_t at = section;
+  int rows = 0;
+  for (std::sregex_iterator m(readme.begin(), readme.end(), row), end; m != end; ++m) {
+    std::string entry = ".TP\n.B " + (*m)[1].str() + "\n" + (*m)[2].str() + "\n.br\n";
+    size_t found = page.find(entry, at);
+    ASSERT_NE(std::string::npos, found) << entry;
+    size_t text = found + entry.size();
+    std::string todo = roff_text(page.substr(text, page.find('\n', text) - text));
+    EXPECT_EQ(std::regex_replace((*m)[3].str(), std::regex("`"), ""), todo);
+    at = text;
+    ++rows;
+  }
+  EXPECT_EQ(12, rows);
+}
+
+// Every key that razozaz knows in section Options, as --check lists them
+// from a settings file without any, has its entry in the page, and a
+// number's entry names the default the run uses.
+TEST(ManPage, DescribesEveryKeyTheProgramKnows) {
+  ScratchDir dir;
+  write_file(dir.at("razozaz.ini"), "[Options]\n");
+  std::string check = run_razozaz(dir.path(), {"--check"}).output;
+  std::string page = read_file(RAZOZAZ_MAN_PAGE);
+  const std::regex unset("\n    ([A-Za-z]+) is not set(?:; the run uses ([^.\n]+)|\n    \\(the run waits ([0-9]+) seconds\\))");
+  int keys = 0;
+  for (std::sregex_iterator m(check.begin(), check.end(), unset), end; m != end; ++m) {
+    std::string key = (*m)[1];
+    size_t entry = page.find(".TP\n.B \\%" + key + "\n");
+    if (entry == std::string::npos) entry = page.find(".TP\n.B " + key + "\n");
+    ASSERT_NE(std::string::npos, entry) << key << " has no entry in the page";
+    std::string text = page.substr(entry, page.find(".TP\n", entry + 4) - entry);
+    std::string number = (*m)[2].matched ? (*m)[2].str() : (*m)[3].str();
+    if (std::regex_match(number, std::regex("-?[0-9]+"))) {
+      EXPECT_TRUE(text.find("Flag:") != std::string::npos ||
+                  text.find("default " + number + ".") != std::string::npos ||
+                  text.find("default " + number + ",") != std::string::npos)
+          << key << " uses " << number << " by default:\n" << text;
+    }
+    ++keys;
+  }
+  EXPECT_EQ(22, keys) << check;
 }
