@@ -26,9 +26,8 @@ struct Sides {
   const uint32_t *b;  // classes of the new lines kept
   uint8_t *match_a;   // 1 for each kept old line that is matched
   uint8_t *match_b;
-  std::vector<int> fd;  // forward furthest x per diagonal, offset by b's size + 1
+  std::vector<int> fd;  // forward furthest x per diagonal of a stretch
   std::vector<int> bd;  // backward furthest x per diagonal
-  int offset;
 };
 
 // Marks a[x..x+n) matched with b[y..y+n).
@@ -45,8 +44,14 @@ void mark_run(Sides *s, int x, int y, int n) {
 void split_point(Sides *s, int xoff, int xlim, int yoff, int ylim, int *xmid, int *ymid) {
   const uint32_t *a = s->a;
   const uint32_t *b = s->b;
-  int *fd = s->fd.data() + s->offset;
-  int *bd = s->bd.data() + s->offset;
+  // The diagonals of the stretch run from xoff - ylim - 1 to xlim - yoff + 1.
+  size_t needed = static_cast<size_t>(xlim - xoff) + static_cast<size_t>(ylim - yoff) + 3;
+  if (s->fd.size() < needed) {
+    s->fd.resize(needed);
+    s->bd.resize(needed);
+  }
+  int *fd = s->fd.data() + (ylim - xoff + 1);
+  int *bd = s->bd.data() + (ylim - xoff + 1);
   const int dmin = xoff - ylim;
   const int dmax = xlim - yoff;
   const int fmid = xoff - yoff;
@@ -108,11 +113,12 @@ void compare_stretch(Sides *s, int xoff, int xlim, int yoff, int ylim) {
 std::vector<std::pair<int, int>> unique_anchors(const std::vector<uint32_t> &a,
                                                 const std::vector<uint32_t> &b,
                                                 uint32_t classes) {
-  std::vector<uint32_t> count_a(classes, 0), count_b(classes, 0);
+  // How often each class occurs on each side: 0, 1, or 2 for more.
+  std::vector<uint8_t> count_a(classes, 0), count_b(classes, 0);
   std::vector<int> where_b(classes, -1);
-  for (uint32_t c : a) ++count_a[c];
+  for (uint32_t c : a) count_a[c] = static_cast<uint8_t>(count_a[c] < 2 ? count_a[c] + 1 : 2);
   for (size_t y = 0; y < b.size(); ++y) {
-    ++count_b[b[y]];
+    count_b[b[y]] = static_cast<uint8_t>(count_b[b[y]] < 2 ? count_b[b[y]] + 1 : 2);
     where_b[b[y]] = static_cast<int>(y);
   }
   std::vector<std::pair<int, int>> pairs;
@@ -120,6 +126,9 @@ std::vector<std::pair<int, int>> unique_anchors(const std::vector<uint32_t> &a,
     uint32_t c = a[x];
     if (count_a[c] == 1 && count_b[c] == 1) pairs.emplace_back(static_cast<int>(x), where_b[c]);
   }
+  std::vector<uint8_t>().swap(count_a);
+  std::vector<uint8_t>().swap(count_b);
+  std::vector<int>().swap(where_b);
   // Longest increasing run of y over pairs ordered by x (patience sorting).
   std::vector<int> tails;        // index into pairs of the last of each length
   std::vector<int> previous(pairs.size(), -1);
@@ -142,12 +151,9 @@ std::vector<std::pair<int, int>> unique_anchors(const std::vector<uint32_t> &a,
 // Marks a longest common subsequence of the kept lines a and b.
 void match_kept(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b, uint32_t classes,
                 std::vector<uint8_t> *match_a, std::vector<uint8_t> *match_b) {
-  Sides s{a.data(), b.data(), match_a->data(), match_b->data(), {}, {}, 0};
+  Sides s{a.data(), b.data(), match_a->data(), match_b->data(), {}, {}};
   int n = static_cast<int>(a.size());
   int m = static_cast<int>(b.size());
-  s.offset = m + 1;
-  s.fd.assign(static_cast<size_t>(n) + static_cast<size_t>(m) + 3, 0);
-  s.bd.assign(s.fd.size(), 0);
   if (a.size() + b.size() <= kExactLines) {
     compare_stretch(&s, 0, n, 0, m);
     return;
@@ -231,9 +237,11 @@ std::vector<EditRun> diff_lines(const std::vector<uint32_t> &old_lines,
 
   std::vector<uint8_t> kept_match_a(kept_a.size(), 0), kept_match_b(kept_b.size(), 0);
   match_kept(kept_a, kept_b, classes, &kept_match_a, &kept_match_b);
+  std::vector<uint32_t>().swap(kept_a);
+  std::vector<uint32_t>().swap(kept_b);
   std::vector<uint8_t> match_a(old_lines.size(), 0), match_b(new_lines.size(), 0);
-  for (size_t i = 0; i < kept_a.size(); ++i) match_a[index_a[i]] = kept_match_a[i];
-  for (size_t i = 0; i < kept_b.size(); ++i) match_b[index_b[i]] = kept_match_b[i];
+  for (size_t i = 0; i < index_a.size(); ++i) match_a[index_a[i]] = kept_match_a[i];
+  for (size_t i = 0; i < index_b.size(); ++i) match_b[index_b[i]] = kept_match_b[i];
   merge_runs(old_lines, &match_a);
   merge_runs(new_lines, &match_b);
 

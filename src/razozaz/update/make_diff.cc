@@ -1,5 +1,6 @@
 #include "make_diff.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,7 @@
 namespace {
 
 // The first size of a reading block; a longer line makes it grow.
-constexpr size_t kBlockSize = 1 << 20;
+constexpr size_t kBlockSize = 1 << 17;
 
 // Reads a file's text in large blocks and hands out its lines whole: up
 // to and including each LF, the last one maybe without. A 0x1A ends the
@@ -130,60 +131,102 @@ uint64_t hash_body(const LineBody &b) {
 
 // Numbers the distinct line hashes of both lists: lines of one hash are
 // one class. Lines of one hash that differ are told apart when the script
-// is written, where both are read again.
+// is written, where both are read again. A slot holds a class number, and
+// the class's hash is kept once, beside it: four bytes a slot.
 struct ClassTable {
-  std::vector<uint64_t> hash;
-  std::vector<uint32_t> id;  // kNoClass where a slot is free
-  uint32_t classes = 0;
+  std::vector<uint32_t> slot;  // kNoClass where a slot is free
+  std::vector<uint64_t> hash;  // the hash of each class
 };
 
 constexpr uint32_t kNoClass = UINT32_MAX;
 
-// Puts h into the slots of t, numbered id.
-void place(ClassTable *t, uint64_t h, uint32_t id) {
-  size_t mask = t->hash.size() - 1;
-  size_t i = static_cast<size_t>(h) & mask;
-  while (t->id[i] != kNoClass) i = (i + 1) & mask;
-  t->hash[i] = h;
-  t->id[i] = id;
+// Puts class id into the slots of t.
+void place(ClassTable *t, uint32_t id) {
+  size_t mask = t->slot.size() - 1;
+  size_t i = static_cast<size_t>(t->hash[id]) & mask;
+  while (t->slot[i] != kNoClass) i = (i + 1) & mask;
+  t->slot[i] = id;
 }
 
-// Doubles the slots of t when it is half full.
+// Gives t at least size slots when it has fewer, placing its classes anew.
+void resize_slots(ClassTable *t, size_t size) {
+  if (size <= t->slot.size()) return;
+  std::vector<uint32_t>().swap(t->slot);
+  t->slot.assign(size, kNoClass);
+  for (uint32_t id = 0; id < t->hash.size(); ++id) place(t, id);
+}
+
+// Makes room for more classes, keeping the slots at most two thirds full.
+void reserve_classes(ClassTable *t, size_t more) {
+  size_t want = t->hash.size() + more;
+  t->hash.reserve(want);
+  size_t size = 1024;
+  while (size / 3 * 2 <= want) size *= 2;
+  resize_slots(t, size);
+}
+
+// Doubles the slots of t when they are two thirds full.
 void grow_if_full(ClassTable *t) {
-  if (!t->hash.empty() && t->classes < t->hash.size() / 2) return;
-  std::vector<uint64_t> old_hash;
-  std::vector<uint32_t> old_id;
-  old_hash.swap(t->hash);
-  old_id.swap(t->id);
-  size_t size = old_hash.empty() ? 1024 : old_hash.size() * 2;
-  t->hash.assign(size, 0);
-  t->id.assign(size, kNoClass);
-  for (size_t i = 0; i < old_id.size(); ++i)
-    if (old_id[i] != kNoClass) place(t, old_hash[i], old_id[i]);
+  if (t->hash.size() >= t->slot.size() / 3 * 2) resize_slots(t, t->slot.empty() ? 1024 : t->slot.size() * 2);
 }
 
 // The class of hash h, a new one when h is new.
 uint32_t class_of(ClassTable *t, uint64_t h) {
   grow_if_full(t);
-  size_t mask = t->hash.size() - 1;
+  size_t mask = t->slot.size() - 1;
   for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
-    if (t->id[i] == kNoClass) {
-      t->hash[i] = h;
-      t->id[i] = t->classes;
-      return t->classes++;
+    uint32_t id = t->slot[i];
+    if (id == kNoClass) {
+      t->slot[i] = static_cast<uint32_t>(t->hash.size());
+      t->hash.push_back(h);
+      return t->slot[i];
     }
-    if (t->hash[i] == h) return t->id[i];
+    if (t->hash[id] == h) return id;
   }
 }
 
+// The number of lines a file of its size holds, judged by the lines in
+// its first block.
+size_t expected_lines(LineSource *s) {
+  if (s->end == s->start) refill(s);
+  size_t seen = s->end - s->start;
+  if (seen == 0) return 0;
+  size_t lfs = static_cast<size_t>(std::count(s->buf.data() + s->start, s->buf.data() + s->end, '\n'));
+  long long size = plat_size(s->file);
+  if (size <= 0 || lfs == 0) return 1;
+  return static_cast<size_t>(static_cast<double>(size) / static_cast<double>(seen) *
+                             static_cast<double>(lfs)) + 1;
+}
+
+// Lines whose slots are looked up together, so that the memory reads of
+// one overlap those of the others.
+constexpr size_t kLookAhead = 32;
+
 // Reads the lines of the list at path into the classes of t, in order;
-// false when it cannot be read.
-bool class_lines(const char *path, ClassTable *t, std::vector<uint32_t> *lines) {
+// false when it cannot be read. Room is made at once for its lines and,
+// for the first list, for as many classes (share_new: for the new
+// classes of a list much like the first, a sixteenth of its lines).
+bool class_lines(const char *path, ClassTable *t, std::vector<uint32_t> *lines, bool share_new) {
   LineSource s;
   if (!open_source(&s, path)) return false;
+  size_t expected = expected_lines(&s);
+  lines->reserve(expected + expected / 64);
+  reserve_classes(t, share_new ? expected / 16 : expected + expected / 64);
+  uint64_t batch[kLookAhead];
   const char *line = nullptr;
   size_t length = 0;
-  while (next_line(&s, &line, &length)) lines->push_back(class_of(t, hash_body(body_of(line, length))));
+  for (;;) {
+    size_t n = 0;
+    while (n < kLookAhead && next_line(&s, &line, &length)) batch[n++] = hash_body(body_of(line, length));
+    if (n == 0) break;
+    size_t mask = t->slot.size() - 1;
+    for (size_t i = 0; i < n; ++i) __builtin_prefetch(&t->slot[static_cast<size_t>(batch[i]) & mask]);
+    for (size_t i = 0; i < n; ++i) {
+      uint32_t id = t->slot[static_cast<size_t>(batch[i]) & mask];
+      if (id != kNoClass) __builtin_prefetch(&t->hash[id]);
+    }
+    for (size_t i = 0; i < n; ++i) lines->push_back(class_of(t, batch[i]));
+  }
   return !s.failed;
 }
 
@@ -396,13 +439,14 @@ int make_checked(const char *old_list, const char *new_list, const char *diff_pa
                  const char *work_dir, PlatReplace *r, MadeDiff *made) {
   ClassTable table;
   std::vector<uint32_t> old_lines, new_lines;
-  if (!class_lines(old_list, &table, &old_lines) || !class_lines(new_list, &table, &new_lines)) {
+  if (!class_lines(old_list, &table, &old_lines, false) ||
+      !class_lines(new_list, &table, &new_lines, true)) {
     plat_print("■ Could not read %s or %s!\n", old_list, new_list);
     print_reason(errno);
     plat_replace_abandon(r);
     return kNoNodelist;
   }
-  uint32_t classes = table.classes;
+  uint32_t classes = static_cast<uint32_t>(table.hash.size());
   table = ClassTable();
   std::vector<EditRun> runs = diff_lines(old_lines, new_lines, classes);
   std::vector<uint32_t>().swap(old_lines);
