@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
 #include "run_fixture.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(MakeDiffCommand, ADashWritesTheNodediffAloneToStandardOutput) {
   EXPECT_EQ(0, to_file.exit_code);
   EXPECT_NE(std::string::npos, to_file.output.find("■ Made the nodediff DIFF from OLD to NEW"))
       << to_file.output;
-  EXPECT_EQ(read_file(s.dir.at("DIFF")), r.output);
+  EXPECT_EQ(text_from_file_form(read_file(s.dir.at("DIFF"))), r.output);
   EXPECT_EQ(std::vector<std::string>{}, names_in(s.dir.at("tmp")));
 }
 
@@ -103,6 +104,24 @@ TEST(MakeNodeDiffTo, WithoutTheKeyNoNodediffIsMade) {
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ(std::string::npos, r.output.find("nodediff")) << r.output;
   EXPECT_EQ((std::vector<std::string>{"NODELIST.004", "NODELIST.362"}), names_in(hub.dir.at("dest")));
+}
+
+// A move that gives every list one name replaces the list installed
+// before: no nodediff can be made from it, and the run says so.
+TEST(MakeNodeDiffTo, AListReplacedInPlaceIsNamedAndFailsTheRun) {
+  RunSetup hub;
+  make_dir(hub.dir.at("in"));
+  make_dir(hub.dir.at("out"));
+  hub.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
+                 {"OverwriteExisting", "1"}, {"RenameWithMove", "1"}, {"MakeNodeDiffTo", "out/"}});
+  write_file(hub.dir.at("in/NODELIST.362"), list_of(362, 2026));
+  ASSERT_EQ(0, hub.run().exit_code);
+  write_file(hub.dir.at("in/NODELIST.004"), list_of(4, 2027));
+  RunResult r = hub.run();
+  EXPECT_EQ(4, r.exit_code);
+  EXPECT_NE(std::string::npos, r.output.find("replaced the list installed before it")) << r.output;
+  EXPECT_EQ(std::vector<std::string>{}, names_in(hub.dir.at("out")));
+  EXPECT_EQ(list_of(4, 2027), read_file(hub.dir.at("dest/NODELIST.TXT")));
 }
 
 }  // namespace

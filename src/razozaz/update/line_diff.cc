@@ -202,6 +202,58 @@ void merge_runs(const std::vector<uint32_t> &lines, std::vector<uint8_t> *matche
   }
 }
 
+// The positions of the matched lines, in order, with -1 before the first
+// and the number of lines after the last: the k-th matched line of one
+// side goes with the k-th of the other.
+std::vector<long> matched_positions(const std::vector<uint8_t> &matched) {
+  std::vector<long> at;
+  at.push_back(-1);
+  for (size_t i = 0; i < matched.size(); ++i)
+    if (matched[i]) at.push_back(static_cast<long>(i));
+  at.push_back(static_cast<long>(matched.size()));
+  return at;
+}
+
+// Moves each run of unmatched lines, within the places equal lines let it
+// take (merge_runs left it at the lowest), to where it costs the fewest
+// commands: where the other side has edits between the same two matched
+// lines, so that both are one change; else at the start or the end of the
+// list, where no copy stands before or after it. other holds the other
+// side's matched positions.
+void place_runs(const std::vector<uint32_t> &lines, std::vector<uint8_t> *matched,
+                const std::vector<long> &other) {
+  std::vector<uint8_t> &m = *matched;
+  size_t n = lines.size();
+  size_t rank = 0;  // matched lines before i
+  size_t i = 0;
+  while (i < n) {
+    if (m[i]) {
+      ++rank;
+      ++i;
+      continue;
+    }
+    size_t start = i, end = i;
+    while (end < n && !m[end]) ++end;
+    size_t up = 0;  // how far the run may move up
+    while (up < start && m[start - up - 1] && lines[start - up - 1] == lines[end - up - 1]) ++up;
+    size_t best = 0;
+    int best_score = -1;
+    for (size_t k = 0; k <= up; ++k) {
+      // Between the matched lines rank - k and rank - k + 1 (1-based) of
+      // the other side.
+      size_t r = rank - k;
+      int score = other[r + 1] - other[r] > 1 ? 2 : (start - k == 0 || end - k == n ? 1 : 0);
+      if (score > best_score) best_score = score, best = k;
+    }
+    for (size_t k = 0; k < best; ++k) {
+      m[start - k - 1] = 0;
+      m[end - k - 1] = 1;
+    }
+    // The run moved over as many matched lines as it left behind it.
+    i = end;
+  }
+}
+
 // Appends count lines of kind to runs, joining a run of the same kind.
 void add_run(std::vector<EditRun> *runs, EditKind kind, uint32_t count) {
   if (count == 0) return;
@@ -244,6 +296,8 @@ std::vector<EditRun> diff_lines(const std::vector<uint32_t> &old_lines,
   for (size_t i = 0; i < index_b.size(); ++i) match_b[index_b[i]] = kept_match_b[i];
   merge_runs(old_lines, &match_a);
   merge_runs(new_lines, &match_b);
+  place_runs(old_lines, &match_a, matched_positions(match_b));
+  place_runs(new_lines, &match_b, matched_positions(match_a));
 
   std::vector<EditRun> runs;
   size_t x = 0, y = 0;

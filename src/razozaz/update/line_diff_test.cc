@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <random>
 #include <vector>
 
@@ -33,11 +35,48 @@ std::vector<uint32_t> apply_runs(const std::vector<EditRun> &runs, const std::ve
   return out;
 }
 
+// The fewest commands of a script that edits the fewest lines: a table
+// over prefixes of (lines edited, commands), where the deletions and
+// additions between two copies make one command each.
+std::pair<size_t, size_t> fewest(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b) {
+  using Cost = std::pair<size_t, size_t>;
+  const Cost kNone = {SIZE_MAX / 2, SIZE_MAX / 2};
+  // state: 0 at the start, 1 deleting, 2 adding, 3 both since the last
+  // copy, 4 copying.
+  size_t n = a.size(), m = b.size();
+  std::vector<Cost> t((n + 1) * (m + 1) * 5, kNone);
+  auto at = [&](size_t i, size_t j, int st) -> Cost & {
+    return t[((i * (m + 1)) + j) * 5 + static_cast<size_t>(st)];
+  };
+  at(0, 0, 0) = {0, 0};
+  for (size_t i = 0; i <= n; ++i)
+    for (size_t j = 0; j <= m; ++j)
+      for (int st = 0; st < 5; ++st) {
+        Cost c = at(i, j, st);
+        if (c == kNone) continue;
+        auto relax = [&](size_t i2, size_t j2, int st2, Cost add) {
+          Cost next{c.first + add.first, c.second + add.second};
+          if (next < at(i2, j2, st2)) at(i2, j2, st2) = next;
+        };
+        int gap = st == 4 ? 0 : st;
+        if (i < n && j < m && a[i] == b[j]) relax(i + 1, j + 1, 4, {0, st == 4 ? 0 : 1});
+        if (i < n) relax(i + 1, j, gap | 1, {1, (gap & 1) ? 0 : 1});
+        if (j < m) relax(i, j + 1, gap | 2, {1, (gap & 2) ? 0 : 1});
+      }
+  Cost best = kNone;
+  for (int st = 0; st < 5; ++st) best = std::min(best, at(n, m, st));
+  return best;
+}
+
+// The commands of runs: one each.
+size_t commands_of(const std::vector<EditRun> &runs) { return runs.size(); }
+
 // Random sequences over small alphabets, so that lines repeat often: the
 // script gives the new sequence and edits exactly the lines outside a
 // longest common subsequence.
 TEST(LineDiff, RandomSequencesGetAMinimalScript) {
   std::mt19937 random(29);
+  int fewest_commands = 0;
   for (int round = 0; round < 400; ++round) {
     uint32_t alphabet = 1 + random() % 6;
     std::vector<uint32_t> a(random() % 40), b;
@@ -53,8 +92,16 @@ TEST(LineDiff, RandomSequencesGetAMinimalScript) {
     std::vector<EditRun> runs = diff_lines(a, b, alphabet);
     ASSERT_EQ(b, apply_runs(runs, a, b)) << "round " << round;
     EXPECT_EQ(a.size() + b.size() - 2 * lcs_length(a, b), edited_lines(runs)) << "round " << round;
+    std::pair<size_t, size_t> least = fewest(a, b);
+    EXPECT_LE(least.second, commands_of(runs));
+    if (least.second == commands_of(runs)) ++fewest_commands;
     for (size_t i = 1; i < runs.size(); ++i) EXPECT_NE(runs[i - 1].kind, runs[i].kind);
   }
+  // The runs are moved only across equal lines, within the common
+  // subsequence found; where the fewest commands need another one (a
+  // deletion and an addition that could swap places), one or two more are
+  // written. Measured: 389 of these 400 have the fewest.
+  EXPECT_GE(fewest_commands, 385);
 }
 
 // A run of edits between equal lines slides to join the next, so the same
@@ -69,6 +116,27 @@ TEST(LineDiff, EditsThatCanTouchAreOneRun) {
   EXPECT_EQ(3u, runs[0].count);
   EXPECT_EQ(kEditDelete, runs[1].kind);
   EXPECT_EQ(2u, runs[1].count);
+}
+
+// A deletion among equal lines moves to where it has company: to the
+// start of the list, where no copy stands before it, or beside the
+// addition of the other side, so that both are one change.
+TEST(LineDiff, ARunMovesWhereItCostsTheFewestCommands) {
+  struct Case {
+    std::vector<uint32_t> a, b;
+    std::vector<EditKind> kinds;
+  } cases[] = {
+      {{1, 2, 1, 2, 3}, {1, 2, 3}, {kEditDelete, kEditCopy}},
+      {{7, 1, 1, 8}, {7, 9, 1, 8}, {kEditCopy, kEditDelete, kEditAdd, kEditCopy}},
+      {{7, 1, 1}, {7, 1, 1, 1}, {kEditCopy, kEditAdd}},
+  };
+  for (const Case &c : cases) {
+    std::vector<EditRun> runs = diff_lines(c.a, c.b, 10);
+    std::vector<EditKind> kinds;
+    for (const EditRun &r : runs) kinds.push_back(r.kind);
+    EXPECT_EQ(c.kinds, kinds) << ::testing::PrintToString(c.a) << " " << ::testing::PrintToString(c.b);
+    EXPECT_EQ(c.b, apply_runs(runs, c.a, c.b));
+  }
 }
 
 // Past the size diffed exactly, lines unique on both sides cut the work;

@@ -530,6 +530,13 @@ int make_week_nodediff(const ConfigInfo &settings, const char *old_list, const c
     print_day_name_too_long(dir, settings.NodeDiffName, day);
     return code == kExitOk ? kNoTempFile : code;
   }
+  // With RenameWithMove the new list takes the old one's name: what it
+  // was made from is gone.
+  if (plat_same_file(old_list, new_list)) {
+    plat_print("■ No nodediff made in %s: %s replaced the list installed before it!\n", dir,
+               new_list);
+    return code == kExitOk ? kNoTempFile : code;
+  }
   int made = make_nodediff(old_list, new_list, name, true, nullptr);
   return code == kExitOk ? made : code;
 }
