@@ -2,6 +2,7 @@
 // runs: a hub that gets full lists passes nodediffs on.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,16 @@ std::string day_name(const std::string &base, int day) {
   char name[32];
   snprintf(name, sizeof name, "%s.%03d", base.c_str(), day);
   return name;
+}
+
+// Sets up a hub: lists arrive in in/ and are moved to dest/, replacing
+// what is there, and the nodediffs go to out/; changes adds settings.
+void set_up_hub(RunSetup *hub, std::map<std::string, std::string> changes) {
+  make_dir(hub->dir.at("in"));
+  make_dir(hub->dir.at("out"));
+  changes.insert({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
+                  {"OverwriteExisting", "1"}, {"MakeNodeDiffTo", "out"}});
+  hub->write_ini(changes);
 }
 
 // With "-" the nodediff alone goes to standard output, banner and status
@@ -53,12 +64,8 @@ TEST(MakeDiffCommand, AWrongCommandLineEndsWithOne) {
 // the same list as the hub, week after week, across the year end.
 TEST(MakeNodeDiffTo, ANodeFedOnlyTheMadeNodediffsKeepsTheHubsList) {
   RunSetup hub, node;
-  make_dir(hub.dir.at("in"));
-  make_dir(hub.dir.at("out"));
+  set_up_hub(&hub, {{"DeleteOldNodeList", "1"}});
   make_dir(node.dir.at("in"));
-  hub.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
-                 {"OverwriteExisting", "1"}, {"DeleteOldNodeList", "1"},
-                 {"MakeNodeDiffTo", "out"}});
   node.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
                   {"OverwriteExisting", "1"}, {"DeleteOldNodeList", "1"},
                   {"DeleteNodeDiffs", "1"}});
@@ -110,10 +117,7 @@ TEST(MakeNodeDiffTo, WithoutTheKeyNoNodediffIsMade) {
 // before: no nodediff can be made from it, and the run says so.
 TEST(MakeNodeDiffTo, AListReplacedInPlaceIsNamedAndFailsTheRun) {
   RunSetup hub;
-  make_dir(hub.dir.at("in"));
-  make_dir(hub.dir.at("out"));
-  hub.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
-                 {"OverwriteExisting", "1"}, {"RenameWithMove", "1"}, {"MakeNodeDiffTo", "out/"}});
+  set_up_hub(&hub, {{"RenameWithMove", "1"}, {"MakeNodeDiffTo", "out/"}});
   write_file(hub.dir.at("in/NODELIST.362"), list_of(362, 2026));
   ASSERT_EQ(0, hub.run().exit_code);
   write_file(hub.dir.at("in/NODELIST.004"), list_of(4, 2027));
