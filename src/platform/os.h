@@ -30,6 +30,13 @@ bool plat_os_stdout_is_console();
 // plat_os_file_text.
 void plat_os_write_stdout(const char *text, size_t n);
 
+// Writes n bytes to standard output exactly as they are.
+void plat_os_write_stdout_bytes(const void *bytes, size_t n);
+
+// The directory for temporary files when the environment names none,
+// with its final separator (empty: the current directory).
+extern const char kPlatOsTempDir[];
+
 // The bounds of a command run by plat_os_run.
 struct PlatRunLimits {
   int time_limit_s;   // seconds it may run; 0 or less: no limit

@@ -243,6 +243,10 @@ bool plat_os_stdout_is_console() { return isatty(STDOUT_FILENO) == 1; }
 // Writes the UTF-8 bytes as they are.
 void plat_os_write_stdout(const char *text, size_t n) { fwrite(text, 1, n, stdout); }
 
+void plat_os_write_stdout_bytes(const void *bytes, size_t n) { fwrite(bytes, 1, n, stdout); }
+
+const char kPlatOsTempDir[] = "/tmp/";
+
 namespace {
 
 // Milliseconds of a monotonic clock.

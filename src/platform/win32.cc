@@ -495,6 +495,17 @@ long plat_os_file_text(const char *text, size_t n, char *out, size_t size) {
   return static_cast<long>(used);
 }
 
+// Writes the bytes in binary mode, so that no LF gains a CR.
+void plat_os_write_stdout_bytes(const void *bytes, size_t n) {
+  fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+  fwrite(bytes, 1, n, stdout);
+  fflush(stdout);
+}
+
+// Windows has no fixed temporary directory: TEMP names it.
+const char kPlatOsTempDir[] = "";
+
 // Writes UTF-8 text: as wide characters on a console, so that "■" shows
 // as the filled square whatever its code page; elsewhere in the form of a
 // text file here, which "type" and Notepad read with its line ends.

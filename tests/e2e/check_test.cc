@@ -51,6 +51,7 @@ const char kExampleSettings[] =
     "    NewNodeListName=NODELIST\n"
     "    LogFile=razozaz.log\n"
     "    ArchiverTimeOut=300\n"
+    "    MakeNodeDiffTo=\n"
     "    Archiver 1=ZIP\n"
     "    Archiver 2=ARC\n"
     "    Archiver 3=ARJ\n";

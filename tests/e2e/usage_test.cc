@@ -53,7 +53,13 @@ const char kOptionLines[] =
     "         -c, --config FILE   read the settings from FILE, not razozaz.ini\n"
     "         --check             report the settings and their mistakes, change nothing\n"
     "         --verify FILE...    report each list's day, year and CRC verdict\n"
-    "         -q, --quiet         print nothing when the run ends with 0 or 8\n";
+    "         -q, --quiet         print nothing when the run ends with 0 or 8\n"
+    "         --make-diff OLD NEW DIFF  write the nodediff from list OLD to the newer\n"
+    "                             list NEW into DIFF (- : standard output), checked by\n"
+    "                             applying it; ends with 1 (a file is no list), 6 (bad\n"
+    "                             CRC, or the check failed), 3 (NEW not newer), 4 (DIFF\n"
+    "                             exists or cannot be written)\n"
+    "         --force             --make-diff replaces an existing DIFF\n";
 
 const char kSeeHelp[] = "; razozaz --help lists the options.\n";
 

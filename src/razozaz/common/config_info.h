@@ -29,6 +29,7 @@ struct ConfigInfo {
   char NewNodeListName[kTextSize];          // base name of the new list
   char LogFile[kTextSize];                  // the log every run appends to; empty: none
   int16_t ArchiverTimeOut;                  // seconds an archiver may run; 0 or less: no limit
+  char MakeNodeDiffTo[kTextSize];           // where each new list's nodediff is written; empty: none
 };
 
 // The one settings record; all zeros at start.

@@ -36,6 +36,8 @@ void check_directories(const ConfigInfo &info, CheckReport *report) {
   if (flag_on(info.MoveNNL)) check_directory("MoveTo", info.MoveTo, kAccessWrite, report);
   if (flag_on(info.ArchiveNewNodeList))
     check_file_directory("NewNodeListArchiveName", info.NewNodeListArchiveName, report);
+  if (info.MakeNodeDiffTo[0] != '\0')
+    check_directory("MakeNodeDiffTo", info.MakeNodeDiffTo, kAccessWrite, report);
 }
 
 // Checks where the log would be written.

@@ -44,6 +44,7 @@ TEST(DirectoriesUsable, NamesEachMissingDirectoryTheRunNeeds) {
   c.DecompressNodeListsAndDiffs = 1;
   c.MoveNNL = 1;
   c.ArchiveNewNodeList = 1;
+  set(c.MakeNodeDiffTo, dir.at("hub"));
   CapturedStdout out;
   EXPECT_FALSE(directories_usable(c));
   EXPECT_EQ("■ Setting PathToLists names the directory " + dir.at("in/") +
@@ -53,6 +54,8 @@ TEST(DirectoriesUsable, NamesEachMissingDirectoryTheRunNeeds) {
                 "■ Setting MoveTo names the directory " + dir.at("dest/") +
                 ", which does not exist.\n"
                 "■ Setting NewNodeListArchiveName names the directory " + dir.at("packed/") +
+                ", which does not exist.\n"
+                "■ Setting MakeNodeDiffTo names the directory " + dir.at("hub") +
                 ", which does not exist.\n",
             out.text());
 }

@@ -33,6 +33,7 @@ const Setting kSettings[] = {
     {"NewNodeListName", kBaseName, offsetof(ConfigInfo, NewNodeListName)},
     {"LogFile", kPath, offsetof(ConfigInfo, LogFile)},
     {"ArchiverTimeOut", kArchiverTime, offsetof(ConfigInfo, ArchiverTimeOut)},
+    {"MakeNodeDiffTo", kPath, offsetof(ConfigInfo, MakeNodeDiffTo)},
 };
 const size_t kSettingCount = sizeof kSettings / sizeof kSettings[0];
 

@@ -6,6 +6,7 @@
 #include "check.h"
 #include "config_info.h"
 #include "console.h"
+#include "make_diff.h"
 #include "run.h"
 #include "settings_file.h"
 #include "settings_keys.h"
@@ -16,12 +17,13 @@
 namespace {
 
 // What the command line asks for.
-enum Mode { kModeRun, kModeHelp, kModeVersion, kModeCheck, kModeVerify };
+enum Mode { kModeRun, kModeHelp, kModeVersion, kModeCheck, kModeVerify, kModeMakeDiff };
 
 struct CommandLine {
   Mode mode = kModeRun;
   const char *mode_option = nullptr;   // the option that chose the mode
   const char *settings = nullptr;      // the file of -c, or null
+  bool force = false;                  // --force: --make-diff replaces its DIFF
   std::vector<const char *> words;     // the words that are no options, in order
 };
 
@@ -32,8 +34,12 @@ struct ModeOption {
 };
 const ModeOption kModeOptions[] = {
     {"-h", kModeHelp},        {"--help", kModeHelp},     {"--version", kModeVersion},
-    {"--check", kModeCheck},  {"--verify", kModeVerify},
+    {"--check", kModeCheck},  {"--verify", kModeVerify},   {"--make-diff", kModeMakeDiff},
 };
+
+// Tells whether a word of the command line is an option; "-" alone is a
+// file, standard output.
+bool is_option(const char *word) { return word[0] == '-' && word[1] != '\0'; }
 
 // Prints why the command line cannot be read; the exit code that says so.
 int bad_command_line(const char *what, const char *option) {
@@ -47,6 +53,10 @@ int take_option(int argc, char **argv, int *i, CommandLine *line) {
   const char *option = argv[*i];
   // The run itself asked for quiet output before its banner.
   if (is_quiet_option(option)) return kRunOn;
+  if (strcmp(option, "--force") == 0) {
+    line->force = true;
+    return kRunOn;
+  }
   if (strcmp(option, "-c") == 0 || strcmp(option, "--config") == 0) {
     if (*i + 1 >= argc) return bad_command_line("No settings file after", option);
     line->settings = argv[++*i];
@@ -69,7 +79,7 @@ int take_option(int argc, char **argv, int *i, CommandLine *line) {
 // a status line.
 int read_command_line(int argc, char **argv, CommandLine *line) {
   for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] != '-') {
+    if (!is_option(argv[i])) {
       line->words.push_back(argv[i]);
       continue;
     }
@@ -91,6 +101,16 @@ int verify_mode(const CommandLine &line) {
   return verify_lists(line.words.data(), static_cast<int>(line.words.size()));
 }
 
+// Makes the nodediff from the first list named to the second.
+int make_diff_mode(const CommandLine &line) {
+  if (line.words.size() != 3) {
+    plat_print("■ --make-diff takes three files, OLD NEW DIFF; razozaz --help lists the options.\n");
+    return kExitBadCommandLine;
+  }
+  CI.SharedFileTimeOut = kDefaultFileTimeOut;
+  return make_nodediff(line.words[0], line.words[1], line.words[2], line.force, nullptr);
+}
+
 }  // namespace
 
 // Tells whether option is -q or --quiet.
@@ -98,8 +118,16 @@ bool is_quiet_option(const char *option) {
   return strcmp(option, "-q") == 0 || strcmp(option, "--quiet") == 0;
 }
 
-// Looks for -q or --quiet among the options, before the command line is read.
+// Looks for -q or --quiet among the options, before the command line is
+// read, and for --make-diff with "-": the nodediff alone goes to standard
+// output then.
 bool quiet_asked(int argc, char **argv) {
+  bool make_diff = false, to_stdout = false;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--make-diff") == 0) make_diff = true;
+    if (strcmp(argv[i], "-") == 0) to_stdout = true;
+  }
+  if (make_diff && to_stdout) return true;
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "-c") == 0 || strcmp(argv[i], "--config") == 0) {
       ++i;
@@ -127,6 +155,8 @@ int handle_command_line(int argc, char **argv, const char **argument) {
       return check_mode(line.words.empty() ? nullptr : line.words[0]);
     case kModeVerify:
       return verify_mode(line);
+    case kModeMakeDiff:
+      return make_diff_mode(line);
     case kModeRun:
       break;
   }

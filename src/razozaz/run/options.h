@@ -20,6 +20,7 @@ int handle_command_line(int argc, char **argv, const char **argument);
 // Tells whether option is -q or --quiet.
 bool is_quiet_option(const char *option);
 
-// Tells whether the command line asks for a quiet run (-q or --quiet):
-// nothing is shown when it ends with 0 or 8, everything otherwise.
+// Tells whether the command line asks for a quiet run (-q or --quiet), or
+// for a nodediff on standard output (--make-diff with "-"): nothing is
+// shown when it ends with 0 or 8, everything otherwise.
 bool quiet_asked(int argc, char **argv);

@@ -37,4 +37,10 @@ void help_options() {
   plat_print("         --check             report the settings and their mistakes, change nothing\n");
   plat_print("         --verify FILE...    report each list's day, year and CRC verdict\n");
   plat_print("         -q, --quiet         print nothing when the run ends with 0 or 8\n");
+  plat_print("         --make-diff OLD NEW DIFF  write the nodediff from list OLD to the newer\n");
+  plat_print("                             list NEW into DIFF (- : standard output), checked by\n");
+  plat_print("                             applying it; ends with 1 (a file is no list), 6 (bad\n");
+  plat_print("                             CRC, or the check failed), 3 (NEW not newer), 4 (DIFF\n");
+  plat_print("                             exists or cannot be written)\n");
+  plat_print("         --force             --make-diff replaces an existing DIFF\n");
 }

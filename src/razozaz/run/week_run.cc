@@ -7,6 +7,7 @@
 #include "diff_check.h"
 #include "exit_codes.h"
 #include "fs.h"
+#include "make_diff.h"
 #include "nodediff.h"
 #include "pack.h"
 #include "path.h"
@@ -351,6 +352,8 @@ int run_week(const ConfigInfo &settings, const char *argument) {
       copy_text(now.file.path, sizeof now.file.path, where);
       have_now = true;
       installed_here = true;
+      if (survey.have_installed && !reissue)
+        code = make_week_nodediff(settings, survey.installed.file.path, where, code);
     }
   } else if (done.ret == kExitOk && plan.exit_code == kExitNothingToDo) {
     print_nothing_new(survey);

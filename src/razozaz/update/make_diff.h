@@ -1,0 +1,35 @@
+// Making the nodediff that turns one node list into a newer one: the old
+// list's first line, then the fewest "D", "A" and "C" commands, checked by
+// applying it before it is kept.
+#pragma once
+
+#include <cstdint>
+
+#include "config_info.h"
+
+// What make_nodediff made, for its status line and for tests.
+struct MadeDiff {
+  uint64_t added;     // lines the "A" commands carry
+  uint64_t deleted;   // lines the "D" commands drop
+  uint64_t commands;  // edit commands in all
+  long long bytes;    // size of the nodediff
+};
+
+// Writes to diff_path ("-": standard output) the nodediff that turns the
+// list old_list into the newer list new_list, in CR LF lines, after
+// checking that the applier makes new_list from it; an existing diff_path
+// is replaced only when force is set. Prints one status line and returns
+// 0, or, with nothing written: 1 when a file cannot be read or is no list,
+// 6 when a list's CRC does not match or the check fails, 3 when new_list
+// is not newer than old_list, 4 when diff_path exists or cannot be
+// written. *made (when not null) gets the figures after 0.
+int make_nodediff(const char *old_list, const char *new_list, const char *diff_path, bool force,
+                  MadeDiff *made);
+
+// After a run installed new_list, newer than the list old_list installed
+// before it: with MakeNodeDiffTo set, writes there the nodediff between
+// them, named NodeDiffName with new_list's day as extension (three digits
+// when new_list's extension has three). Returns code, or the exit code of
+// a nodediff that could not be made when code is 0.
+int make_week_nodediff(const ConfigInfo &settings, const char *old_list, const char *new_list,
+                       int code);

@@ -1,0 +1,131 @@
+// razozaz --make-diff from the command line, and MakeNodeDiffTo in weekly
+// runs: a hub that gets full lists passes nodediffs on.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "file_text.h"
+#include "run_fixture.h"
+
+namespace {
+
+// The three-digit name of base for day.
+std::string day_name(const std::string &base, int day) {
+  char name[32];
+  snprintf(name, sizeof name, "%s.%03d", base.c_str(), day);
+  return name;
+}
+
+// Sets up a hub: lists arrive in in/ and are moved to dest/, replacing
+// what is there, and the nodediffs go to out/; changes adds settings.
+void set_up_hub(RunSetup *hub, std::map<std::string, std::string> changes) {
+  make_dir(hub->dir.at("in"));
+  make_dir(hub->dir.at("out"));
+  changes.insert({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
+                  {"OverwriteExisting", "1"}, {"MakeNodeDiffTo", "out"}});
+  hub->write_ini(changes);
+}
+
+// With "-" the nodediff alone goes to standard output, banner and status
+// lines held back; its work files go to TMPDIR and are gone after it.
+TEST(MakeDiffCommand, ADashWritesTheNodediffAloneToStandardOutput) {
+  RunSetup s;
+  make_dir(s.dir.at("tmp"));
+  write_file(s.dir.at("OLD"), list_of(362, 2026));
+  write_file(s.dir.at("NEW"), list_of(4, 2027));
+  RunResult r = run_razozaz(s.dir.path(), {"--make-diff", "OLD", "NEW", "-"},
+                            {"TMPDIR=" + s.dir.at("tmp")});
+  EXPECT_EQ(0, r.exit_code);
+  RunResult to_file = s.run({"--make-diff", "OLD", "NEW", "DIFF"});
+  EXPECT_EQ(0, to_file.exit_code);
+  EXPECT_NE(std::string::npos, to_file.output.find("■ Made the nodediff DIFF from OLD to NEW"))
+      << to_file.output;
+  EXPECT_EQ(text_from_file_form(read_file(s.dir.at("DIFF"))), r.output);
+  EXPECT_EQ(std::vector<std::string>{}, names_in(s.dir.at("tmp")));
+}
+
+TEST(MakeDiffCommand, AWrongCommandLineEndsWithOne) {
+  RunSetup s;
+  write_file(s.dir.at("OLD"), list_of(362, 2026));
+  RunResult r = s.run({"--make-diff", "OLD", "NEW"});
+  EXPECT_EQ(1, r.exit_code);
+  EXPECT_NE(std::string::npos, r.output.find("--make-diff takes three files")) << r.output;
+  // A refusal on standard output shows its line where the diff would go.
+  RunResult missing = s.run({"--make-diff", "OLD", "NEW", "-"});
+  EXPECT_EQ(1, missing.exit_code);
+  EXPECT_NE(std::string::npos, missing.output.find("Could not access the nodelist NEW"))
+      << missing.output;
+}
+
+// The hub gets only full lists and writes each week's nodediff; the node
+// it feeds gets the first list and then only those nodediffs, and keeps
+// the same list as the hub, week after week, across the year end.
+TEST(MakeNodeDiffTo, ANodeFedOnlyTheMadeNodediffsKeepsTheHubsList) {
+  RunSetup hub, node;
+  set_up_hub(&hub, {{"DeleteOldNodeList", "1"}});
+  make_dir(node.dir.at("in"));
+  node.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
+                  {"OverwriteExisting", "1"}, {"DeleteOldNodeList", "1"},
+                  {"DeleteNodeDiffs", "1"}});
+  const int days[][2] = {{355, 2026}, {362, 2026}, {4, 2027}, {11, 2027}, {18, 2027}, {25, 2027}};
+  for (size_t week = 0; week < sizeof days / sizeof days[0]; ++week) {
+    int day = days[week][0], year = days[week][1];
+    std::string list = day_name("NODELIST", day);
+    write_file(hub.dir.at("in/" + list), list_of(day, year));
+    RunResult h = hub.run();
+    ASSERT_EQ(0, h.exit_code) << h.output;
+    std::string made = hub.dir.at("out/" + day_name("NODEDIFF", day));
+    if (week == 0) {
+      EXPECT_FALSE(file_exists(made)) << "no list was installed before the first";
+      write_file(node.dir.at("in/" + list), list_of(day, year));
+    } else {
+      ASSERT_TRUE(file_exists(made)) << h.output;
+      EXPECT_NE(std::string::npos, h.output.find("■ Made the nodediff")) << h.output;
+      write_file(node.dir.at("in/" + day_name("NODEDIFF", day)), read_file(made));
+    }
+    RunResult n = node.run();
+    ASSERT_EQ(0, n.exit_code) << n.output;
+    if (week > 0) {
+      EXPECT_NE(std::string::npos, n.output.find("■ Appling")) << n.output;
+    }
+    EXPECT_EQ(read_file(hub.dir.at("dest/" + list)), read_file(node.dir.at("dest/" + list)))
+        << "week " << week;
+  }
+  // A second run of the same week installs nothing and makes nothing.
+  RunResult again = hub.run();
+  EXPECT_EQ(8, again.exit_code);
+  EXPECT_EQ(std::string::npos, again.output.find("■ Made the nodediff")) << again.output;
+}
+
+// Without the key nothing is written anywhere but where it was.
+TEST(MakeNodeDiffTo, WithoutTheKeyNoNodediffIsMade) {
+  RunSetup hub;
+  make_dir(hub.dir.at("in"));
+  hub.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"}});
+  write_file(hub.dir.at("in/NODELIST.362"), list_of(362, 2026));
+  ASSERT_EQ(0, hub.run().exit_code);
+  write_file(hub.dir.at("in/NODELIST.004"), list_of(4, 2027));
+  RunResult r = hub.run();
+  EXPECT_EQ(0, r.exit_code);
+  EXPECT_EQ(std::string::npos, r.output.find("nodediff")) << r.output;
+  EXPECT_EQ((std::vector<std::string>{"NODELIST.004", "NODELIST.362"}), names_in(hub.dir.at("dest")));
+}
+
+// A move that gives every list one name replaces the list installed
+// before: no nodediff can be made from it, and the run says so.
+TEST(MakeNodeDiffTo, AListReplacedInPlaceIsNamedAndFailsTheRun) {
+  RunSetup hub;
+  set_up_hub(&hub, {{"RenameWithMove", "1"}, {"MakeNodeDiffTo", "out/"}});
+  write_file(hub.dir.at("in/NODELIST.362"), list_of(362, 2026));
+  ASSERT_EQ(0, hub.run().exit_code);
+  write_file(hub.dir.at("in/NODELIST.004"), list_of(4, 2027));
+  RunResult r = hub.run();
+  EXPECT_EQ(4, r.exit_code);
+  EXPECT_NE(std::string::npos, r.output.find("replaced the list installed before it")) << r.output;
+  EXPECT_EQ(std::vector<std::string>{}, names_in(hub.dir.at("out")));
+  EXPECT_EQ(list_of(4, 2027), read_file(hub.dir.at("dest/NODELIST.TXT")));
+}
+
+}  // namespace
