@@ -21,6 +21,7 @@
 #include "archive_test_support.h"
 #include "command.h"
 #include "emulator.h"
+#include "nodelist_fixture.h"
 #include "run_binary.h"
 #include "scratch.h"
 
@@ -71,7 +72,8 @@ enum How {
   kPackage,      // cpack of this build tree, dpkg -i as dpkg-deb -x
   kSetup,        // run in the scratch root, one after another
   kWeekly,       // a crontab line, run week after week
-  kTaskSchedule  // schtasks: checked for the batch file it starts
+  kTaskSchedule,  // schtasks: checked for the batch file it starts
+  kMakeDiff       // --make-diff: run on two lists of the lists' names
 };
 
 struct Command {
@@ -101,6 +103,7 @@ const Command kCommands[] = {
     {"schtasks /create /tn razozaz /sc weekly /d MON /st 04:30 /tr "
      "\"C:\\FIDO\\NODELIST\\weekly.cmd\"",
      kTaskSchedule},
+    {"razozaz --make-diff NODELIST.004 NODELIST.011 NODEDIFF.011", kMakeDiff},
 };
 
 // The lines of the README's command blocks (shell, crontab and the
@@ -392,4 +395,26 @@ TEST(ReadmeCommands, WindowsLinesNameTheReleaseFiles) {
   EXPECT_NE(std::string::npos, readme.find("Unpack the ZIP into the folder the node keeps its "
                                            "list in, such as\n   `" + folder + "`"))
       << folder;
+}
+
+// The hubs' line makes the nodediff between two lists of the names it
+// shows, and the nodediff starts with the old list's first line.
+TEST(ReadmeCommands, TheHubsLineMakesTheNodediff) {
+  std::vector<std::string> lines = commands_run(kMakeDiff);
+  ASSERT_EQ(1u, lines.size());
+  ScratchDir dir;
+  std::string old_list = make_nodelist(4, 2027, {",1,Alpha,Town,Sysop,-Unpublished-,300"});
+  std::string new_list = make_nodelist(11, 2027, {",1,Alpha,Town,Sysop,-Unpublished-,300",
+                                                  ",2,Beta,Town,Sysop,-Unpublished-,300"});
+  write_file(dir.at("NODELIST.004"), old_list);
+  write_file(dir.at("NODELIST.011"), new_list);
+  std::vector<std::string> args;
+  std::istringstream words(lines[0]);
+  for (std::string word; words >> word;) args.push_back(word);
+  ASSERT_EQ("razozaz", args[0]);
+  args.erase(args.begin());
+  RunResult r = run_razozaz(dir.path(), args);
+  ASSERT_EQ(0, r.exit_code) << r.output;
+  std::string diff = read_file(dir.at("NODEDIFF.011"));
+  EXPECT_EQ(split_lines(old_list)[0], split_lines(diff)[0]);
 }
