@@ -79,6 +79,31 @@ bool plat_command_program(PlatShellKind shell, const char *command, char *out, s
   return true;
 }
 
+// Scans for the first unquoted separator of commands, or "do".
+const char *plat_next_command(PlatShellKind shell, const char *command) {
+  const char *separators = shell == kShellCmd ? "&|(" : "&|(;";
+  char quote = '\0';
+  for (const char *p = command; *p != '\0'; ++p) {
+    if (quote != '\0') {
+      if (*p == quote) quote = '\0';
+      continue;
+    }
+    if (*p == '"' || (shell != kShellCmd && *p == '\'')) {
+      quote = *p;
+      continue;
+    }
+    bool word_start = p == command || *(p - 1) == ' ' || *(p - 1) == '\t';
+    if (shell == kShellCmd && word_start && (p[0] == 'd' || p[0] == 'D') &&
+        (p[1] == 'o' || p[1] == 'O') && (p[2] == ' ' || p[2] == '\t' || p[2] == '('))
+      return p + 2;
+    if (strchr(separators, *p) != nullptr) {
+      while (p[1] != '\0' && strchr(separators, p[1]) != nullptr) ++p;
+      return p + 1;
+    }
+  }
+  return nullptr;
+}
+
 // The commands each interpreter runs without a program file.
 bool plat_shell_builtin(PlatShellKind shell, const char *name) {
   static const char *const kCmd[] = {"assoc", "call", "cd", "chdir", "cls", "copy", "del",

@@ -13,6 +13,13 @@
 // the command holds no word or the word does not fit.
 bool plat_command_program(PlatShellKind shell, const char *command, char *out, size_t size);
 
+// Points at the next command of command after the one that starts at
+// it: behind the next unquoted "&", "|", "(" (and on /bin/sh ";"), or on
+// cmd.exe behind the word "do" of a "for"; null when there is none. So
+// "for %i in (^d) do (copy ^s x & 7za.exe e x)" gives "copy ^s x & ..."
+// and then "7za.exe e x".
+const char *plat_next_command(PlatShellKind shell, const char *command);
+
 // Tells whether the interpreter runs name itself (cd, exit, copy, ...),
 // so that no program file is needed for it.
 bool plat_shell_builtin(PlatShellKind shell, const char *name);

@@ -38,6 +38,32 @@ TEST(CommandProgramTest, TakesTheQuotedOrPlainFirstWord) {
   EXPECT_FALSE(plat_command_program(kShellPosix, "unzip ^s", small, sizeof small));
 }
 
+TEST(CommandProgramTest, EachCommandOfALineIsFound) {
+  struct Case {
+    PlatShellKind shell;
+    const char *command;
+    std::vector<std::string> programs;  // the first word of each command
+  };
+  const std::vector<Case> cases = {
+      {kShellCmd,
+       "for %i in (^d) do (copy /y ^s \"%~iz.zip\" >NUL & 7za.exe e \"-o%~i.\" & "
+       "if errorlevel 1 (del x & exit 2) else del x)",
+       {"for", "^d", "copy", "7za.exe", "if", "del", "exit"}},
+      {kShellCmd, "\"C:\\a&b\\7z.exe\" e ^s && DO.exe", {"C:\\a&b\\7z.exe", "DO.exe"}},
+      {kShellPosix, "sh -c 'cd \"$1\" && exec arc xo \"$s\"' ^s ^d.", {"sh"}},
+      {kShellPosix, "unzip ^s; zip -q x|tee log", {"unzip", "zip", "tee"}},
+      {kShellPosix, "undo ^s", {"undo"}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> programs;
+    for (const char *at = c.command; at != nullptr; at = plat_next_command(c.shell, at)) {
+      char program[64];
+      if (plat_command_program(c.shell, at, program, sizeof program)) programs.push_back(program);
+    }
+    EXPECT_EQ(c.programs, programs) << c.command;
+  }
+}
+
 TEST(FindProgramTest, AsGivenOnPathAndWithItsExtensions) {
   ScratchDir dir;
   make_dir(dir.at("bin"));

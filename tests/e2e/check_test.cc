@@ -52,11 +52,6 @@ const char kExampleSettings[] =
     "    LogFile=razozaz.log\n"
     "    ArchiverTimeOut=300\n";
 
-// The file that --check names for a program of the example.
-std::string runs(const char *key, const char *archiver, const char *program) {
-  return std::string("    ") + key + " of " + archiver + " runs " + program_file(program) + "\n";
-}
-
 // Text of --check with the example's directories as the example writes
 // them: ".\temp\" and the like in the Windows example.
 std::string as_written(std::string text) {
@@ -71,25 +66,29 @@ std::string as_written(std::string text) {
   return text;
 }
 
+// What --check says of a program of the example: where it is found, or,
+// for an unpacking program that is not there, its warning.
+std::string runs(const char *key, const char *archiver, const std::string &program) {
+  std::string file = program_file(program);
+  if (!file.empty())
+    return std::string("    ") + key + " of " + archiver + " runs " + native_path(file) + "\n";
+  return std::string("■ Warning: Setting ") + key + " of archiver " + archiver + " runs " +
+         program + ", which is found neither as given, nor beside the settings file or "
+         "razozaz, nor on PATH: an archive of " + archiver + " that arrives is not unpacked, "
+         "and the run ends with 10.\n";
+}
+
 // The settings lines of the example of this OS, and the archivers' with
 // where each program is found: the Windows example lists ARJ before ARC,
-// and unpacks ZIP through cmd.exe's own "for". Without the 7z.exe of an
-// installed 7-Zip, its ARJ line is a warning: only an ARJ archive needs it.
+// unpacks ARJ with the 7z.exe of an installed 7-Zip and ARC with an
+// arc.exe of the operator's own, neither of which the tests have.
 std::string example_settings() {
   std::string text = as_written(kExampleSettings);
 #if defined(_WIN32)
-  const char seven_zip[] = "C:\\Program Files\\7-Zip\\7z.exe";
-  text += "    Archiver 1=ZIP\n"
-          "    Uncompress of ZIP runs for, a command of the command interpreter\n"
-          "    Archiver 2=ARJ\n";
-  if (file_exists(seven_zip))
-    text += std::string("    Uncompress of ARJ runs ") + seven_zip + "\n";
-  else
-    text += std::string("■ Warning: Setting Uncompress of archiver ARJ runs ") + seven_zip +
-            ", which is found neither as given, nor beside the settings file or razozaz, nor "
-            "on PATH: an archive of ARJ that arrives is not unpacked, and the run ends with "
-            "10.\n";
-  text += "    Archiver 3=ARC\n" + runs("Compress", "ZIP", "7za.exe");
+  text += "    Archiver 1=ZIP\n" + runs("Uncompress", "ZIP", "7za.exe") + "    Archiver 2=ARJ\n" +
+          runs("Uncompress", "ARJ", "C:\\Program Files\\7-Zip\\7z.exe") +
+          "    Archiver 3=ARC\n" + runs("Uncompress", "ARC", "arc.exe") +
+          runs("Compress", "ZIP", "7za.exe");
 #else
   text += "    Archiver 1=ZIP\n" + runs("Uncompress", "ZIP", "unzip") + "    Archiver 2=ARC\n" +
           runs("Uncompress", "ARC", "sh") + "    Archiver 3=ARJ\n" +

@@ -73,30 +73,20 @@ void check_templates(const char *archiver, CheckReport *report) {
   }
 }
 
-// Says where the command interpreter finds the program of a template the
-// run would use, or that it does not: the run would then learn it only
-// from the interpreter's refusal, week after week. An unpacking program
-// is needed only when an archive of its kind arrives, so its absence is a
-// warning; the packing programs run every week a list is made.
-void check_program(const char *archiver, const char *key, bool needed, CheckReport *report) {
-  // A run does not stop for it: a program missing then fails its own stage
-  // with a line of its own.
-  if (report->quiet) return;
-  char command[kTextSize];
-  if (GetConfigString(archiver, key, command, sizeof command) != kKrvOk) return;
-  char program[kTextSize];
-  if (!plat_command_program(kPlatShell, command, program, sizeof program) ||
-      strstr(program, kSourceMark) != nullptr || strstr(program, kDestinationMark) != nullptr)
-    return;
+// Says where the command interpreter finds a program that a template the
+// run would use starts, or that it does not: the run would then learn it
+// only from the interpreter's refusal, week after week. An unpacking
+// program is needed only when an archive of its kind arrives, so its
+// absence is a warning; the packing programs run every week a list is
+// made. Words that a value or a variable of the line stands for are not
+// programs.
+void check_one_program(const char *archiver, const char *key, const char *program, bool needed,
+                       CheckReport *report) {
   char found[kTextSize];
   char where[kTextSize];
   if (plat_find_program(program, found, sizeof found)) {
-    if (plat_shell_builtin(kPlatShell, program))
-      check_note(report, "%s of %s runs %s, a command of the command interpreter", key,
-                 archiver, program);
-    else
-      check_note(report, "%s of %s runs %s", key, archiver,
-                 plat_absolute_path(found, where, sizeof where) ? where : found);
+    check_note(report, "%s of %s runs %s", key, archiver,
+               plat_absolute_path(found, where, sizeof where) ? where : found);
     return;
   }
   if (needed)
@@ -110,6 +100,29 @@ void check_program(const char *archiver, const char *key, bool needed, CheckRepo
                   "beside the settings file or razozaz, nor on PATH: an archive of %s that "
                   "arrives is not unpacked, and the run ends with 10.",
                   key, archiver, program, archiver);
+}
+
+// Checks the program of each command of the template key; one that the
+// interpreter alone runs ("copy", "for") is named as such.
+void check_program(const char *archiver, const char *key, bool needed, CheckReport *report) {
+  // A run does not stop for it: a program missing then fails its own stage
+  // with a line of its own.
+  if (report->quiet) return;
+  char command[kTextSize];
+  if (GetConfigString(archiver, key, command, sizeof command) != kKrvOk) return;
+  bool runs_program = false;
+  for (const char *c = command; c != nullptr; c = plat_next_command(kPlatShell, c)) {
+    char program[kTextSize];
+    if (!plat_command_program(kPlatShell, c, program, sizeof program) ||
+        strstr(program, kSourceMark) != nullptr || strstr(program, kDestinationMark) != nullptr ||
+        strchr(program, '%') != nullptr || strchr(program, '$') != nullptr ||
+        plat_shell_builtin(kPlatShell, program))
+      continue;
+    runs_program = true;
+    check_one_program(archiver, key, program, needed, report);
+  }
+  if (!runs_program)
+    check_note(report, "%s of %s runs only commands of the command interpreter", key, archiver);
 }
 
 // Checks the definition that entry number of section Archivers names.
