@@ -16,11 +16,25 @@ set(RAZOZAZ_MAINTAINER "razozaz developers <razozaz@example.org>"
 include(${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
 
 install(FILES ${docs}/razozaz.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/examples/razozaz.ini
-              ${CMAKE_SOURCE_DIR}/README.md
+install(FILES ${CMAKE_SOURCE_DIR}/README.md
               ${docs}/copyright
               ${docs}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The examples the README points to, where Debian keeps examples: the
+# settings, the crontab, the systemd units, and the Windows settings and
+# batch file that the Windows ZIP holds.
+set(razozaz_units ${CMAKE_SOURCE_DIR}/examples/razozaz@.service
+                  ${CMAKE_SOURCE_DIR}/examples/razozaz@.timer)
+install(FILES ${CMAKE_SOURCE_DIR}/examples/razozaz.ini
+              ${CMAKE_SOURCE_DIR}/examples/crontab
+              ${razozaz_units}
+              ${CMAKE_SOURCE_DIR}/examples/razozaz-windows.ini
+              ${CMAKE_SOURCE_DIR}/examples/weekly.cmd
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The units where systemd finds a package's units (/usr/lib/systemd/system
+# under /usr); the package enables neither: each network is an instance
+# that the operator enables.
+install(FILES ${razozaz_units} DESTINATION lib/systemd/system)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME razozaz)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "command.h"
 #include "emulator.h"
@@ -20,6 +22,22 @@ static std::string only_deb_in(const std::string &dir) {
   }
   EXPECT_FALSE(found.empty()) << "no package in " << dir;
   return found;
+}
+
+// The lines of text, sorted, each with its line end.
+static std::string sorted_lines(const std::string &text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string &line : lines) out += line + "\n";
+  return out;
 }
 
 // The value of one field of the package's control file, without its line end.
@@ -73,10 +91,25 @@ TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
   std::string root = scratch.at("root");
   CommandResult unpacked = run_command(scratch.path(), {"dpkg", "-x", deb, root});
   ASSERT_EQ(0, unpacked.exit_code) << unpacked.err;
-  for (const char *file : {"/usr/share/man/man1/razozaz.1.gz", "/usr/share/doc/razozaz/razozaz.ini",
-                           "/usr/share/doc/razozaz/README.md", "/usr/share/doc/razozaz/copyright",
-                           "/usr/share/doc/razozaz/changelog.gz"})
-    EXPECT_TRUE(file_exists(root + file)) << file;
+  // What the README promises, and no more: the examples where Debian keeps
+  // examples, and the units where systemd finds a package's units.
+  CommandResult listed = run_command(scratch.path(), {"sh", "-c", "dpkg-deb --fsys-tarfile '" + deb +
+                                                                      "' | tar tf - | grep -v '/$'"});
+  ASSERT_EQ(0, listed.exit_code) << listed.err;
+  EXPECT_EQ("./usr/bin/razozaz\n"
+            "./usr/lib/systemd/system/razozaz@.service\n"
+            "./usr/lib/systemd/system/razozaz@.timer\n"
+            "./usr/share/doc/razozaz/README.md\n"
+            "./usr/share/doc/razozaz/changelog.gz\n"
+            "./usr/share/doc/razozaz/copyright\n"
+            "./usr/share/doc/razozaz/examples/crontab\n"
+            "./usr/share/doc/razozaz/examples/razozaz-windows.ini\n"
+            "./usr/share/doc/razozaz/examples/razozaz.ini\n"
+            "./usr/share/doc/razozaz/examples/razozaz@.service\n"
+            "./usr/share/doc/razozaz/examples/razozaz@.timer\n"
+            "./usr/share/doc/razozaz/examples/weekly.cmd\n"
+            "./usr/share/man/man1/razozaz.1.gz\n",
+            sorted_lines(listed.out));
   EXPECT_FALSE(file_exists(root + "/usr/share/man/man1/razozaz.1"));
 
   CommandResult usage = run_command(scratch.path(), {root + "/usr/bin/razozaz", "?"});
@@ -86,4 +119,33 @@ TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
   EXPECT_NE(std::string::npos, usage.out.find("         8 - Nothing to do.\n")) << usage.out;
   ScratchDir elsewhere;
   EXPECT_EQ(run_razozaz(elsewhere.path(), {"?"}).output, usage.out);
+}
+
+// The units as the package installs them pass systemd's own check, in a
+// root that holds the package and this machine's system units.
+TEST(DebianPackage, InstalledUnitsPassSystemdsCheck) {
+  if (under_emulator()) GTEST_SKIP() << "native only, as the package test above";
+  SKIP_IF_MISSING(missing_programs({{"dpkg-deb", "dpkg"},
+                                    {"dpkg-shlibdeps", "dpkg-dev"},
+                                    {"systemd-analyze", "systemd"}}));
+  ScratchDir scratch;
+  CommandResult packed =
+      run_command(scratch.path(), {RAZOZAZ_CPACK, "--config",
+                                   std::string(RAZOZAZ_BUILD_DIR) + "/CPackConfig.cmake", "-G",
+                                   "DEB", "-B", scratch.at("out")});
+  ASSERT_EQ(0, packed.exit_code) << packed.out << packed.err;
+  std::string deb = only_deb_in(scratch.at("out"));
+  ASSERT_FALSE(deb.empty());
+  std::string root = scratch.at("root");
+  ASSERT_EQ(0, run_command(scratch.path(), {"dpkg-deb", "-x", deb, root}).exit_code);
+  // The targets the units name (timers.target, sysinit.target, ...) are
+  // the system's; the package's own units are not overwritten.
+  CommandResult system_units = run_command(
+      scratch.path(), {"cp", "-an", "/usr/lib/systemd/system/.", root + "/usr/lib/systemd/system/"});
+  ASSERT_EQ(0, system_units.exit_code) << system_units.err;
+  CommandResult verified =
+      run_command(scratch.path(), {"systemd-analyze", "verify", "--man=no", "--root=" + root,
+                                   "razozaz@tidewater.service", "razozaz@tidewater.timer"});
+  EXPECT_EQ(0, verified.exit_code) << verified.out << verified.err;
+  EXPECT_EQ("", verified.err);
 }
