@@ -24,6 +24,17 @@ static std::string only_deb_in(const std::string &dir) {
   return found;
 }
 
+// Packs this build tree into out/ of scratch; the package's path, or ""
+// after a failure.
+static std::string pack_deb(const ScratchDir &scratch) {
+  CommandResult packed =
+      run_command(scratch.path(), {RAZOZAZ_CPACK, "--config",
+                                   std::string(RAZOZAZ_BUILD_DIR) + "/CPackConfig.cmake", "-G",
+                                   "DEB", "-B", scratch.at("out")});
+  EXPECT_EQ(0, packed.exit_code) << packed.out << packed.err;
+  return packed.exit_code == 0 ? only_deb_in(scratch.at("out")) : "";
+}
+
 // The lines of text, sorted, each with its line end.
 static std::string sorted_lines(const std::string &text) {
   std::vector<std::string> lines;
@@ -60,12 +71,7 @@ TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
       {{"dpkg-deb", "dpkg"}, {"dpkg", "dpkg"}, {"dpkg-shlibdeps", "dpkg-dev"}}));
 
   ScratchDir scratch;
-  CommandResult packed =
-      run_command(scratch.path(), {RAZOZAZ_CPACK, "--config",
-                                   std::string(RAZOZAZ_BUILD_DIR) + "/CPackConfig.cmake", "-G",
-                                   "DEB", "-B", scratch.at("out")});
-  ASSERT_EQ(0, packed.exit_code) << packed.out << packed.err;
-  std::string deb = only_deb_in(scratch.at("out"));
+  std::string deb = pack_deb(scratch);
   ASSERT_FALSE(deb.empty());
 
   struct Field {
@@ -129,12 +135,7 @@ TEST(DebianPackage, InstalledUnitsPassSystemdsCheck) {
                                     {"dpkg-shlibdeps", "dpkg-dev"},
                                     {"systemd-analyze", "systemd"}}));
   ScratchDir scratch;
-  CommandResult packed =
-      run_command(scratch.path(), {RAZOZAZ_CPACK, "--config",
-                                   std::string(RAZOZAZ_BUILD_DIR) + "/CPackConfig.cmake", "-G",
-                                   "DEB", "-B", scratch.at("out")});
-  ASSERT_EQ(0, packed.exit_code) << packed.out << packed.err;
-  std::string deb = only_deb_in(scratch.at("out"));
+  std::string deb = pack_deb(scratch);
   ASSERT_FALSE(deb.empty());
   std::string root = scratch.at("root");
   ASSERT_EQ(0, run_command(scratch.path(), {"dpkg-deb", "-x", deb, root}).exit_code);
