@@ -21,18 +21,25 @@ const std::string kExamples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
 // Where the package installs the binary (cmake --install --prefix /usr).
 const char kInstalledBinary[] = "/usr/bin/razozaz";
 
-// The lines of the file that are neither comments nor empty.
-std::vector<std::string> content_lines(const std::string &path) {
+// The lines of the file, without their line ends.
+std::vector<std::string> all_lines(const std::string &path) {
   std::vector<std::string> lines;
   std::string text = read_file(path);
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line[0] != '#') lines.push_back(line);
+    lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }
+  return lines;
+}
+
+// The lines of the file that are neither comments nor empty.
+std::vector<std::string> content_lines(const std::string &path) {
+  std::vector<std::string> lines;
+  for (const std::string &line : all_lines(path))
+    if (!line.empty() && line[0] != '#') lines.push_back(line);
   return lines;
 }
 
@@ -200,6 +207,33 @@ TEST(ExampleSystemdUnits, TheServiceSucceedsFor0And8AndFailsOtherwise) {
     EXPECT_EQ(0, run_unit_command(compile, "EXIT_STATUS=" + std::to_string(status)));
     EXPECT_EQ(c.compiles, file_exists(dir.at("compiled")));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The crontab lines that the README, the man page and examples/crontab
+// show: each runs razozaz quietly and sends no output anywhere, so that
+// only razozaz writes its LogFile, one whole line at a time, and cron
+// mails the output of a failed run.
+TEST(CronLines, RunQuietlyAndSendNoOutputIntoTheLog) {
+  const std::regex entry("^ *[0-9*]+ +[0-9*]+ +[0-9*]+ +[0-9*]+ +[0-9*]+ +(.*razozaz.*)$");
+  int found = 0;
+  for (const std::string &file : {std::string(RAZOZAZ_SOURCE_DIR) + "/README.md",
+                                 std::string(RAZOZAZ_SOURCE_DIR) + "/man/razozaz.1",
+                                 kExamples + "crontab"}) {
+    for (const std::string &line : all_lines(file)) {
+      std::smatch m;
+      if (!std::regex_match(line, m, entry)) continue;
+      ++found;
+      std::string command = m[1];
+      SCOPED_TRACE(file + ": " + line);
+      EXPECT_EQ(std::string::npos, command.find('>')) << "output redirected";
+      EXPECT_TRUE(std::regex_search(command, std::regex(R"(razozaz \\?-(q|\\?-quiet) )")));
+    }
+  }
+  EXPECT_LE(4, found);
 }
 
 }  // namespace
