@@ -64,9 +64,8 @@ static std::string control_field(const std::string &dir, const std::string &deb,
 // razozaz package should, and unpacked into a scratch root holds a
 // razozaz that runs and prints the same usage text as the built one.
 TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
-  if (under_emulator())
-    GTEST_SKIP() << "native only: the package of a cross build needs the target's "
-                    "dpkg database for its library dependencies";
+  if (under_emulator() && std::string(RAZOZAZ_PACKAGE_ARCH).empty())
+    GTEST_SKIP() << "this cross build packs for no Debian architecture";
   SKIP_IF_MISSING(missing_programs(
       {{"dpkg-deb", "dpkg"}, {"dpkg", "dpkg"}, {"dpkg-shlibdeps", "dpkg-dev"}}));
 
@@ -85,7 +84,16 @@ TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
       {"Suggests", "zip, unzip, arc, arj"},
   };
   for (const Field &f : exact) EXPECT_EQ(f.expected, control_field(scratch.path(), deb, f.name));
-  // dpkg-shlibdeps found the C library that the binary links against.
+  // The package of a cross build is for its Debian architecture (arm64,
+  // armhf), else for this machine's.
+  std::string arch = RAZOZAZ_PACKAGE_ARCH;
+  if (arch.empty()) {
+    arch = run_command(scratch.path(), {"dpkg", "--print-architecture"}).out;
+    while (!arch.empty() && arch.back() == '\n') arch.pop_back();
+  }
+  EXPECT_EQ(arch, control_field(scratch.path(), deb, "Architecture"));
+  // The C library that the binary links against (dpkg-shlibdeps; for a
+  // cross build the newest symbol version it needs).
   std::string depends = control_field(scratch.path(), deb, "Depends");
   EXPECT_NE(std::string::npos, depends.find("libc6")) << depends;
   EXPECT_NE("", control_field(scratch.path(), deb, "Maintainer"));
@@ -118,7 +126,14 @@ TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
             sorted_lines(listed.out));
   EXPECT_FALSE(file_exists(root + "/usr/share/man/man1/razozaz.1"));
 
-  CommandResult usage = run_command(scratch.path(), {root + "/usr/bin/razozaz", "?"});
+  std::vector<std::string> usage_command = emulated_command(root + "/usr/bin/razozaz");
+  std::vector<std::string> version_command = usage_command;
+  usage_command.push_back("?");
+  version_command.push_back("--version");
+  CommandResult version = run_command(scratch.path(), version_command);
+  EXPECT_EQ(0, version.exit_code) << version.err;
+  EXPECT_NE(std::string::npos, version.out.find("\nrazozaz " RAZOZAZ_VERSION "\n")) << version.out;
+  CommandResult usage = run_command(scratch.path(), usage_command);
   EXPECT_EQ(0, usage.exit_code);
   EXPECT_EQ("", usage.err);
   EXPECT_NE(std::string::npos, usage.out.find("  Usage: RAZOZAZ [<nodelist>]\n\n")) << usage.out;
@@ -130,7 +145,8 @@ TEST(DebianPackage, UnpacksToAWorkingRazozaz) {
 // The units as the package installs them pass systemd's own check, in a
 // root that holds the package and this machine's system units.
 TEST(DebianPackage, InstalledUnitsPassSystemdsCheck) {
-  if (under_emulator()) GTEST_SKIP() << "native only, as the package test above";
+  if (under_emulator() && std::string(RAZOZAZ_PACKAGE_ARCH).empty())
+    GTEST_SKIP() << "this cross build packs for no Debian architecture";
   SKIP_IF_MISSING(missing_programs({{"dpkg-deb", "dpkg"},
                                     {"dpkg-shlibdeps", "dpkg-dev"},
                                     {"systemd-analyze", "systemd"}}));
