@@ -50,6 +50,7 @@ TEST(CommandProgramTest, EachCommandOfALineIsFound) {
        "if errorlevel 1 (del x & exit 2) else del x)",
        {"for", "^d", "copy", "7za.exe", "if", "del", "exit"}},
       {kShellCmd, "\"C:\\a&b\\7z.exe\" e ^s && DO.exe", {"C:\\a&b\\7z.exe", "DO.exe"}},
+      {kShellCmd, "for %i in (^s) do 7za.exe e %i", {"for", "^s", "7za.exe"}},
       {kShellPosix, "sh -c 'cd \"$1\" && exec arc xo \"$s\"' ^s ^d.", {"sh"}},
       {kShellPosix, "unzip ^s; zip -q x|tee log", {"unzip", "zip", "tee"}},
       {kShellPosix, "undo ^s", {"undo"}},
