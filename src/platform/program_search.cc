@@ -131,9 +131,11 @@ bool plat_find_program_in(PlatShellKind shell, const char *name, const char *pat
   if (name[0] == '\0') return false;
   if (has_directory(shell, name)) return found_at(shell, name, extensions, found, size);
   if (shell == kShellCmd && found_at(shell, name, extensions, found, size)) return true;
+  if (path_list == nullptr) return false;
   const char separator = shell == kShellCmd ? ';' : ':';
-  const char *dir = path_list != nullptr ? path_list : "";
-  while (*dir != '\0') {
+  // Every entry counts, the empty ones too: before the first separator,
+  // between two, and after the last.
+  for (const char *dir = path_list;; ++dir) {
     size_t n = strcspn(dir, shell == kShellCmd ? ";" : ":");
     char candidate[kPlatPathSize];
     bool ends_with_separator = n > 0 && (dir[n - 1] == '/' || dir[n - 1] == '\\');
@@ -143,9 +145,9 @@ bool plat_find_program_in(PlatShellKind shell, const char *name, const char *pat
                              name) &&
                      found_at(shell, candidate, extensions, found, size))
       return true;
-    dir += n + (dir[n] == separator ? 1 : 0);
+    dir += n;
+    if (*dir != separator) return false;
   }
-  return false;
 }
 
 // Finds name for the interpreter here.

@@ -92,11 +92,20 @@ TEST(FindProgramTest, AsGivenOnPathAndWithItsExtensions) {
   EXPECT_FALSE(plat_find_program_in(kShellCmd, "packer", "", nullptr));
 }
 
-TEST(FindProgramTest, CmdLooksInTheCurrentDirectoryFirstAndKnowsItsBuiltins) {
+TEST(FindProgramTest, TheCurrentDirectoryFirstOnCmdOrForAnEmptyPathEntry) {
   ScratchDir dir;
   dir.enter();
   write_file("7za.EXE", "");  // the default PATHEXT is in capitals
   EXPECT_TRUE(plat_find_program_in(kShellCmd, "7za", "", nullptr));
+  // An empty entry of PATH is the current directory, wherever it stands.
+  write_file("packer", "");
+  for (const char *path : {"/nowhere:", ":/nowhere", "/nowhere::/none", ""}) {
+    char found[64];
+    EXPECT_TRUE(plat_find_program_in(kShellPosix, "packer", path, nullptr, found, sizeof found))
+        << path;
+    EXPECT_STREQ("packer", found);
+  }
+  EXPECT_FALSE(plat_find_program_in(kShellPosix, "packer", "/nowhere", nullptr));
   EXPECT_FALSE(plat_find_program_in(kShellPosix, "7za.EXE", "/nowhere", nullptr));
   EXPECT_TRUE(plat_shell_builtin(kShellCmd, "COPY"));
   EXPECT_TRUE(plat_shell_builtin(kShellPosix, "exit"));
