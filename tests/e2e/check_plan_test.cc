@@ -274,8 +274,9 @@ TEST(CheckPlan, ABrokenArchiveIsForeseenAndTheRunEndsWithTen) {
   const std::string archivers = example_archivers();
   const int status = 2;
 #else
-  // --check looks for the programs of every archiver the settings name.
-  SKIP_IF_MISSING(missing_archivers({kZip, kArj}));
+  // --check needs zip, the packing program; the unpacking programs of the
+  // other archivers are only warned of.
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string archivers = example_archivers();
   const int status = 9;
 #endif

@@ -100,11 +100,8 @@ std::string example_settings() {
 // The example setup is clean; checking it unpacks, applies, moves and
 // clears away nothing, not even a file a killed run left.
 TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
-#if defined(_WIN32)
+  // The packing program; the others, when missing, are warned of.
   SKIP_IF_MISSING(missing_archivers({kZip}));
-#else
-  SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
-#endif
   RunSetup s;
   std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
   write_file(s.dir.at("razozaz.ini"), read_file(example_ini_path()));

@@ -127,8 +127,9 @@ std::string check_call(const std::vector<std::string> &call) {
 // One line a network, each with a settings file of its own, started only
 // with options razozaz takes.
 TEST(ExampleCrontab, EachLineRunsRazozazForOneNetwork) {
-  // --check on the example settings looks for the programs of its archivers.
-  SKIP_IF_MISSING(missing_archivers({kZip, kArj}));
+  // --check on the example settings needs zip, the packing program; a
+  // missing unpacking program is only a warning.
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   std::set<std::string> settings_files;
   std::vector<std::string> lines = content_lines(kExamples + "crontab");
   ASSERT_LE(2u, lines.size());
@@ -149,8 +150,9 @@ TEST(ExampleCrontab, EachLineRunsRazozazForOneNetwork) {
 // The timer starts the service of its own name, which runs razozaz for the
 // network of its instance name.
 TEST(ExampleSystemdUnits, TheTimerStartsTheServiceThatRunsRazozaz) {
-  // --check on the example settings looks for the programs of its archivers.
-  SKIP_IF_MISSING(missing_archivers({kZip, kArj}));
+  // --check on the example settings needs zip, the packing program; a
+  // missing unpacking program is only a warning.
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string timer = read_file(kExamples + "razozaz@.timer");
   EXPECT_NE(std::string::npos, timer.find("\n[Timer]\nOnCalendar="));
   EXPECT_NE(std::string::npos, timer.find("\n[Install]\nWantedBy=timers.target\n"));
