@@ -16,11 +16,25 @@ set(RAZOZAZ_MAINTAINER "razozaz developers <razozaz@example.org>"
 include(${CMAKE_CURRENT_LIST_DIR}/docs.cmake)
 
 install(FILES ${docs}/razozaz.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/examples/razozaz.ini
-              ${CMAKE_SOURCE_DIR}/README.md
+install(FILES ${CMAKE_SOURCE_DIR}/README.md
               ${docs}/copyright
               ${docs}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The examples the README points to, where Debian keeps examples: the
+# settings, the crontab, the systemd units, and the Windows settings and
+# batch file that the Windows ZIP holds.
+set(razozaz_units ${CMAKE_SOURCE_DIR}/examples/razozaz@.service
+                  ${CMAKE_SOURCE_DIR}/examples/razozaz@.timer)
+install(FILES ${CMAKE_SOURCE_DIR}/examples/razozaz.ini
+              ${CMAKE_SOURCE_DIR}/examples/crontab
+              ${razozaz_units}
+              ${CMAKE_SOURCE_DIR}/examples/razozaz-windows.ini
+              ${CMAKE_SOURCE_DIR}/examples/weekly.cmd
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The units where systemd finds a package's units (/usr/lib/systemd/system
+# under /usr); the package enables neither: each network is an instance
+# that the operator enables.
+install(FILES ${razozaz_units} DESTINATION lib/systemd/system)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME razozaz)
@@ -46,6 +60,20 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${RAZOZAZ_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build for a Debian architecture (arm64, armhf: the Raspberry Pi)
+# packs for it. Its C++ runtime is linked in, so that the package needs
+# the C library alone, whose version the binary's symbol versions give.
+if(CMAKE_CROSSCOMPILING AND DEFINED RAZOZAZ_DEB_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${RAZOZAZ_DEB_ARCH})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  target_link_options(razozaz PRIVATE -static-libstdc++ -static-libgcc)
+  set(razozaz_binary "$<TARGET_FILE:razozaz>")
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/cross-depends.cmake.in
+                 ${CMAKE_BINARY_DIR}/cross-depends.cmake.gen @ONLY)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackCrossDepends.cmake
+       INPUT ${CMAKE_BINARY_DIR}/cross-depends.cmake.gen)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackCrossDepends.cmake)
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "zip, unzip, arc, arj")
 include(CPack)
 
@@ -64,7 +92,8 @@ if(install_test_sources AND BUILD_TESTING)
     RAZOZAZ_VERSION="${PROJECT_VERSION}"
     RAZOZAZ_MAN_PAGE="${RAZOZAZ_MAN_PAGE}"
     RAZOZAZ_LICENSE="${CMAKE_SOURCE_DIR}/LICENSE"
-    RAZOZAZ_EXAMPLE_INI="${CMAKE_SOURCE_DIR}/examples/razozaz.ini")
+    RAZOZAZ_EXAMPLE_INI="${CMAKE_SOURCE_DIR}/examples/razozaz.ini"
+    RAZOZAZ_PACKAGE_ARCH="${RAZOZAZ_DEB_ARCH}")
   add_dependencies(install_test razozaz razozaz_docs)
   gtest_discover_tests(install_test DISCOVERY_TIMEOUT 30
     PROPERTIES RESOURCE_LOCK razozaz_install_tree TIMEOUT 300)

@@ -87,6 +87,15 @@ extern const bool kPlatLogInUtf16;
 // into out of size bytes; false when it cannot be read or does not fit.
 bool plat_os_current_dir(char *out, size_t size);
 
+// Writes the path of this program's own file, in UTF-8 with the
+// platform's separators, into out of size bytes; false when it cannot be
+// read or does not fit.
+bool plat_os_program_file(char *out, size_t size);
+
+// Sets the environment variable name to value (UTF-8) for this process
+// and every program it starts; false when it cannot be set.
+bool plat_os_set_env(const char *name, const char *value);
+
 // Tells whether path names its place from a root (or, on Windows, a
 // drive), not from the current directory.
 bool plat_os_is_absolute(const char *path);

@@ -374,6 +374,18 @@ long plat_os_file_text(const char *text, size_t n, char *out, size_t size) {
 // Reads the current directory.
 bool plat_os_current_dir(char *out, size_t size) { return getcwd(out, size) != nullptr; }
 
+// Linux names the running program's file in /proc.
+bool plat_os_program_file(char *out, size_t size) {
+  ssize_t n = readlink("/proc/self/exe", out, size);
+  if (n <= 0 || static_cast<size_t>(n) >= size) return false;
+  out[n] = '\0';
+  return true;
+}
+
+bool plat_os_set_env(const char *name, const char *value) {
+  return setenv(name, value, 1) == 0;
+}
+
 // A path from the root starts with the separator.
 bool plat_os_is_absolute(const char *path) { return path[0] == '/'; }
 

@@ -13,17 +13,35 @@
 // the command holds no word or the word does not fit.
 bool plat_command_program(PlatShellKind shell, const char *command, char *out, size_t size);
 
+// Points at the next command of command after the one that starts at
+// it: behind the next unquoted "&", "|", "(" (and on /bin/sh ";"), or on
+// cmd.exe behind the word "do" of a "for"; null when there is none. So
+// "for %i in (^d) do (copy ^s x & 7za.exe e x)" gives "copy ^s x & ..."
+// and then "7za.exe e x".
+const char *plat_next_command(PlatShellKind shell, const char *command);
+
 // Tells whether the interpreter runs name itself (cd, exit, copy, ...),
 // so that no program file is needed for it.
 bool plat_shell_builtin(PlatShellKind shell, const char *name);
 
-// Tells whether the interpreter finds the program name: as given when it
-// holds a directory, else in the directories of PATH (cmd.exe: the current
-// directory first, and a name without extension with each of PATHEXT).
-// path_list is PATH and extensions PATHEXT, either null when unset.
+// Tells whether the interpreter finds the program name, and writes the
+// file it runs into found (size bytes; not written when null): as given
+// when name holds a directory, else in the directories of PATH, an empty
+// entry being the current directory (cmd.exe: the current directory first,
+// and a name without extension with each of PATHEXT). path_list is PATH
+// and extensions PATHEXT, either null when unset. False also when the
+// file's path does not fit found.
 bool plat_find_program_in(PlatShellKind shell, const char *name, const char *path_list,
-                          const char *extensions);
+                          const char *extensions, char *found = nullptr, size_t size = 0);
 
 // plat_find_program_in for the interpreter here, with this process's PATH
-// and PATHEXT; builtins count as found.
-bool plat_find_program(const char *name);
+// and PATHEXT; a builtin counts as found, as its own name.
+bool plat_find_program(const char *name, char *found = nullptr, size_t size = 0);
+
+// Puts the folder of the settings file at settings_path, then the folder
+// of this program's own file, before PATH, for this process and every
+// program it starts: an archiver beside either is found wherever the run
+// was started, after one given with its folder (and, on cmd.exe, one in
+// the current folder), before any on PATH. A folder whose name holds
+// PATH's separator is left out.
+void plat_search_programs_beside(const char *settings_path);

@@ -38,6 +38,33 @@ TEST(CommandProgramTest, TakesTheQuotedOrPlainFirstWord) {
   EXPECT_FALSE(plat_command_program(kShellPosix, "unzip ^s", small, sizeof small));
 }
 
+TEST(CommandProgramTest, EachCommandOfALineIsFound) {
+  struct Case {
+    PlatShellKind shell;
+    const char *command;
+    std::vector<std::string> programs;  // the first word of each command
+  };
+  const std::vector<Case> cases = {
+      {kShellCmd,
+       "for %i in (^d) do (copy /y ^s \"%~iz.zip\" >NUL & 7za.exe e \"-o%~i.\" & "
+       "if errorlevel 1 (del x & exit 2) else del x)",
+       {"for", "^d", "copy", "7za.exe", "if", "del", "exit"}},
+      {kShellCmd, "\"C:\\a&b\\7z.exe\" e ^s && DO.exe", {"C:\\a&b\\7z.exe", "DO.exe"}},
+      {kShellCmd, "for %i in (^s) do 7za.exe e %i", {"for", "^s", "7za.exe"}},
+      {kShellPosix, "sh -c 'cd \"$1\" && exec arc xo \"$s\"' ^s ^d.", {"sh"}},
+      {kShellPosix, "unzip ^s; zip -q x|tee log", {"unzip", "zip", "tee"}},
+      {kShellPosix, "undo ^s", {"undo"}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> programs;
+    for (const char *at = c.command; at != nullptr; at = plat_next_command(c.shell, at)) {
+      char program[64];
+      if (plat_command_program(c.shell, at, program, sizeof program)) programs.push_back(program);
+    }
+    EXPECT_EQ(c.programs, programs) << c.command;
+  }
+}
+
 TEST(FindProgramTest, AsGivenOnPathAndWithItsExtensions) {
   ScratchDir dir;
   make_dir(dir.at("bin"));
@@ -65,11 +92,20 @@ TEST(FindProgramTest, AsGivenOnPathAndWithItsExtensions) {
   EXPECT_FALSE(plat_find_program_in(kShellCmd, "packer", "", nullptr));
 }
 
-TEST(FindProgramTest, CmdLooksInTheCurrentDirectoryFirstAndKnowsItsBuiltins) {
+TEST(FindProgramTest, TheCurrentDirectoryFirstOnCmdOrForAnEmptyPathEntry) {
   ScratchDir dir;
   dir.enter();
   write_file("7za.EXE", "");  // the default PATHEXT is in capitals
   EXPECT_TRUE(plat_find_program_in(kShellCmd, "7za", "", nullptr));
+  // An empty entry of PATH is the current directory, wherever it stands.
+  write_file("packer", "");
+  for (const char *path : {"/nowhere:", ":/nowhere", "/nowhere::/none", ""}) {
+    char found[64];
+    EXPECT_TRUE(plat_find_program_in(kShellPosix, "packer", path, nullptr, found, sizeof found))
+        << path;
+    EXPECT_STREQ("packer", found);
+  }
+  EXPECT_FALSE(plat_find_program_in(kShellPosix, "packer", "/nowhere", nullptr));
   EXPECT_FALSE(plat_find_program_in(kShellPosix, "7za.EXE", "/nowhere", nullptr));
   EXPECT_TRUE(plat_shell_builtin(kShellCmd, "COPY"));
   EXPECT_TRUE(plat_shell_builtin(kShellPosix, "exit"));

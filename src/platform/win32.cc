@@ -690,6 +690,22 @@ bool plat_os_current_dir(char *out, size_t size) {
                              nullptr) > 0;
 }
 
+bool plat_os_program_file(char *out, size_t size) {
+  wchar_t file[kPlatPathSize];
+  DWORD n = GetModuleFileNameW(nullptr, file, kPlatPathSize);
+  if (n == 0 || n >= kPlatPathSize) return false;
+  return WideCharToMultiByte(CP_UTF8, 0, file, -1, out, static_cast<int>(size), nullptr,
+                             nullptr) > 0;
+}
+
+// _wputenv_s sets both the C library's copy, which getenv reads, and the
+// block that CreateProcessW hands on.
+bool plat_os_set_env(const char *name, const char *value) {
+  std::unique_ptr<wchar_t[]> wide_name = wide(name);
+  std::unique_ptr<wchar_t[]> wide_value = wide(value);
+  return wide_name && wide_value && _wputenv_s(wide_name.get(), wide_value.get()) == 0;
+}
+
 // A path from a root starts with a separator, or with a drive and one.
 bool plat_os_is_absolute(const char *path) {
   if (path[0] == '\\' || path[0] == '/') return true;

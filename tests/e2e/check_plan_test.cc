@@ -267,17 +267,16 @@ TEST(CheckPlan, APackedFileIsNamedAndLeftPacked) {
 // names the file and ends with 10.
 TEST(CheckPlan, ABrokenArchiveIsForeseenAndTheRunEndsWithTen) {
 #if defined(_WIN32)
-  // The example's ZIP may hide the status of 7za.exe behind a later
-  // command, and its ARJ needs a 7z.exe the tests do not have: ZIP alone,
-  // with an Uncompress that ends with the status of 7za.exe.
+  // The example's ARJ and ARC programs are missing here, which --check
+  // only warns of. 7za.exe unpacks what it can read of a truncated archive
+  // and ends with 2, which the example's ZIP line passes on.
   SKIP_IF_MISSING(missing_archivers({kZip}));
-  const std::string archivers = "[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
-                                "Uncompress=" + win_unzip() + "\n";
-  // 7za.exe ends with 2 on a truncated archive, and the template passes it on.
+  const std::string archivers = example_archivers();
   const int status = 2;
 #else
-  // --check looks for the programs of every archiver the settings name.
-  SKIP_IF_MISSING(missing_archivers({kZip, kArj}));
+  // --check needs zip, the packing program; the unpacking programs of the
+  // other archivers are only warned of.
+  SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string archivers = example_archivers();
   const int status = 9;
 #endif

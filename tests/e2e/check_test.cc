@@ -51,10 +51,7 @@ const char kExampleSettings[] =
     "    NewNodeListName=NODELIST\n"
     "    LogFile=razozaz.log\n"
     "    ArchiverTimeOut=300\n"
-    "    MakeNodeDiffTo=\n"
-    "    Archiver 1=ZIP\n"
-    "    Archiver 2=ARC\n"
-    "    Archiver 3=ARJ\n";
+    "    MakeNodeDiffTo=\n";
 
 // Text of --check with the example's directories as the example writes
 // them: ".\temp\" and the like in the Windows example.
@@ -70,15 +67,33 @@ std::string as_written(std::string text) {
   return text;
 }
 
-// The settings lines of the example of this OS: the Windows example lists
-// ARJ before ARC.
+// What --check says of a program of the example: where it is found, or,
+// for an unpacking program that is not there, its warning.
+std::string runs(const char *key, const char *archiver, const std::string &program) {
+  std::string file = program_file(program);
+  if (!file.empty())
+    return std::string("    ") + key + " of " + archiver + " runs " + native_path(file) + "\n";
+  return std::string("■ Warning: Setting ") + key + " of archiver " + archiver + " runs " +
+         program + ", which is found neither as given, nor beside the settings file or "
+         "razozaz, nor on PATH: an archive of " + archiver + " that arrives is not unpacked, "
+         "and the run ends with 10.\n";
+}
+
+// The settings lines of the example of this OS, and the archivers' with
+// where each program is found: the Windows example lists ARJ before ARC,
+// unpacks ARJ with the 7z.exe of an installed 7-Zip and ARC with an
+// arc.exe of the operator's own, neither of which the tests have.
 std::string example_settings() {
   std::string text = as_written(kExampleSettings);
 #if defined(_WIN32)
-  const std::pair<const char *, const char *> changes[] = {
-      {"    Archiver 2=ARC\n    Archiver 3=ARJ\n", "    Archiver 2=ARJ\n    Archiver 3=ARC\n"},
-  };
-  for (const auto &c : changes) text.replace(text.find(c.first), strlen(c.first), c.second);
+  text += "    Archiver 1=ZIP\n" + runs("Uncompress", "ZIP", "7za.exe") + "    Archiver 2=ARJ\n" +
+          runs("Uncompress", "ARJ", "C:\\Program Files\\7-Zip\\7z.exe") +
+          "    Archiver 3=ARC\n" + runs("Uncompress", "ARC", "arc.exe") +
+          runs("Compress", "ZIP", "7za.exe");
+#else
+  text += "    Archiver 1=ZIP\n" + runs("Uncompress", "ZIP", "unzip") + "    Archiver 2=ARC\n" +
+          runs("Uncompress", "ARC", "sh") + "    Archiver 3=ARJ\n" +
+          runs("Uncompress", "ARJ", "arj") + runs("Compress", "ZIP", "zip");
 #endif
   return text;
 }
@@ -86,42 +101,17 @@ std::string example_settings() {
 // The example setup is clean; checking it unpacks, applies, moves and
 // clears away nothing, not even a file a killed run left.
 TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
-#if defined(_WIN32)
+  // The packing program; the others, when missing, are warned of.
   SKIP_IF_MISSING(missing_archivers({kZip}));
-#else
-  SKIP_IF_MISSING(missing_archivers({kZip, kArc, kArj}));
-#endif
   RunSetup s;
   std::string examples = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/";
-  std::string example = read_file(example_ini_path());
-  write_file(s.dir.at("razozaz.ini"), example);
+  write_file(s.dir.at("razozaz.ini"), read_file(example_ini_path()));
   make_dir(s.dir.at("incoming"));
   make_dir(s.dir.at("nodelist"));
   write_file(s.temp("NODELIST.362"), read_file(examples + "weekly/NODELIST.362"));
   write_file(s.dir.at("incoming/NODEDIFF.004"), read_file(examples + "weekly/NODEDIFF.004"));
   write_file(s.temp(".razozaz-2147483646-1"), "left by a killed run");
   std::string before = tree(s.dir.path());
-#if defined(_WIN32)
-  // The Windows example unpacks ARJ with the 7z.exe of an installed 7-Zip.
-  // Without it that is the one mistake found; with its Uncompress line
-  // deleted, as the example says to do then, the setup is clean.
-  const char seven_zip[] = "C:\\Program Files\\7-Zip\\7z.exe";
-  if (!file_exists(seven_zip)) {
-    RunResult missing = s.run({"--check"});
-    EXPECT_EQ(7, missing.exit_code) << missing.output;
-    std::string settings = example_settings();
-    settings.insert(settings.find("    Archiver 3=ARC\n"),
-                    std::string("■ Setting Uncompress of archiver ARJ runs ") + seven_zip +
-                        ", which is found neither as given nor on PATH.\n");
-    EXPECT_EQ(banner_text() + settings + "■ 1 problem found in the settings.\n", missing.output);
-    EXPECT_EQ(before, tree(s.dir.path()));
-    size_t line = example.find("\nUncompress=", example.find("\n[ARJ]"));
-    ASSERT_NE(std::string::npos, line);
-    example.erase(line, example.find('\n', line + 1) - line);
-    write_file(s.dir.at("razozaz.ini"), example);
-    before = tree(s.dir.path());
-  }
-#endif
   RunResult r = s.run({"--check"});
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_EQ(banner_text() + example_settings() + "■ No problems found in the settings.\n" +
@@ -165,8 +155,8 @@ TEST_P(CheckMistake, IsReportedAsOneLineNamingTheKey) {
   EXPECT_NE(std::string::npos, r.output.find("\n■ 1 problem found in the settings.\n"))
       << r.output;
   // A run with the same settings stops before any file is touched, with the
-  // same line; a missing archiver program is the one mistake a run does not
-  // stop for, since only an archive of that archiver needs it.
+  // same line; a missing packing program is the one mistake a run does not
+  // stop for: its packing then fails with a line of its own.
   if (std::string(c.name).find("program_missing") != std::string::npos) return;
   write_file(s.temp("NODELIST.119"), list_of(119, 1996));
   write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
@@ -273,19 +263,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature +
                         "AS4=4\nUncompress=unzip -o ^s -d ^d\"\n",
                     "■ Setting Uncompress of archiver ZIP leaves a quote open."},
-        MistakeCase{"unpacking_program_missing",
-                    {{"DecompressNodeListsAndDiffs", "1"}, {"PathToLists", "temp/"}, {"PathToDiffs", "temp/"}},
-                    "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature +
-                        "AS4=4\nUncompress=no-such-unpacker -x ^s ^d\nCompress=no-such-packer ^d ^s\n",
-                    "■ Setting Uncompress of archiver ZIP runs no-such-unpacker, which is found "
-                    "neither as given nor on PATH."},
         MistakeCase{"packing_program_missing_in_a_quoted_directory",
                     {{"ArchiveNewNodeList", "1"}, {"NNLArchiver", "1"}},
                     "[Archivers]\n1=ZIP\n[ZIP]\n" + kZipSignature +
                         "AS4=4\nUncompress=no-such-unpacker ^s ^d\n"
                         "Compress=\"no such dir/pack\" ^d ^s\n",
                     "■ Setting Compress of archiver ZIP runs no such dir/pack, which is found "
-                    "neither as given nor on PATH."},
+                    "neither as given, nor beside the settings file or razozaz, nor on PATH."},
         MistakeCase{"packing_archiver_without_definition",
                     {{"ArchiveNewNodeList", "1"}, {"NNLArchiver", "4"}},
                     "",

@@ -87,34 +87,38 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
 }
 
 #if defined(_WIN32)
-// The batch file of the README's "On Windows", its lines as they stand
-// there: the block of language bat that begins with "@echo off".
-std::string readme_batch_file() {
+// The lines that the README's "On Windows" shows of the batch file: the
+// block of language bat that begins with "@echo off".
+std::vector<std::string> readme_batch_lines() {
   std::string readme = read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/README.md");
   const std::string opening = "```bat\n@echo off\n";
   size_t start = readme.find(opening);
   size_t end = readme.find("\n```\n", start);
   EXPECT_NE(std::string::npos, end) << "README.md shows no batch file";
-  if (start == std::string::npos || end == std::string::npos) return "";
-  std::string batch;
+  std::vector<std::string> lines;
+  if (start == std::string::npos || end == std::string::npos) return lines;
   for (std::string line : split_lines(readme.substr(start + 7, end + 1 - (start + 7)))) {
-    line.pop_back();
-    batch += line + "\r\n";
+    line.pop_back();  // without its line end
+    lines.push_back(line);
   }
-  return batch;
+  return lines;
 }
 
-// The README's batch file, run by cmd.exe in a copy of the Windows
-// release, week after week: 0 for a new list and for a quiet week, 1 with
-// a line naming razozaz's code for a failure, whose lines razozaz.out
-// then holds, while LogFile's razozaz.log holds every run in UTF-16.
+// examples/weekly.cmd, the batch file of the ZIP, run by cmd.exe in a copy
+// of the Windows release, week after week: razozaz's own code, with a line
+// naming it after a failure, whose lines razozaz.out then holds, while
+// LogFile's razozaz.log holds every run in UTF-16. The README shows its
+// lines as they stand.
 TEST(WeeklyBatch, DoesWhatTheCronLineDoes) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const std::string weekly = std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/";
+  const std::string batch = read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly.cmd");
+  for (const std::string &line : readme_batch_lines())
+    EXPECT_NE(std::string::npos, batch.find(line + "\r\n")) << line;
   ScratchDir release;
   write_file(release.at("razozaz.exe"), read_file(RAZOZAZ_BINARY));
   write_file(release.at("razozaz.ini"), read_file(example_ini_path()));
-  write_file(release.at("weekly.cmd"), readme_batch_file());
+  write_file(release.at("weekly.cmd"), batch);
   for (const char *dir : {"incoming", "temp", "nodelist"}) make_dir(release.at(dir));
   struct Week {
     const char *what;
@@ -126,8 +130,8 @@ TEST(WeeklyBatch, DoesWhatTheCronLineDoes) {
   } weeks[] = {
       {"before any list", "", "", 1, "razozaz ended with 1: see ", "■ No list is installed yet.\n"},
       {"a full list", "NODELIST.362", "", 0, "", ""},
-      {"a quiet week", "", "", 0, "", ""},
-      {"a broken archive", "", "NODEDIFF.Z04", 1,
+      {"a quiet week", "", "", 8, "", ""},
+      {"a broken archive", "", "NODEDIFF.Z04", 10,
        "razozaz ended with 10: see ",
        "■ The archiver ZIP ended with status 2 unpacking .\\incoming\\NODEDIFF.Z04!\n"},
   };

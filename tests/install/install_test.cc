@@ -40,7 +40,7 @@ TEST(InstallTree, PutsEachFileWhereItBelongs) {
   };
   const Placed files[] = {
       {"usr/bin/razozaz", RAZOZAZ_BINARY},
-      {"usr/share/doc/razozaz/razozaz.ini", RAZOZAZ_EXAMPLE_INI},
+      {"usr/share/doc/razozaz/examples/razozaz.ini", RAZOZAZ_EXAMPLE_INI},
       {"usr/share/doc/razozaz/README.md", std::string(RAZOZAZ_SOURCE_DIR) + "/README.md"},
   };
   for (const Placed &f : files) {

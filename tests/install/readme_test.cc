@@ -93,7 +93,7 @@ const Command kCommands[] = {
     {"sudo cmake --install build/default --prefix /usr/local", kFromSource},
     {"mkdir -p /var/spool/ftn/tidewater && cd /var/spool/ftn/tidewater", kSetup},
     {"mkdir incoming temp nodelist", kSetup},
-    {"cp /usr/share/doc/razozaz/razozaz.ini .", kSetup},
+    {"cp /usr/share/doc/razozaz/examples/razozaz.ini .", kSetup},
     {"cp ~/NODELIST.362 incoming/", kSetup},
     {"razozaz -c /var/spool/ftn/tidewater/razozaz.ini --check", kSetup},
     {"razozaz -c /var/spool/ftn/tidewater/razozaz.ini", kSetup},
@@ -236,9 +236,9 @@ TEST(ReadmeCommands, InstallFromSource) {
   ASSERT_TRUE(std::regex_search(moved, m, std::regex("--prefix ([^ ]+)$"))) << moved;
   install_into(root.path(), m[1]);
   EXPECT_TRUE(file_exists(root.at("usr/local/bin/razozaz")));
-  EXPECT_TRUE(file_exists(root.at("usr/local/share/doc/razozaz/razozaz.ini")));
+  EXPECT_TRUE(file_exists(root.at("usr/local/share/doc/razozaz/examples/razozaz.ini")));
   EXPECT_NE(std::string::npos, read_file(kSource + "/README.md")
-                                   .find("`/usr/local/share/doc/razozaz/razozaz.ini`"));
+                                   .find("`/usr/local/share/doc/razozaz/examples/razozaz.ini`"));
 }
 
 // The package lines: cpack in this build tree makes the package the dpkg
@@ -266,7 +266,7 @@ TEST(ReadmeCommands, MakeAndInstallTheDebianPackage) {
   ASSERT_EQ(0, unpacked.exit_code) << unpacked.err;
   CommandResult version = run_command(scratch.path(), {scratch.at("root/usr/bin/razozaz"), "--version"});
   EXPECT_NE(std::string::npos, version.out.find("\nrazozaz " RAZOZAZ_VERSION "\n")) << version.out;
-  EXPECT_TRUE(file_exists(scratch.at("root/usr/share/doc/razozaz/razozaz.ini")));
+  EXPECT_TRUE(file_exists(scratch.at("root/usr/share/doc/razozaz/examples/razozaz.ini")));
 }
 
 // The first setup of one network, then its crontab line week after week:
@@ -373,7 +373,7 @@ TEST(ReadmeCommands, SecondNetworkSettingsPassTheCheck) {
 
 // The Windows lines: the batch file runs the release's razozaz.exe and
 // names the log of its razozaz.ini, and the Task Scheduler starts the
-// batch file where the README tells to save it.
+// release's weekly.cmd in the folder the README tells to unpack it into.
 TEST(ReadmeCommands, WindowsLinesNameTheReleaseFiles) {
   std::vector<Block> bat = blocks_of("bat");
   ASSERT_EQ(2u, bat.size());
@@ -389,9 +389,10 @@ TEST(ReadmeCommands, WindowsLinesNameTheReleaseFiles) {
   std::smatch task;
   ASSERT_TRUE(std::regex_search(schtasks[0], task, std::regex("/tr \"([^\"]+)\"$")));
   std::string readme = read_file(kSource + "/README.md");
-  EXPECT_NE(std::string::npos, readme.find("Save this batch file as `" + task[1].str() + "`"))
-      << task[1];
   std::string folder = task[1].str().substr(0, task[1].str().rfind('\\') + 1);
+  EXPECT_EQ(folder + "weekly.cmd", task[1].str());
+  EXPECT_TRUE(file_exists(kSource + "/examples/weekly.cmd"));
+  EXPECT_NE(std::string::npos, readme.find("The ZIP's `weekly.cmd` runs razozaz"));
   EXPECT_NE(std::string::npos, readme.find("Unpack the ZIP into the folder the node keeps its "
                                            "list in, such as\n   `" + folder + "`"))
       << folder;

@@ -5,6 +5,12 @@
 // Looks for the program as the command interpreter would.
 bool have_program(const std::string &name) { return plat_find_program(name.c_str()); }
 
+// The file the command interpreter would run for the name.
+std::string program_file(const std::string &name) {
+  char found[4096];
+  return plat_find_program(name.c_str(), found, sizeof found) ? found : "";
+}
+
 // Appends word to the list after separator, unless the list holds it.
 static void add_word(std::string *list, const std::string &word, const std::string &separator) {
   if ((separator + *list + separator).find(separator + word + separator) != std::string::npos)

@@ -11,6 +11,10 @@
 // Tells whether a program of that name is on PATH.
 bool have_program(const std::string &name);
 
+// The file the command interpreter runs for name ("" when there is none),
+// as --check names it.
+std::string program_file(const std::string &name);
+
 // One program a test needs and the Debian package that has it.
 struct NeededProgram {
   const char *program;

@@ -13,12 +13,19 @@
 // output sent to a file, and waits.
 RunResult run_razozaz(const std::string &dir, const std::vector<std::string> &args,
                       const std::vector<std::string> &extra_env) {
+  return run_razozaz_binary(RAZOZAZ_BINARY, dir, args, extra_env);
+}
+
+// Runs that binary as run_razozaz runs the built one.
+RunResult run_razozaz_binary(const std::string &binary, const std::string &dir,
+                             const std::vector<std::string> &args,
+                             const std::vector<std::string> &extra_env) {
   std::string out_path = dir + "/.razozaz-output";
-  std::vector<std::string> argv = emulated_command(RAZOZAZ_BINARY);
+  std::vector<std::string> argv = emulated_command(binary);
   argv.insert(argv.end(), args.begin(), args.end());
   Process p = start_process(argv, dir, out_path, extra_env);
   if (p.id < 0) {
-    ADD_FAILURE() << "cannot run " << RAZOZAZ_BINARY;
+    ADD_FAILURE() << "cannot run " << binary;
     return {-1, {}};
   }
   ProcessEnd end = wait_process(p);

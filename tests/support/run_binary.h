@@ -16,5 +16,11 @@ struct RunResult {
 RunResult run_razozaz(const std::string &dir, const std::vector<std::string> &args,
                       const std::vector<std::string> &extra_env = {});
 
+// run_razozaz for the razozaz binary at binary, such as a copy of the
+// built one elsewhere.
+RunResult run_razozaz_binary(const std::string &binary, const std::string &dir,
+                             const std::vector<std::string> &args,
+                             const std::vector<std::string> &extra_env = {});
+
 // The banner that every run prints first.
 std::string banner_text();

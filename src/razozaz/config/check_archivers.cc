@@ -5,6 +5,7 @@
 #include "config_info.h"
 #include "console.h"
 #include "krvini.h"
+#include "path.h"
 #include "program_search.h"
 #include "template.h"
 #include "text.h"
@@ -72,24 +73,56 @@ void check_templates(const char *archiver, CheckReport *report) {
   }
 }
 
-// Reports a template the run would use whose program the command
-// interpreter would not find: the run would then learn it only from the
-// interpreter's refusal, week after week.
-void check_program(const char *archiver, const char *key, CheckReport *report) {
-  // A run does not stop for it: only an archive of that archiver needs the
-  // program, and its unpacking then fails with a line of its own.
+// Says where the command interpreter finds a program that a template the
+// run would use starts, or that it does not: the run would then learn it
+// only from the interpreter's refusal, week after week. An unpacking
+// program is needed only when an archive of its kind arrives, so its
+// absence is a warning; the packing programs run every week a list is
+// made. Words that a value or a variable of the line stands for are not
+// programs.
+void check_one_program(const char *archiver, const char *key, const char *program, bool needed,
+                       CheckReport *report) {
+  char found[kTextSize];
+  char where[kTextSize];
+  if (plat_find_program(program, found, sizeof found)) {
+    check_note(report, "%s of %s runs %s", key, archiver,
+               plat_absolute_path(found, where, sizeof where) ? where : found);
+    return;
+  }
+  if (needed)
+    check_problem(report,
+                  "Setting %s of archiver %s runs %s, which is found neither as given, nor "
+                  "beside the settings file or razozaz, nor on PATH.",
+                  key, archiver, program);
+  else
+    check_warning(report,
+                  "Setting %s of archiver %s runs %s, which is found neither as given, nor "
+                  "beside the settings file or razozaz, nor on PATH: an archive of %s that "
+                  "arrives is not unpacked, and the run ends with 10.",
+                  key, archiver, program, archiver);
+}
+
+// Checks the program of each command of the template key; one that the
+// interpreter alone runs ("copy", "for") is named as such.
+void check_program(const char *archiver, const char *key, bool needed, CheckReport *report) {
+  // A run does not stop for it: a program missing then fails its own stage
+  // with a line of its own.
   if (report->quiet) return;
   char command[kTextSize];
   if (GetConfigString(archiver, key, command, sizeof command) != kKrvOk) return;
-  char program[kTextSize];
-  if (!plat_command_program(kPlatShell, command, program, sizeof program) ||
-      strstr(program, kSourceMark) != nullptr || strstr(program, kDestinationMark) != nullptr ||
-      plat_find_program(program))
-    return;
-  check_problem(report,
-                "Setting %s of archiver %s runs %s, which is found neither as given nor on "
-                "PATH.",
-                key, archiver, program);
+  bool runs_program = false;
+  for (const char *c = command; c != nullptr; c = plat_next_command(kPlatShell, c)) {
+    char program[kTextSize];
+    if (!plat_command_program(kPlatShell, c, program, sizeof program) ||
+        strstr(program, kSourceMark) != nullptr || strstr(program, kDestinationMark) != nullptr ||
+        strchr(program, '%') != nullptr || strchr(program, '$') != nullptr ||
+        plat_shell_builtin(kPlatShell, program))
+      continue;
+    runs_program = true;
+    check_one_program(archiver, key, program, needed, report);
+  }
+  if (!runs_program)
+    check_note(report, "%s of %s runs only commands of the command interpreter", key, archiver);
 }
 
 // Checks the definition that entry number of section Archivers names.
@@ -103,7 +136,8 @@ void check_definition(int number, const char *archiver, CheckReport *report) {
   }
   check_signature(archiver, report);
   check_templates(archiver, report);
-  if (flag_on(CI.DecompressNodeListsAndDiffs)) check_program(archiver, "Uncompress", report);
+  if (flag_on(CI.DecompressNodeListsAndDiffs))
+    check_program(archiver, "Uncompress", false, report);
 }
 
 // Tells whether the definition holds the template key.
@@ -126,8 +160,8 @@ void check_packing_archiver(CheckReport *report) {
   if (!has_template(archiver, "Compress"))
     check_problem(report, "Setting NNLArchiver names archiver %s, which has no Compress.",
                   archiver);
-  check_program(archiver, "Compress", report);
-  if (CI.NNLCommentFile[0] != '\0') check_program(archiver, "Comment", report);
+  check_program(archiver, "Compress", true, report);
+  if (CI.NNLCommentFile[0] != '\0') check_program(archiver, "Comment", true, report);
   if (CI.NNLCommentFile[0] != '\0' && !has_template(archiver, "Comment"))
     check_problem(report,
                   "Setting NNLArchiver names archiver %s, which has no Comment for "

@@ -18,6 +18,15 @@ bool format_line(char *text, size_t size, const char *fmt, va_list args) {
 
 constexpr size_t kLineSize = 2 * kTextSize + 200;
 
+// Prints the formatted line after lead, or what stands for one too long.
+void print_line(const char *lead, const char *fmt, va_list args) {
+  char text[kLineSize];
+  if (format_line(text, sizeof text, fmt, args))
+    plat_print("%s%s\n", lead, text);
+  else
+    plat_print("%s(a line too long to print)\n", lead);
+}
+
 }  // namespace
 
 // Formats the problem into a line of its own and counts it.
@@ -34,10 +43,17 @@ void check_problem(CheckReport *report, const char *fmt, ...) {
 // Formats the note into a line of its own, unless only problems are shown.
 void check_note(const CheckReport *report, const char *fmt, ...) {
   if (report->quiet) return;
-  char text[kLineSize];
   va_list args;
   va_start(args, fmt);
-  bool fits = format_line(text, sizeof text, fmt, args);
+  print_line("    ", fmt, args);
   va_end(args);
-  plat_print(fits ? "    %s\n" : "    (a line too long to print)\n", text);
+}
+
+// Formats the warning into a status line, unless only problems are shown.
+void check_warning(const CheckReport *report, const char *fmt, ...) {
+  if (report->quiet) return;
+  va_list args;
+  va_start(args, fmt);
+  print_line("■ Warning: ", fmt, args);
+  va_end(args);
 }

@@ -8,6 +8,7 @@
 #include "console.h"
 #include "make_diff.h"
 #include "run.h"
+#include "program_search.h"
 #include "settings_file.h"
 #include "settings_keys.h"
 #include "text.h"
@@ -90,6 +91,9 @@ int read_command_line(int argc, char **argv, CommandLine *line) {
     plat_print("■ Name too long for a path (over 254 characters): %s\n", line->settings);
     return kExitBadCommandLine;
   }
+  // The run and --check alike find an archiver beside the settings file or
+  // razozaz itself, wherever they were started.
+  plat_search_programs_beside(settings_file());
   return kRunOn;
 }
 
