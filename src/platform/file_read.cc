@@ -74,3 +74,13 @@ char *plat_gets(PlatFile *f, char *buf, int size) {
   buf[got] = '\0';
   return buf;
 }
+
+// Drops buffer after buffer until the text ends, where a 0x1A that cut
+// the last one short is remembered.
+bool plat_text_end_marked(PlatFile *f) {
+  if (!f->text || !file_begin_reading(f)) return false;
+  do {
+    f->start = f->fill;
+  } while (file_refill(f));
+  return f->end_mark && !f->read_failed;
+}
