@@ -39,6 +39,16 @@ size_t plat_read(PlatFile *f, void *buf, size_t n);
 // first LF, which is kept. Null at the end of the file with nothing read.
 char *plat_gets(PlatFile *f, char *buf, int size);
 
+// The next line of f, when it lies whole in f's buffer: its bytes as
+// stored (CRs kept), its LF included, from the pointer returned and their
+// count in *length. The line stays unread until plat_take_line. Null when
+// the line is not whole in the buffer or nothing is left: plat_gets reads
+// it then. Valid until the next operation on f.
+const char *plat_peek_line(PlatFile *f, size_t *length);
+
+// Takes the line plat_peek_line gave, of length bytes, as read.
+void plat_take_line(PlatFile *f, size_t length);
+
 // Writes n bytes (LF as CR LF in text mode); returns n, or less on error.
 size_t plat_write(PlatFile *f, const void *buf, size_t n);
 

@@ -75,6 +75,20 @@ char *plat_gets(PlatFile *f, char *buf, int size) {
   return buf;
 }
 
+// Looks for the LF in what the buffer holds, refilling it once it is used up.
+const char *plat_peek_line(PlatFile *f, size_t *length) {
+  if (!file_begin_reading(f)) return nullptr;
+  if (f->start == f->fill && !file_refill(f)) return nullptr;
+  const unsigned char *line = f->buffer + f->start;
+  const void *lf = memchr(line, '\n', f->fill - f->start);
+  if (lf == nullptr) return nullptr;
+  *length = static_cast<size_t>(static_cast<const unsigned char *>(lf) - line) + 1;
+  return reinterpret_cast<const char *>(line);
+}
+
+// Moves past the line.
+void plat_take_line(PlatFile *f, size_t length) { f->start += length; }
+
 // Drops buffer after buffer until the text ends, where a 0x1A that cut
 // the last one short is remembered.
 bool plat_text_end_marked(PlatFile *f) {

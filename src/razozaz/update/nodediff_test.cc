@@ -211,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"BlanksThenDigitsThenLetters", "C \t 2lines\r\nD1\r\nC1\r\n",
                    body_of({0, 1, 3})},
         ScriptCase{"PlusSign", "C+2\r\n", body_of({0, 1})},
+        ScriptCase{"CountEndsWithItsLine", "C1\r\nC\r\n7\r\n", body_of({0})},
+        ScriptCase{"CommandsWithBareLf", "C1\nD1\nC1\nA1\nnew\n", body_of({0, 2}) + "new\r\n"},
         ScriptCase{"AddCountZeroReadsCommandsAgain", "A0\r\nA-2\r\nC1\r\n", body_of({0})},
         ScriptCase{"AddTakesCommandsAsData", "A2\r\nnew line\r\nC3\r\n",
                    "new line\r\nC3\r\n"},
@@ -229,6 +231,21 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"LongDataLine", "A1\r\n" + std::string(700, 'q') + "\r\nC1\r\n",
                    std::string(700, 'q') + "\r\n" + body_of({0})}),
     [](const ::testing::TestParamInfo<ScriptCase> &info) { return info.param.name; });
+
+// A diff of many commands, longer than two buffers, so that command lines
+// fall across the edges of the diff's buffer: the new list comes out whole.
+TEST_F(NodediffTest, CommandsAcrossTheDiffsBufferEdges) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30000; ++i) lines.push_back(",1,Point_" + std::to_string(i) + ",City,Sysop,-,300,XA");
+  std::string old_list = make_nodelist(5, 1996, lines);
+  for (size_t i = 0; i < lines.size(); i += 3) lines[i] += ",CHANGED";
+  std::string new_list_bytes = make_nodelist(12, 1996, lines);
+  std::string diff = make_nodediff(old_list, new_list_bytes);
+  ASSERT_GT(diff.size(), 600000u);
+  Outcome o = apply(old_list, diff);
+  EXPECT_EQ(o.result, kDiffApplied) << o.out;
+  EXPECT_TRUE(read_file(new_list()) == new_list_bytes);
+}
 
 // Bytes past the end of the list's text (a 0x1A and what follows it) are
 // never read, so they must not keep a complete application below 100%.
