@@ -34,19 +34,21 @@ inline unsigned nth_bit(uint64_t bits, long long k) {
 }
 
 // The marks of one 64-byte chunk: bit k of lf is set when byte k is an
-// LF, bit k of cr when it is a CR.
+// LF, bit k of cr when it is a CR, bit k of end when it is a 0x1A.
 struct ChunkMarks {
   uint64_t lf;
   uint64_t cr;
+  uint64_t end;
 };
 
 // The scan that runs everywhere: the marks byte by byte.
 struct ByteScan {
   static ChunkMarks marks(const unsigned char *p) {
-    ChunkMarks m = {0, 0};
+    ChunkMarks m = {0, 0, 0};
     for (int k = 0; k < 64; ++k) {
       m.lf |= static_cast<uint64_t>(p[k] == '\n') << k;
       m.cr |= static_cast<uint64_t>(p[k] == '\r') << k;
+      m.end |= static_cast<uint64_t>(p[k] == 0x1A) << k;
     }
     return m;
   }
@@ -57,14 +59,19 @@ struct ByteScan {
 #if defined(__SSE2__)
 // Sixteen bytes a compare, the masks put together from four.
 struct Sse2Scan {
+  static uint64_t mask_of(__m128i bytes) {
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)));
+  }
   static ChunkMarks marks(const unsigned char *p) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    ChunkMarks m = {0, 0};
+    const __m128i end = _mm_set1_epi8(0x1A);
+    ChunkMarks m = {0, 0, 0};
     for (int k = 0; k < 64; k += 16) {
       __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
-      m.lf |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, lf)))) << k;
-      m.cr |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, cr)))) << k;
+      m.lf |= mask_of(_mm_cmpeq_epi8(here, lf)) << k;
+      m.cr |= mask_of(_mm_cmpeq_epi8(here, cr)) << k;
+      m.end |= mask_of(_mm_cmpeq_epi8(here, end)) << k;
     }
     return m;
   }
@@ -81,7 +88,8 @@ struct Avx512Scan {
   PLAT_AVX512_TARGET static ChunkMarks marks(const unsigned char *p) {
     __m512i here = _mm512_loadu_si512(p);
     return ChunkMarks{_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('\n')),
-                      _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('\r'))};
+                      _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('\r')),
+                      _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8(0x1A))};
   }
   PLAT_AVX512_TARGET static unsigned count(uint64_t bits) {
     return static_cast<unsigned>(__builtin_popcountll(bits));
@@ -95,8 +103,9 @@ struct Avx512Scan {
 
 // Counts as plat_scan_lines does, a chunk of 64 bytes at a time; the last
 // chunk, when short, is copied padded with NULs, which are no marks. A
-// chunk with no LF lacking its CR and fewer LFs than are still wanted is
-// only counted; the chunk where the count stops is looked at bit by bit.
+// chunk with no LF lacking its CR, no 0x1A and fewer LFs than are still
+// wanted is only counted; the chunk where the count stops is looked at
+// bit by bit.
 template <class Scan>
 inline long long scan_lines(const unsigned char *p, size_t len, bool after_cr, long long want,
                             size_t *span) {
@@ -112,21 +121,21 @@ inline long long scan_lines(const unsigned char *p, size_t len, bool after_cr, l
       memcpy(padded, p + at, len - at);
       m = Scan::marks(padded);
     }
-    uint64_t bare = m.lf & ~((m.cr << 1) | carry);
+    uint64_t stop = (m.lf & ~((m.cr << 1) | carry)) | m.end;
     unsigned count = Scan::count(m.lf);
-    if (bare == 0 && lines + count < want) {
+    if (stop == 0 && lines + count < want) {
       lines += count;
       carry = m.cr >> 63;
       continue;
     }
-    // Only the LFs before the first one without its CR count here.
-    uint64_t lf = bare == 0 ? m.lf : m.lf & ((bare & (~bare + 1)) - 1);
+    // Only the LFs before the first stop count here.
+    uint64_t lf = stop == 0 ? m.lf : m.lf & ((stop & (~stop + 1)) - 1);
     long long counted = Scan::count(lf);
     if (lines + counted >= want) {
       *span = at + Scan::nth(lf, want - lines) + 1;
       return want;
     }
-    *span = at + static_cast<size_t>(__builtin_ctzll(bare));
+    *span = at + static_cast<size_t>(__builtin_ctzll(stop));
     return lines + counted;
   }
   *span = len;
@@ -219,11 +228,13 @@ long long plat_scan_lines(PlatLineScan scan, const unsigned char *p, size_t len,
 }
 
 // Takes the lines a buffer at a time: the bytes up to the count's end, an
-// LF without CR or the buffer's end go across raw; such an LF goes out as
-// CR LF, and a line across the buffer's end goes on in the next.
+// LF without CR, a 0x1A or the buffer's end go across raw; such an LF goes
+// out as CR LF, a 0x1A ends the text, and a line across the buffer's end
+// goes on in the next. The scan is the buffer's only search for a 0x1A;
+// what it has not reached is searched when another reader comes.
 long long plat_move_lines(PlatFile *in, PlatFile *out, long long n) {
   if (!in->text || (out != nullptr && (!out->text || out->appending))) return -1;
-  if (n <= 0 || !file_begin_reading(in)) return 0;
+  if (n <= 0 || !file_begin_reading_unsearched(in)) return 0;
   if (out != nullptr && !file_begin_writing(out)) return -1;
   static const unsigned char kCrLf[] = {'\r', '\n'};
   const LineCounter scan_lines = counter_of(plat_line_scan_in_use());
@@ -231,15 +242,21 @@ long long plat_move_lines(PlatFile *in, PlatFile *out, long long n) {
   bool after_cr = false;  // the last byte taken, within a line, was a CR
   bool in_line = false;   // bytes of a line not yet ended were taken
   while (moved < n) {
-    if (in->start == in->fill && !file_refill(in)) break;
+    if (in->start == in->fill && !file_refill_unsearched(in)) break;
     const unsigned char *from = in->buffer + in->start;
     size_t len = in->fill - in->start;
     size_t span = 0;
     moved += scan_lines(from, len, after_cr, n - moved, &span);
     if (out != nullptr && !put_raw(out, from, span)) return -1;
     in->start += span;
+    if (in->searched < in->start) in->searched = in->start;
     if (moved == n) break;
-    if (span < len) {
+    if (span < len && from[span] == 0x1A) {
+      in->fill = in->start;
+      in->searched = in->start;
+      in->end_mark = true;
+      if (span > 0) in_line = from[span - 1] != '\n';
+    } else if (span < len) {
       // The count stopped at an LF without its CR.
       if (out != nullptr && !put_raw(out, kCrLf, sizeof kCrLf)) return -1;
       ++in->start;

@@ -23,10 +23,10 @@ void plat_limit_line_scan(PlatLineScan scan);
 PlatLineScan plat_line_scan_in_use();
 
 // Counts, with scan (which this processor must run), up to want LFs from
-// the start of p[0, len), stopping before the first LF that has no CR
-// right before it (before p[0] stands a CR when after_cr). Returns the
-// LFs counted; *span is the bytes through the want-th LF when want were
-// counted, else the offset of the LF without CR that stopped the count,
-// else len.
+// the start of p[0, len), stopping before the first 0x1A and the first LF
+// that has no CR right before it (before p[0] stands a CR when after_cr).
+// Returns the LFs counted; *span is the bytes through the want-th LF when
+// want were counted, else the offset of the 0x1A or LF without CR that
+// stopped the count, else len.
 long long plat_scan_lines(PlatLineScan scan, const unsigned char *p, size_t len, bool after_cr,
                           long long want, size_t *span);

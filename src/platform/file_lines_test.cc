@@ -201,6 +201,53 @@ TEST_F(FileLinesTest, TellsWhetherA0x1AEndedTheText) {
   }
 }
 
+// A 0x1A ends the text for the moves and for every other read after
+// them, wherever it falls: in the first page, in a later buffer, right
+// after a line the count ended at, or inside a line.
+TEST_F(FileLinesTest, A0x1AEndsTheTextForEveryRead) {
+  std::string lines;
+  for (int i = 0; lines.size() < kPlatFileBuffer + 9000; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  struct Case {
+    const char *name;
+    std::string text;  // before the mark
+  };
+  const std::vector<Case> cases = {
+      {"in the first page", "a\r\nb\r\n"},
+      {"in a later buffer", lines},
+      {"inside a line", lines + "half a li"},
+      {"first of all", ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(path("in"), c.text + "\x1A" + "junk\r\nmore junk\r\n");
+    long long all = lines_in(c.text);
+    for (long long first : {all, all - 1, 1LL}) {
+      if (first < 1 || first > all) continue;
+      SCOPED_TRACE(first);
+      PlatFile *in = plat_open(path("in").c_str(), "rt");
+      PlatFile *out = plat_open(path("out").c_str(), "wt");
+      ASSERT_TRUE(in != nullptr && out != nullptr);
+      ASSERT_EQ(first, plat_move_lines(in, out, first));
+      // The rest read as text, then moved: nothing past the mark.
+      char piece[255];
+      std::string rest;
+      if (plat_gets(in, piece, sizeof piece) != nullptr) rest = piece;
+      long long after = plat_move_lines(in, out, 1LL << 40);
+      EXPECT_EQ(after, all - first - (rest.empty() ? 0 : 1));
+      EXPECT_EQ(plat_move_lines(in, out, 5), 0);
+      EXPECT_TRUE(plat_text_end_marked(in));
+      plat_close(in);
+      ASSERT_EQ(0, plat_close(out));
+      EXPECT_EQ(rest.find("junk"), std::string::npos);
+      EXPECT_EQ(read_file(path("out")).find("junk"), std::string::npos);
+    }
+    PlatFile *in = plat_open(path("in").c_str(), "rt");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(all, plat_move_lines(in, nullptr, 1LL << 40));
+    plat_close(in);
+  }
+}
+
 // A failing disk is reported by the move itself once a write goes out,
 // and stays an error up to the close.
 TEST_F(FileLinesTest, FailedWriteIsReported) {
@@ -261,7 +308,7 @@ TEST_F(FileLinesTest, WritesStayOnTheBufferGrid) {
 // scan does, and as the bytes themselves say.
 TEST_P(FileLinesScanTest, CountsAsTheByteScanDoes) {
   std::mt19937 gen(5);
-  const char alphabet[] = {'\r', '\n', '\0', 'a', 'b', ',', '1', ' '};
+  const char alphabet[] = {'\r', '\n', '\0', 'a', 'b', ',', '\x1A', ' '};
   std::vector<unsigned char> data(700);
   for (int round = 0; round < 3000; ++round) {
     // Mostly CR LF lines, with an LF without CR now and then.
@@ -269,6 +316,7 @@ TEST_P(FileLinesScanTest, CountsAsTheByteScanDoes) {
       unsigned pick = static_cast<unsigned>(gen() % 40);
       data[i] = static_cast<unsigned char>(pick < 8 ? alphabet[pick] : 'a' + pick % 26);
       if (i > 0 && data[i - 1] == '\r' && gen() % 8 != 0) data[i] = '\n';
+      if (data[i] == 0x1A && gen() % 4 != 0) data[i] = 'c';
     }
     for (size_t i = 1; i < data.size(); ++i) {
       if (data[i] == '\n' && data[i - 1] != '\r' && gen() % 16 != 0) data[i - 1] = '\r';
@@ -290,6 +338,9 @@ TEST_P(FileLinesScanTest, CountsAsTheByteScanDoes) {
     ASSERT_EQ(lfs, expected);
     bool bare_at_span = span < len && data[span] == '\n' &&
                         (span == 0 ? !after_cr : data[span - 1] != '\r');
-    ASSERT_TRUE(expected == want || bare_at_span || span == len) << "round " << round;
+    bool mark_at_span = span < len && data[span] == 0x1A;
+    ASSERT_TRUE(expected == want || bare_at_span || mark_at_span || span == len)
+        << "round " << round;
+    for (size_t i = 0; i < span; ++i) ASSERT_NE(data[i], 0x1A) << "round " << round;
   }
 }

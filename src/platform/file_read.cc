@@ -22,6 +22,7 @@ static size_t read_direct(PlatFile *f, unsigned char *dst, size_t n) {
   f->base += static_cast<long long>(f->fill);
   f->start = 0;
   f->fill = 0;
+  f->searched = 0;
   if (f->at_end || f->read_failed) return 0;
   long long got = plat_disk.read(f->fd, dst, n);
   if (got < 0) f->read_failed = true;
