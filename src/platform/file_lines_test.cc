@@ -286,8 +286,9 @@ TEST_F(FileLinesTest, WritesStayOnTheBufferGrid) {
     writes.emplace_back(real_seek(fd, 0, kSeekCurrent), n);
     return real_write(fd, buf, n);
   };
-  // Odd counts, and one added line between, put the copies anywhere.
-  while (plat_move_lines(in, out, 37) == 37) {
+  // Odd counts, short and long, and one added line between, put the
+  // copies anywhere.
+  for (long long count = 37; plat_move_lines(in, out, count) == count; count = 3038 - count) {
     plat_rewind(added);
     ASSERT_EQ(1, plat_move_lines(added, out, 1));
   }

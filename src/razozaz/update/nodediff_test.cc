@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"BlanksThenDigitsThenLetters", "C \t 2lines\r\nD1\r\nC1\r\n",
                    body_of({0, 1, 3})},
         ScriptCase{"PlusSign", "C+2\r\n", body_of({0, 1})},
-        ScriptCase{"CountEndsWithItsLine", "C1\r\nC\r\n7\r\n", body_of({0})},
+        ScriptCase{"CountEndsWithItsLine", "C1\r\nC\r\n 7\r\n", body_of({0})},
         ScriptCase{"CommandsWithBareLf", "C1\nD1\nC1\nA1\nnew\n", body_of({0, 2}) + "new\r\n"},
         ScriptCase{"AddCountZeroReadsCommandsAgain", "A0\r\nA-2\r\nC1\r\n", body_of({0})},
         ScriptCase{"AddTakesCommandsAsData", "A2\r\nnew line\r\nC3\r\n",
