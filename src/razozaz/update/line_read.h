@@ -1,6 +1,7 @@
-// Reading node list and nodediff lines of any length through a fixed
-// buffer: a line is read in pieces of at most 254 characters, but it is
-// always counted, copied and compared as one whole line.
+// Reading node list and nodediff lines of any length through fixed
+// buffers: a line is read as text in pieces of at most 254 characters, or
+// moved as the bytes it holds, but it is always counted, copied and
+// compared as one whole line.
 #pragma once
 
 #include <cstddef>
