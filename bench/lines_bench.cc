@@ -1,5 +1,5 @@
-// Throughput of the scans that find the lines a bulk move may take, over
-// one buffer of node-list lines, each scan the processor has in turn.
+// Throughput of the scans that count the lines a move takes, over one
+// buffer of node-list lines, each scan the processor has in turn.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -38,7 +38,7 @@ void BM_line_scan(benchmark::State &state) {
     size_t at = 0;
     while (at < text.size()) {
       size_t span = 0;
-      long long lines = plat_unchanged_lines(scan, p + at, text.size() - at, want, &span);
+      long long lines = plat_scan_lines(scan, p + at, text.size() - at, false, want, &span);
       if (lines == 0) break;
       at += span;
     }

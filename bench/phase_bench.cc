@@ -1,6 +1,8 @@
-// Where the time of one nodediff application goes: its edit pass and its
-// check pass apart, the line reading and writing under the edit, and the
-// floor that plain block copying sets, each over the same 16 MB week.
+// Where the time of one nodediff application goes: the edit pass as the
+// application runs it (space reserved, the CRC taken as the bytes go to
+// disk), the same lines moved without the diff's commands, the lines only
+// read, and the floor that plain block copying sets, each over the same
+// 16 MB week. The edit pass less the move is what the commands cost.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "body_crc.h"
 #include "config_info.h"
 #include "console.h"
-#include "diff_check.h"
 #include "diff_script.h"
 #include "file.h"
 #include "line_read.h"
@@ -41,8 +43,9 @@ void remove_paused(benchmark::State &state, const std::string &path) {
   state.ResumeTiming();
 }
 
-// The edit alone: both first lines read, the list rewound, the script
-// run into a text file, the three files closed; as nodediff does it.
+// The edit: both first lines read, the list rewound, space reserved, the
+// script run into a text file watched for its CRC, the three files
+// closed; as nodediff does it.
 void BM_edit_pass(benchmark::State &state) {
   const WeekFiles *w = phase_week(state);
   if (w == nullptr) return;
@@ -57,10 +60,17 @@ void BM_edit_pass(benchmark::State &state) {
     read_first_line(nl, line, &length);
     read_first_line(nd, line, &length);
     plat_rewind(nl);
+    plat_reserve(nnl, plat_size(nl) + plat_size(nd));
+    BodyCrc body;
+    body_crc_watch(&body, nnl);
     int saved = begin_quiet();
     PlatProgress progress;
     plat_progress_begin(&progress);
     ScriptEnd end = apply_script(nl, nd, nnl, plat_size(nl), &progress);
+    if (end == kScriptDone && plat_text_end_marked(nl)) {
+      body_crc_text_ends(&body, plat_tell(nnl));
+      plat_write(nnl, "\x1A", 1);
+    }
     plat_progress_end(&progress);
     end_quiet(saved);
     plat_close(nl);
@@ -77,32 +87,14 @@ void BM_edit_pass(benchmark::State &state) {
 }
 BENCHMARK(BM_edit_pass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The check alone: the header read as text, then the CRC pass in blocks.
-void BM_check_pass(benchmark::State &state) {
-  const WeekFiles *w = phase_week(state);
-  if (w == nullptr) return;
-  for (auto _ : state) {
-    int16_t day = 0;
-    uint16_t embedded = 0;
-    uint16_t computed = 0;
-    if (read_new_header(w->expected.c_str(), &day, &embedded) != kHeaderRead ||
-        !crc_after_header(w->expected.c_str(), &computed) || computed != embedded) {
-      state.SkipWithError("the expected list does not pass its check");
-      break;
-    }
-  }
-  report_list_bytes(state, w->list_bytes);
-}
-BENCHMARK(BM_check_pass)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // Reading the list as the "C" commands do, line by line, writing nothing.
 void BM_read_lines(benchmark::State &state) {
   const WeekFiles *w = phase_week(state);
   if (w == nullptr) return;
   for (auto _ : state) {
     PlatFile *nl = plat_open(w->list.c_str(), "rt");
-    long lines = 0;
-    while (move_line(nl, nullptr) == kLineMoved) ++lines;
+    long long lines = 0;
+    lines = plat_move_lines(nl, nullptr, 1LL << 40);
     plat_close(nl);
     benchmark::DoNotOptimize(lines);
   }
@@ -110,37 +102,28 @@ void BM_read_lines(benchmark::State &state) {
 }
 BENCHMARK(BM_read_lines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Writing the new list's lines, held in memory without their CRs, to a
-// text file, one plat_write a line as the edit does.
-void BM_write_lines(benchmark::State &state) {
+// Every line of the list moved into a text file with no command between
+// them: the edit pass without the diff.
+void BM_move_lines(benchmark::State &state) {
   const WeekFiles *w = phase_week(state);
   if (w == nullptr) return;
-  std::string text = file_contents(w->expected);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t lf = text.find('\n', start);
-    size_t end = lf == std::string::npos ? text.size() : lf + 1;
-    std::string line = text.substr(start, end - start);
-    if (line.size() >= 2 && line[line.size() - 2] == '\r') line.erase(line.size() - 2, 1);
-    lines.push_back(line);
-    start = end;
-  }
-  std::string out = w->dir + "/write.tmp";
+  std::string out = w->dir + "/move.tmp";
   for (auto _ : state) {
     remove_paused(state, out);
+    PlatFile *nl = plat_open(w->list.c_str(), "rt");
     PlatFile *nnl = plat_open(out.c_str(), "wt");
-    for (const std::string &line : lines) plat_write(nnl, line.data(), line.size());
-    if (plat_close(nnl) != 0) {
-      state.SkipWithError("the write failed");
+    plat_reserve(nnl, plat_size(nl));
+    long long moved = plat_move_lines(nl, nnl, 1LL << 40);
+    plat_close(nl);
+    if (plat_close(nnl) != 0 || moved < 0) {
+      state.SkipWithError("the move failed");
       break;
     }
   }
-  if (file_contents(out) != text) state.SkipWithError("the lines were not written as stored");
   std::remove(out.c_str());
   report_list_bytes(state, w->list_bytes);
 }
-BENCHMARK(BM_write_lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_move_lines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor: the list copied with read and write in 64 KB blocks, the
 // way a plain copy moves bytes in user space.

@@ -39,6 +39,16 @@ size_t plat_read(PlatFile *f, void *buf, size_t n);
 // first LF, which is kept. Null at the end of the file with nothing read.
 char *plat_gets(PlatFile *f, char *buf, int size);
 
+// The next line of f, when it lies whole in f's buffer: its bytes as
+// stored (CRs kept), its LF included, from the pointer returned and their
+// count in *length. The line stays unread until plat_take_line. Null when
+// the line is not whole in the buffer or nothing is left: plat_gets reads
+// it then. Valid until the next operation on f.
+const char *plat_peek_line(PlatFile *f, size_t *length);
+
+// Takes the line plat_peek_line gave, of length bytes, as read.
+void plat_take_line(PlatFile *f, size_t length);
+
 // Writes n bytes (LF as CR LF in text mode); returns n, or less on error.
 size_t plat_write(PlatFile *f, const void *buf, size_t n);
 
@@ -78,13 +88,15 @@ struct PlatWriteWatch {
 // front to back.
 void plat_watch_writes(PlatFile *f, PlatWriteWatch *watch);
 
-// Moves up to n whole lines from in to out, or skips them when out is
-// null, while they need no change: each lies whole in in's buffer, holds
-// no NUL, and its every CR directly precedes an LF and its every LF
-// directly follows a CR, so that reading it as text and writing it as
-// text give back its bytes unchanged. Such lines go across as raw bytes.
-// Returns the lines moved, fewer than n at the first line of any other
-// kind or at the end of the file, which the caller then reads the usual
-// way; or -1 when a write failed. Both streams must be text streams, and
-// out not appending; otherwise nothing is moved.
-long long plat_copy_lines(PlatFile *in, PlatFile *out, long long n);
+// Moves n whole lines from in to out, or skips them when out is null. A
+// line is every byte up to its LF as stored, a NUL, a lone CR and a byte
+// above 0x7F among them; only an LF without a CR right before it goes out
+// as CR LF, as text writing makes it, and a last line without LF is a
+// line too. Returns the lines moved, fewer than n only at the end of in's
+// text; or -1 when a write failed, or when either stream is not a text
+// stream or out appends (then nothing is moved).
+long long plat_move_lines(PlatFile *in, PlatFile *out, long long n);
+
+// Reads f on to the end of its text and tells whether a 0x1A ended it
+// there (text streams only; false for others).
+bool plat_text_end_marked(PlatFile *f);

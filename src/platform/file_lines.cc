@@ -1,5 +1,5 @@
-// Moving many whole lines between text streams at once, as raw bytes,
-// where the text rules would give back the same bytes anyway.
+// Moving whole lines between text streams a buffer at a time, as the
+// bytes they hold.
 #include "file_lines.h"
 
 #include <cstdint>
@@ -17,15 +17,6 @@
 
 namespace {
 
-// Where the bytes of one 64-byte chunk that matter lie: bit k of lf is
-// set when byte k + 1 is an LF; bit k of fault when byte k is a NUL, or
-// is a CR and byte k + 1 no LF, or is no CR and byte k + 1 an LF. Bytes
-// 0 to 64 are read.
-struct ChunkMarks {
-  uint64_t lf;
-  uint64_t fault;
-};
-
 // Number of set bits, without the library call that a processor lacking
 // a count instruction would need.
 unsigned count_bits(uint64_t bits) {
@@ -42,69 +33,47 @@ inline unsigned nth_bit(uint64_t bits, long long k) {
   return static_cast<unsigned>(__builtin_ctzll(bits));
 }
 
+// The marks of one 64-byte chunk: bit k of lf is set when byte k is an
+// LF, bit k of cr when it is a CR, bit k of end when it is a 0x1A.
+struct ChunkMarks {
+  uint64_t lf;
+  uint64_t cr;
+  uint64_t end;
+};
+
 // The scan that runs everywhere: the marks byte by byte.
 struct ByteScan {
-  // Finds the marks of the chunk at p.
   static ChunkMarks marks(const unsigned char *p) {
-    ChunkMarks m = {0, 0};
+    ChunkMarks m = {0, 0, 0};
     for (int k = 0; k < 64; ++k) {
-      bool lf_next = p[k + 1] == '\n';
-      bool fault = p[k] == '\0' || (p[k] == '\r') != lf_next;
-      m.lf |= static_cast<uint64_t>(lf_next) << k;
-      m.fault |= static_cast<uint64_t>(fault) << k;
+      m.lf |= static_cast<uint64_t>(p[k] == '\n') << k;
+      m.cr |= static_cast<uint64_t>(p[k] == '\r') << k;
+      m.end |= static_cast<uint64_t>(p[k] == 0x1A) << k;
     }
     return m;
-  }
-  // Tells whether bytes 0 to 63 hold no fault, and counts the LFs at
-  // bytes 1 to 64.
-  static bool clean(const unsigned char *p, unsigned *lf_count) {
-    ChunkMarks m = marks(p);
-    *lf_count = count_bits(m.lf);
-    return m.fault == 0;
   }
   static unsigned count(uint64_t bits) { return count_bits(bits); }
   static unsigned nth(uint64_t bits, long long k) { return nth_bit(bits, k); }
 };
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time, comparing each block with the block one byte
-// further on.
+// Sixteen bytes a compare, the masks put together from four.
 struct Sse2Scan {
+  static uint64_t mask_of(__m128i bytes) {
+    return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(bytes)));
+  }
   static ChunkMarks marks(const unsigned char *p) {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i nul = _mm_setzero_si128();
-    ChunkMarks m = {0, 0};
+    const __m128i end = _mm_set1_epi8(0x1A);
+    ChunkMarks m = {0, 0, 0};
     for (int k = 0; k < 64; k += 16) {
       __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
-      __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k + 1));
-      __m128i lf_next = _mm_cmpeq_epi8(next, lf);
-      __m128i unpaired = _mm_xor_si128(_mm_cmpeq_epi8(here, cr), lf_next);
-      __m128i fault = _mm_or_si128(unpaired, _mm_cmpeq_epi8(here, nul));
-      m.lf |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lf_next))) << k;
-      m.fault |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(fault))) << k;
+      m.lf |= mask_of(_mm_cmpeq_epi8(here, lf)) << k;
+      m.cr |= mask_of(_mm_cmpeq_epi8(here, cr)) << k;
+      m.end |= mask_of(_mm_cmpeq_epi8(here, end)) << k;
     }
     return m;
-  }
-  // The test for most chunks, without making the masks.
-  static bool clean(const unsigned char *p, unsigned *lf_count) {
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i nul = _mm_setzero_si128();
-    __m128i faults = _mm_setzero_si128();
-    __m128i lfs = _mm_setzero_si128();
-    for (int k = 0; k < 64; k += 16) {
-      __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k));
-      __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k + 1));
-      __m128i lf_next = _mm_cmpeq_epi8(next, lf);
-      __m128i unpaired = _mm_xor_si128(_mm_cmpeq_epi8(here, cr), lf_next);
-      faults = _mm_or_si128(faults, _mm_or_si128(unpaired, _mm_cmpeq_epi8(here, nul)));
-      // Each LF is -1 in its byte, so subtracting counts it there.
-      lfs = _mm_sub_epi8(lfs, lf_next);
-    }
-    __m128i sums = _mm_sad_epu8(lfs, nul);
-    *lf_count = static_cast<unsigned>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
-    return _mm_movemask_epi8(faults) == 0;
   }
   static unsigned count(uint64_t bits) { return count_bits(bits); }
   static unsigned nth(uint64_t bits, long long k) { return nth_bit(bits, k); }
@@ -114,21 +83,13 @@ struct Sse2Scan {
 #if defined(__x86_64__)
 #define PLAT_AVX512_TARGET __attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2")))
 
-// All 64 bytes in one compare of each kind, the marks straight from the
-// compares' masks.
+// All 64 bytes in one compare of each kind.
 struct Avx512Scan {
   PLAT_AVX512_TARGET static ChunkMarks marks(const unsigned char *p) {
     __m512i here = _mm512_loadu_si512(p);
-    __m512i next = _mm512_loadu_si512(p + 1);
-    __mmask64 lf_next = _mm512_cmpeq_epi8_mask(next, _mm512_set1_epi8('\n'));
-    __mmask64 cr = _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('\r'));
-    __mmask64 nul = _mm512_testn_epi8_mask(here, here);
-    return ChunkMarks{lf_next, (cr ^ lf_next) | nul};
-  }
-  PLAT_AVX512_TARGET static bool clean(const unsigned char *p, unsigned *lf_count) {
-    ChunkMarks m = marks(p);
-    *lf_count = count(m.lf);
-    return m.fault == 0;
+    return ChunkMarks{_mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('\n')),
+                      _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8('\r')),
+                      _mm512_cmpeq_epi8_mask(here, _mm512_set1_epi8(0x1A))};
   }
   PLAT_AVX512_TARGET static unsigned count(uint64_t bits) {
     return static_cast<unsigned>(__builtin_popcountll(bits));
@@ -140,98 +101,88 @@ struct Avx512Scan {
 };
 #endif
 
-// Counts up to want lines from the start of p[0, len) that need no change
-// and end within it; their bytes go into *span. Chunks are read with one
-// byte more; while more than that remains and the lines go on, a chunk is
-// only tested and counted. The chunk where they stop is looked at bit by
-// bit; when it is the last, it and its byte after are copied padded with
-// NULs, which end the lines as the end of the data does.
+// Counts as plat_scan_lines does, a chunk of 64 bytes at a time; the last
+// chunk, when short, is copied padded with NULs, which are no marks. A
+// chunk with no LF lacking its CR, no 0x1A and fewer LFs than are still
+// wanted is only counted; the chunk where the count stops is looked at
+// bit by bit.
 template <class Scan>
-inline long long unchanged_lines(const unsigned char *p, size_t len, long long want,
-                                 size_t *span) {
-  *span = 0;
-  // An LF at the very start has no CR before it in the span.
-  if (len == 0 || p[0] == '\n') return 0;
+inline long long scan_lines(const unsigned char *p, size_t len, bool after_cr, long long want,
+                            size_t *span) {
   long long lines = 0;
-  size_t last_lf_chunk = 0;
-  size_t at = 0;
-  for (;; at += 64) {
-    unsigned count = 0;
-    if (len - at <= 64 || !Scan::clean(p + at, &count) || lines + count >= want) break;
-    lines += count;
-    if (count != 0) last_lf_chunk = at;
+  uint64_t carry = after_cr ? 1 : 0;
+  for (size_t at = 0; at < len; at += 64) {
+    ChunkMarks m;
+    if (len - at >= 64) {
+      m = Scan::marks(p + at);
+    } else {
+      unsigned char padded[64];
+      memset(padded, 0, sizeof padded);
+      memcpy(padded, p + at, len - at);
+      m = Scan::marks(padded);
+    }
+    uint64_t stop = (m.lf & ~((m.cr << 1) | carry)) | m.end;
+    unsigned count = Scan::count(m.lf);
+    if (stop == 0 && lines + count < want) {
+      lines += count;
+      carry = m.cr >> 63;
+      continue;
+    }
+    // Only the LFs before the first stop count here.
+    uint64_t lf = stop == 0 ? m.lf : m.lf & ((stop & (~stop + 1)) - 1);
+    long long counted = Scan::count(lf);
+    if (lines + counted >= want) {
+      *span = at + Scan::nth(lf, want - lines) + 1;
+      return want;
+    }
+    *span = at + static_cast<size_t>(__builtin_ctzll(stop));
+    return lines + counted;
   }
-  unsigned char padded[65];
-  const unsigned char *chunk = p + at;
-  if (len - at <= 64) {
-    memset(padded, 0, sizeof padded);
-    memcpy(padded, chunk, len - at);
-    chunk = padded;
-  }
-  ChunkMarks m = Scan::marks(chunk);
-  uint64_t lf = m.lf;
-  // Only the lines that end before the first fault are taken; an LF
-  // right after it is that fault's own.
-  if (m.fault != 0) lf &= (m.fault & (~m.fault + 1)) - 1;
-  long long count = Scan::count(lf);
-  if (lines + count >= want) {
-    *span = at + Scan::nth(lf, want - lines) + 2;
-    return want;
-  }
-  if (lf != 0) {
-    *span = at + static_cast<size_t>(63 - __builtin_clzll(lf)) + 2;
-  } else if (lines != 0) {
-    // That chunk was whole and clean: its last LF ends the span.
-    uint64_t before = Scan::marks(p + last_lf_chunk).lf;
-    *span = last_lf_chunk + static_cast<size_t>(63 - __builtin_clzll(before)) + 2;
-  }
-  return lines + count;
+  *span = len;
+  return lines;
 }
 
-using LineCounter = long long (*)(const unsigned char *, size_t, long long, size_t *);
+using LineCounter = long long (*)(const unsigned char *, size_t, bool, long long, size_t *);
 
 #if defined(__x86_64__)
 // The whole count compiled for AVX-512, so that its chunk tests are
 // inlined as such instructions.
-PLAT_AVX512_TARGET __attribute__((flatten)) long long unchanged_lines_avx512(
-    const unsigned char *p, size_t len, long long want, size_t *span) {
-  return unchanged_lines<Avx512Scan>(p, len, want, span);
+PLAT_AVX512_TARGET __attribute__((flatten)) long long scan_lines_avx512(
+    const unsigned char *p, size_t len, bool after_cr, long long want, size_t *span) {
+  return scan_lines<Avx512Scan>(p, len, after_cr, want, span);
 }
 #endif
 
 // The count of the scan, or the byte scan where it is not built in.
 LineCounter counter_of(PlatLineScan scan) {
 #if defined(__x86_64__)
-  if (scan == kScanAvx512) return unchanged_lines_avx512;
+  if (scan == kScanAvx512) return scan_lines_avx512;
 #endif
 #if defined(__SSE2__)
-  if (scan != kScanBytes) return unchanged_lines<Sse2Scan>;
+  if (scan != kScanBytes) return scan_lines<Sse2Scan>;
 #endif
   (void)scan;
-  return unchanged_lines<ByteScan>;
+  return scan_lines<ByteScan>;
 }
 
 // The limit a test set, or the best scan while none is set.
 PlatLineScan scan_limit = kScanAvx512;
 
-// Size of a disk page: writes that start and end on page boundaries
-// cost the system less.
-constexpr size_t kPage = 4096;
-
 // Writes n raw bytes through out. Bytes that fit go into its buffer;
-// otherwise the buffer is topped up to whole pages and written out, the
-// whole pages of the rest go straight to disk and the tail is buffered,
-// so that every write but the last stays on page boundaries. False when
-// a write failed.
+// otherwise the buffer is filled, written out, the whole buffers' worth
+// of the rest go straight to disk and the tail is buffered. Every write
+// but the last thus has the buffer's length and starts on a multiple of
+// it, where the system adds whole pages to its cache at the least cost.
+// False when a write failed.
 bool put_raw(PlatFile *out, const unsigned char *src, size_t n) {
-  if (n > kPlatFileBuffer - out->fill) {
-    size_t top = (kPage - out->fill % kPage) % kPage;
-    memcpy(out->buffer + out->fill, src, top);
-    out->fill += top;
-    src += top;
-    n -= top;
+  size_t room = kPlatFileBuffer - out->fill;
+  if (n >= room) {
+    memcpy(out->buffer + out->fill, src, room);
+    out->fill = kPlatFileBuffer;
+    src += room;
+    n -= room;
     if (!file_flush(out)) return false;
-    size_t whole = n / kPage * kPage;
+    size_t whole = n / kPlatFileBuffer * kPlatFileBuffer;
     size_t done = file_write_all(out, src, whole);
     out->base += static_cast<long long>(done);
     if (done != whole) return false;
@@ -271,29 +222,53 @@ PlatLineScan plat_line_scan_in_use() {
 }
 
 // Counts with the scan asked for.
-long long plat_unchanged_lines(PlatLineScan scan, const unsigned char *p, size_t len,
-                               long long want, size_t *span) {
-  return counter_of(scan)(p, len, want, span);
+long long plat_scan_lines(PlatLineScan scan, const unsigned char *p, size_t len, bool after_cr,
+                          long long want, size_t *span) {
+  return counter_of(scan)(p, len, after_cr, want, span);
 }
 
-// Takes the lines that need no change a buffer at a time, refilling the
-// buffer when it was used up exactly; a line across its end is left over.
-long long plat_copy_lines(PlatFile *in, PlatFile *out, long long n) {
-  if (n <= 0 || !in->text) return 0;
-  if (out != nullptr && (!out->text || out->appending)) return 0;
-  if (!file_begin_reading(in)) return 0;
+// Takes the lines a buffer at a time: the bytes up to the count's end, an
+// LF without CR, a 0x1A or the buffer's end go across raw; such an LF goes
+// out as CR LF, a 0x1A ends the text, and a line across the buffer's end
+// goes on in the next. The scan is the buffer's only search for a 0x1A;
+// what it has not reached is searched when another reader comes.
+long long plat_move_lines(PlatFile *in, PlatFile *out, long long n) {
+  if (!in->text || (out != nullptr && (!out->text || out->appending))) return -1;
+  if (n <= 0 || !file_begin_reading_unsearched(in)) return 0;
   if (out != nullptr && !file_begin_writing(out)) return -1;
-  const LineCounter unchanged_lines = counter_of(plat_line_scan_in_use());
+  static const unsigned char kCrLf[] = {'\r', '\n'};
+  const LineCounter scan_lines = counter_of(plat_line_scan_in_use());
   long long moved = 0;
+  bool after_cr = false;  // the last byte taken, within a line, was a CR
+  bool in_line = false;   // bytes of a line not yet ended were taken
   while (moved < n) {
-    if (in->start == in->fill && !file_refill(in)) break;
+    if (in->start == in->fill && !file_refill_unsearched(in)) break;
     const unsigned char *from = in->buffer + in->start;
+    size_t len = in->fill - in->start;
     size_t span = 0;
-    long long lines = unchanged_lines(from, in->fill - in->start, n - moved, &span);
-    if (lines == 0) break;
+    moved += scan_lines(from, len, after_cr, n - moved, &span);
     if (out != nullptr && !put_raw(out, from, span)) return -1;
     in->start += span;
-    moved += lines;
+    if (in->searched < in->start) in->searched = in->start;
+    if (moved == n) break;
+    if (span < len && from[span] == 0x1A) {
+      in->fill = in->start;
+      in->searched = in->start;
+      in->end_mark = true;
+      if (span > 0) in_line = from[span - 1] != '\n';
+    } else if (span < len) {
+      // The count stopped at an LF without its CR.
+      if (out != nullptr && !put_raw(out, kCrLf, sizeof kCrLf)) return -1;
+      ++in->start;
+      ++moved;
+      after_cr = false;
+      in_line = false;
+    } else {
+      after_cr = from[len - 1] == '\r';
+      in_line = from[len - 1] != '\n';
+    }
   }
+  // A last line without LF is a line too.
+  if (moved < n && in_line) ++moved;
   return moved;
 }

@@ -31,6 +31,7 @@ int plat_rewind(PlatFile *f) {
   f->use = kBufferIdle;
   f->start = 0;
   f->fill = 0;
+  f->searched = 0;
   f->base = 0;
   f->at_end = false;
   f->end_mark = false;

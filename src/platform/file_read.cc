@@ -22,6 +22,7 @@ static size_t read_direct(PlatFile *f, unsigned char *dst, size_t n) {
   f->base += static_cast<long long>(f->fill);
   f->start = 0;
   f->fill = 0;
+  f->searched = 0;
   if (f->at_end || f->read_failed) return 0;
   long long got = plat_disk.read(f->fd, dst, n);
   if (got < 0) f->read_failed = true;
@@ -73,4 +74,28 @@ char *plat_gets(PlatFile *f, char *buf, int size) {
   if (got == 0 && size > 1) return nullptr;
   buf[got] = '\0';
   return buf;
+}
+
+// Looks for the LF in what the buffer holds, refilling it once it is used up.
+const char *plat_peek_line(PlatFile *f, size_t *length) {
+  if (!file_begin_reading(f)) return nullptr;
+  if (f->start == f->fill && !file_refill(f)) return nullptr;
+  const unsigned char *line = f->buffer + f->start;
+  const void *lf = memchr(line, '\n', f->fill - f->start);
+  if (lf == nullptr) return nullptr;
+  *length = static_cast<size_t>(static_cast<const unsigned char *>(lf) - line) + 1;
+  return reinterpret_cast<const char *>(line);
+}
+
+// Moves past the line.
+void plat_take_line(PlatFile *f, size_t length) { f->start += length; }
+
+// Drops buffer after buffer until the text ends, where a 0x1A that cut
+// the last one short is remembered.
+bool plat_text_end_marked(PlatFile *f) {
+  if (!f->text || !file_begin_reading(f)) return false;
+  do {
+    f->start = f->fill;
+  } while (file_refill(f));
+  return f->end_mark && !f->read_failed;
 }

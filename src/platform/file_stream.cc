@@ -31,6 +31,7 @@ PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool append
   f->buffer = buffer;
   f->start = 0;
   f->fill = 0;
+  f->searched = 0;
   f->base = 0;
   if (appending) {
     long long end = plat_disk.seek(fd, 0, kSeekEnd);
@@ -72,7 +73,7 @@ bool file_flush(PlatFile *f) {
 }
 
 // Leaves writing for reading, from the position reached.
-bool file_begin_reading(PlatFile *f) {
+bool file_begin_reading_unsearched(PlatFile *f) {
   if (!f->readable) {
     f->read_failed = true;
     return false;
@@ -82,7 +83,28 @@ bool file_begin_reading(PlatFile *f) {
   f->use = kBufferReading;
   f->start = 0;
   f->fill = 0;
+  f->searched = 0;
   return true;
+}
+
+// As the unsearched start, with what the buffer holds searched.
+bool file_begin_reading(PlatFile *f) {
+  if (!file_begin_reading_unsearched(f)) return false;
+  file_search_mark(f);
+  return true;
+}
+
+// Searches from where the last search, or the last scan, stopped.
+void file_search_mark(PlatFile *f) {
+  if (f->searched >= f->fill) return;
+  if (f->text) {
+    const void *mark = memchr(f->buffer + f->searched, 0x1A, f->fill - f->searched);
+    if (mark != nullptr) {
+      f->fill = static_cast<size_t>(static_cast<const unsigned char *>(mark) - f->buffer);
+      f->end_mark = true;
+    }
+  }
+  f->searched = f->fill;
 }
 
 // Leaves reading for writing: the descriptor goes back to the first byte
@@ -105,6 +127,7 @@ bool file_begin_writing(PlatFile *f) {
   f->use = kBufferWriting;
   f->start = 0;
   f->fill = 0;
+  f->searched = 0;
   f->at_end = false;
   f->end_mark = false;
   return true;
@@ -118,11 +141,12 @@ void file_release_reserve(PlatFile *f) {
 }
 
 // Reads the next block into the buffer once everything in it was taken.
-bool file_refill(PlatFile *f) {
+bool file_refill_unsearched(PlatFile *f) {
   if (f->at_end || f->read_failed) return false;
   f->base += static_cast<long long>(f->fill);
   f->start = 0;
   f->fill = 0;
+  f->searched = 0;
   if (f->end_mark) {
     f->at_end = true;
     return false;
@@ -138,16 +162,16 @@ bool file_refill(PlatFile *f) {
     return false;
   }
   f->fill = static_cast<size_t>(got);
-  if (f->text) {
-    const void *mark = memchr(f->buffer, 0x1A, f->fill);
-    if (mark != nullptr) {
-      f->fill = static_cast<size_t>(static_cast<const unsigned char *>(mark) - f->buffer);
-      f->end_mark = true;
-      if (f->fill == 0) {
-        f->at_end = true;
-        return false;
-      }
-    }
+  return true;
+}
+
+// The block, cut at a 0x1A; a block that starts with one holds nothing.
+bool file_refill(PlatFile *f) {
+  if (!file_refill_unsearched(f)) return false;
+  file_search_mark(f);
+  if (f->fill == 0) {
+    f->at_end = true;
+    return false;
   }
   return true;
 }

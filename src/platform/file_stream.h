@@ -42,6 +42,7 @@ struct PlatFile {
   unsigned char *buffer;
   size_t start;
   size_t fill;
+  size_t searched;  // text read: buffer[searched, fill) not yet searched for a 0x1A
   long long base;  // disk position of buffer[0]
 };
 
@@ -58,9 +59,18 @@ size_t file_write_all(PlatFile *f, const unsigned char *src, size_t n);
 // stays recorded in the stream.
 bool file_flush(PlatFile *f);
 
-// Readies f for reading: waiting bytes are written out first; false when
-// f cannot read or that write failed.
+// Readies f for reading: waiting bytes are written out first, and what
+// the buffer holds is cut at a 0x1A as every reader but plat_move_lines
+// needs it; false when f cannot read or that write failed.
 bool file_begin_reading(PlatFile *f);
+
+// Readies f for reading as file_begin_reading does, but leaves the buffer
+// unsearched, for plat_move_lines, whose own scan finds a 0x1A.
+bool file_begin_reading_unsearched(PlatFile *f);
+
+// Cuts the buffer's unsearched bytes at a 0x1A in text mode; the cut
+// ends the text.
+void file_search_mark(PlatFile *f);
 
 // Readies f for writing at the position reached by reading; false when f
 // cannot write or has failed a write before.
@@ -74,6 +84,10 @@ void file_release_reserve(PlatFile *f);
 // Reads the next block from disk into the empty buffer; false at the end
 // of the file or on a read error. In text mode a 0x1A ends the data.
 bool file_refill(PlatFile *f);
+
+// Reads the next block as file_refill does, but leaves it unsearched for
+// a 0x1A (text mode), for plat_move_lines.
+bool file_refill_unsearched(PlatFile *f);
 
 // Copies n bytes from src to dst without their CR bytes; returns the
 // number of bytes copied.

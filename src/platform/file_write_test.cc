@@ -101,9 +101,7 @@ TEST_F(FileWriteTest, WatchIsShownExactlyTheBytesOnDisk) {
        [](PlatFile *out, const std::string &in_path) {
          plat_puts(out, "first\n");
          PlatFile *in = plat_open(in_path.c_str(), "rt");
-         char piece[255];
-         while (plat_copy_lines(in, out, 1LL << 40) > 0 || plat_gets(in, piece, sizeof piece))
-           plat_puts(out, piece);
+         plat_move_lines(in, out, 1LL << 40);
          plat_close(in);
        }},
   };

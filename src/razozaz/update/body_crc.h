@@ -1,6 +1,8 @@
 // The CRC of a list's body: every byte after its first LF, as stored, up
 // to a 0x1A that ends the text. It is fed the bytes in order, from a file
 // read back or from a stream as it writes them, with the same result.
+// A stream watched writes a text that holds no 0x1A (it was made from
+// texts read up to theirs), so only the end it is told of ends it there.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +17,8 @@ struct BodyCrc {
   bool in_header;  // the first LF has not come yet
   bool ended;      // a 0x1A ended the text
   uint16_t crc;
+  long long seen;      // bytes the watched stream wrote so far
+  long long text_end;  // where its text ends; -1 while not told
   PlatWriteWatch watch;
 };
 
@@ -24,6 +28,10 @@ void body_crc_start(BodyCrc *c);
 // Feeds the next n bytes of the list.
 void body_crc_feed(BodyCrc *c, const unsigned char *p, size_t n);
 
-// Starts over and feeds c every byte that f writes to disk from now on;
-// c must stay in place while f writes.
+// Starts over and feeds c every byte that f writes to disk from now on,
+// up to the end it is told of; c must stay in place while f writes.
 void body_crc_watch(BodyCrc *c, PlatFile *f);
+
+// Tells c that the text of the stream it watches ends at byte at (its
+// position before an end mark is written): no later byte is fed.
+void body_crc_text_ends(BodyCrc *c, long long at);

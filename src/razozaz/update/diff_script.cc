@@ -6,16 +6,20 @@
 #include "config_info.h"
 #include "line_read.h"
 
+// The count of the text up to its end.
+int32_t read_count(const char *text) { return read_count_in(text, strlen(text)); }
+
 // Skips white space, takes one sign and the digits after it.
-int32_t read_count(const char *text) {
+int32_t read_count_in(const char *text, size_t length) {
   const char *p = text;
-  while (isspace(static_cast<unsigned char>(*p))) ++p;
-  bool negative = *p == '-';
-  if (*p == '-' || *p == '+') ++p;
+  const char *end = text + length;
+  while (p != end && isspace(static_cast<unsigned char>(*p))) ++p;
+  bool negative = p != end && *p == '-';
+  if (p != end && (*p == '-' || *p == '+')) ++p;
   // One more than INT32_MAX, so that the most negative count is kept too.
   const int64_t limit = int64_t{INT32_MAX} + 1;
   int64_t value = 0;
-  while (isdigit(static_cast<unsigned char>(*p))) {
+  while (p != end && *p >= '0' && *p <= '9') {
     if (value < limit) value = value * 10 + (*p - '0');
     ++p;
   }
@@ -51,19 +55,34 @@ static ScriptEnd run_command(char letter, int32_t count, PlatFile *nl, PlatFile 
   return kScriptDone;
 }
 
+// Tells whether letter starts a command line.
+static bool is_command(char letter) { return letter == 'A' || letter == 'C' || letter == 'D'; }
+
 // Reads command after command until the diff ends or a line is no command.
+// A command line that lies whole in the diff's buffer is read there; one
+// across its end, and a line that is no command, are read as text.
 ScriptEnd apply_script(PlatFile *nl, PlatFile *nd, PlatFile *nnl, long long list_size,
                        PlatProgress *progress) {
   char line[kTextSize];
   for (;;) {
     plat_progress_show(progress, percent_read(nl, list_size));
+    size_t length = 0;
+    const char *peeked = plat_peek_line(nd, &length);
+    if (peeked != nullptr && is_command(peeked[0])) {
+      char letter = peeked[0];
+      int32_t count = read_count_in(peeked + 1, length - 1);
+      plat_take_line(nd, length);
+      if (run_command(letter, count, nl, nd, nnl) == kScriptWriteFailed)
+        return kScriptWriteFailed;
+      continue;
+    }
     if (plat_gets(nd, line, sizeof line) == nullptr) {
       if (list_consumed(nl)) plat_progress_show(progress, 100);
       return kScriptDone;
     }
     bool whole = piece_ends_line(line, strlen(line));
     char letter = line[0];
-    if (letter != 'A' && letter != 'C' && letter != 'D') {
+    if (!is_command(letter)) {
       plat_print("■ Error in diff file: %s", line);
       if (!whole) print_rest_of_line(nd);
       plat_print("\n");

@@ -12,6 +12,9 @@
 // the 32-bit range is held at its end.
 int32_t read_count(const char *text);
 
+// Reads the count as read_count does from the length bytes at text alone.
+int32_t read_count_in(const char *text, size_t length);
+
 // Outcomes of apply_script.
 enum ScriptEnd {
   kScriptDone = 0,         // the diff ended, or a line that is no command ended it

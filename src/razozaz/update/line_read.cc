@@ -39,33 +39,15 @@ bool piece_ends_line(const char *piece, size_t length) {
          length < static_cast<size_t>(kTextSize - 1);
 }
 
-// Moves one line piece by piece, so that no line is ever held whole.
-LineMove move_line(PlatFile *in, PlatFile *out) {
-  char piece[kTextSize];
-  bool read_any = false;
-  while (plat_gets(in, piece, sizeof piece) != nullptr) {
-    read_any = true;
-    size_t length = strlen(piece);
-    if (out != nullptr && plat_write(out, piece, length) != length) return kLineWriteFailed;
-    if (piece_ends_line(piece, length)) return kLineMoved;
-  }
-  return read_any ? kLineMoved : kLineAtEnd;
-}
+// One line is a count of one.
+LineMove move_line(PlatFile *in, PlatFile *out) { return move_lines(in, out, 1); }
 
-// Lets the platform move the lines that need no change in bulk, and moves
-// each line it leaves (one across a buffer's end, or one the text rules
-// change) piece by piece.
+// Lets the platform move the lines, as the bytes they hold.
 LineMove move_lines(PlatFile *in, PlatFile *out, long long count) {
-  while (count > 0) {
-    long long bulk = plat_copy_lines(in, out, count);
-    if (bulk < 0) return kLineWriteFailed;
-    count -= bulk;
-    if (count == 0) break;
-    LineMove moved = move_line(in, out);
-    if (moved != kLineMoved) return moved;
-    --count;
-  }
-  return kLineMoved;
+  if (count <= 0) return kLineMoved;
+  long long moved = plat_move_lines(in, out, count);
+  if (moved < 0) return kLineWriteFailed;
+  return moved == count ? kLineMoved : kLineAtEnd;
 }
 
 // Prints the remaining pieces of the line.

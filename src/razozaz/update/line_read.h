@@ -1,6 +1,7 @@
-// Reading node list and nodediff lines of any length through a fixed
-// buffer: a line is read in pieces of at most 254 characters, but it is
-// always counted, copied and compared as one whole line.
+// Reading node list and nodediff lines of any length through fixed
+// buffers: a line is read as text in pieces of at most 254 characters, or
+// moved as the bytes it holds, but it is always counted, copied and
+// compared as one whole line.
 #pragma once
 
 #include <cstddef>
@@ -42,13 +43,14 @@ enum LineMove {
   kLineWriteFailed = 2,  // writing to the output failed
 };
 
-// Reads the next whole line of in, piece by piece, and writes each piece
-// to out unchanged; with out null the line is only read and dropped.
+// Moves the next whole line of in to out, every byte as it stands but an
+// LF without CR, which goes out as CR LF; with out null the line is only
+// read and dropped.
 LineMove move_line(PlatFile *in, PlatFile *out);
 
-// Moves count whole lines of in to out as count calls of move_line would,
-// most of them in bulk; with out null they are only read and dropped.
-// kLineAtEnd when in ended first.
+// Moves count whole lines of in to out as count calls of move_line would;
+// with out null they are only read and dropped. kLineAtEnd when in ended
+// first.
 LineMove move_lines(PlatFile *in, PlatFile *out, long long count);
 
 // Reads the rest of a line whose first piece has been read and prints it.

@@ -139,7 +139,10 @@ TEST_P(MakeDiffRoundTrip, TurnsTheOldListIntoTheNewOne) {
   EXPECT_EQ(static_cast<long long>(diff.size()), made.bytes);
   std::string applied = apply_diff(dir, dir.at("NODELIST.362"), dir.at("NODEDIFF.004"));
   EXPECT_EQ(text_lines(new_list), text_lines(applied));
-  EXPECT_EQ(make_nodelist(4, 2027, t.new_body), applied) << "the result is in the network's form";
+  // The network's form: CR LF lines, and the 0x1A end mark when the old
+  // list had one.
+  std::string network_form = make_nodelist(4, 2027, t.new_body) + (t.form == 1 ? "\x1A" : "");
+  EXPECT_EQ(network_form, applied) << "the result is in the network's form";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -218,12 +221,13 @@ TEST_F(MakeDiffRefusal, AnExistingDiffIsReplacedOnlyWithForce) {
   EXPECT_EQ((std::vector<std::string>{"DIFF", "NEW", "OLD"}), names_in(dir.path()));
 }
 
-// A list whose lines the applier cannot give back as they are (a CR
-// inside a line, which text reading drops) fails the check: nothing is
-// written, and the line says so.
+// A list whose bytes the applier cannot give back (one line that ends in
+// LF alone among CR LF lines, its CRC taken over those bytes: the applier
+// writes every line end as CR LF) fails the check: nothing is written, and
+// the line says so.
 TEST_F(MakeDiffRefusal, AScriptThatDoesNotGiveTheNewListIsNotKept) {
   std::vector<std::string> body = kNodes;
-  body[2] += "\rX";
+  body[2] += "\nX";
   std::string odd = make_nodelist(4, 2027, body);
   write_file(dir.at("ODD"), odd);
   int code = make("OLD", "ODD");

@@ -45,8 +45,9 @@ int report_reason(int result, const char *message, int reason) {
 }
 
 // Writes the new list into the work file: rewinds the list, runs the
-// script with its progress, closes both inputs and finishes the work
-// file, taking the CRC of its body into *body as its bytes go to disk.
+// script with its progress, ends the new text with a 0x1A where the old
+// one ended so, closes both inputs and finishes the work file, taking the
+// CRC of its body into *body as its bytes go to disk.
 // False, with the work file gone and *reason set, when it could not be
 // written or closed completely.
 bool write_new_list(const ConfigInfo &settings, PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *nodelist,
@@ -62,6 +63,12 @@ bool write_new_list(const ConfigInfo &settings, PlatReader nl, PlatReader nd, Pl
   PlatProgress progress;
   plat_progress_begin(&progress);
   if (ok) ok = apply_script(nl.get(), nd.get(), nnl->file, list_size, &progress) == kScriptDone;
+  // A list whose text a 0x1A ends makes one that ends so too: the bytes
+  // the network publishes. The CRC counts the text only.
+  if (ok && plat_text_end_marked(nl.get())) {
+    body_crc_text_ends(body, plat_tell(nnl->file));
+    ok = plat_write(nnl->file, "\x1A", 1) == 1;
+  }
   nl.reset();
   nd.reset();
   // When inputs are to be deleted after it, the new list must be on the

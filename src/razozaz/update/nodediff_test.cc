@@ -211,6 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"BlanksThenDigitsThenLetters", "C \t 2lines\r\nD1\r\nC1\r\n",
                    body_of({0, 1, 3})},
         ScriptCase{"PlusSign", "C+2\r\n", body_of({0, 1})},
+        ScriptCase{"CountEndsWithItsLine", "C1\r\nC\r\n 7\r\n", body_of({0})},
+        ScriptCase{"CommandsWithBareLf", "C1\nD1\nC1\nA1\nnew\n", body_of({0, 2}) + "new\r\n"},
         ScriptCase{"AddCountZeroReadsCommandsAgain", "A0\r\nA-2\r\nC1\r\n", body_of({0})},
         ScriptCase{"AddTakesCommandsAsData", "A2\r\nnew line\r\nC3\r\n",
                    "new line\r\nC3\r\n"},
@@ -229,6 +231,21 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"LongDataLine", "A1\r\n" + std::string(700, 'q') + "\r\nC1\r\n",
                    std::string(700, 'q') + "\r\n" + body_of({0})}),
     [](const ::testing::TestParamInfo<ScriptCase> &info) { return info.param.name; });
+
+// A diff of many commands, longer than two buffers, so that command lines
+// fall across the edges of the diff's buffer: the new list comes out whole.
+TEST_F(NodediffTest, CommandsAcrossTheDiffsBufferEdges) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30000; ++i) lines.push_back(",1,Point_" + std::to_string(i) + ",City,Sysop,-,300,XA");
+  std::string old_list = make_nodelist(5, 1996, lines);
+  for (size_t i = 0; i < lines.size(); i += 3) lines[i] += ",CHANGED";
+  std::string new_list_bytes = make_nodelist(12, 1996, lines);
+  std::string diff = make_nodediff(old_list, new_list_bytes);
+  ASSERT_GT(diff.size(), 600000u);
+  Outcome o = apply(old_list, diff);
+  EXPECT_EQ(o.result, kDiffApplied) << o.out;
+  EXPECT_TRUE(read_file(new_list()) == new_list_bytes);
+}
 
 // Bytes past the end of the list's text (a 0x1A and what follows it) are
 // never read, so they must not keep a complete application below 100%.
@@ -629,3 +646,62 @@ TEST_F(NodediffTest, NewListIsCheckedWithoutReadingItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of the real week in the project's test data.
+std::string real_week_file(const char *name) {
+  return read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/tests/data/tqwnet-2021d295/" + name);
+}
+
+}  // namespace
+
+// The network's own nodediff applied to its list gives the list the
+// network published, byte for byte, its 0x1A end mark included.
+TEST_F(NodediffTest, RealWeekGivesThePublishedList) {
+  std::string published = real_week_file("tqwnet.302");
+  ASSERT_EQ(published.back(), '\x1A');
+  Outcome o = apply(real_week_file("tqwnet.295"), real_week_file("tqwnet.d02"));
+  EXPECT_EQ(o.result, kDiffApplied) << o.out;
+  EXPECT_TRUE(read_file(temp_ + "NODELIST.302") == published);
+}
+
+// The real list with lines that hold a NUL, a lone CR and bytes above
+// 0x7F, copied, added and deleted by the nodediff: every byte goes
+// through as written, the end mark follows, and the CRC of the text
+// matches; a list without the mark makes one without it.
+TEST_F(NodediffTest, LinesGoThroughAsTheyAreStored) {
+  std::string real = real_week_file("tqwnet.295");
+  std::vector<std::string> lines = split_lines(real.substr(0, real.size() - 1));
+  ASSERT_GT(lines.size(), 60u);
+  const std::vector<std::string> odd = {
+      std::string(",1,Nul\0Point,City,Sysop,-Unpublished-,300,XA\r\n", 47),
+      ",2,Lone\rCr,City,Sysop\r,-Unpublished-,300,XA\r\n",
+      ",3,H\xe9llo_M\xfcnchen,Z\xfcrich,Sysop\xff,-Unpublished-,300,XA\r\n",
+  };
+  // Copied: lines 20 to 22; deleted: 40 to 42; added after line 50.
+  std::vector<std::string> old_lines = lines;
+  for (size_t i = 0; i < odd.size(); ++i) {
+    old_lines[20 + i] = odd[i];
+    old_lines[40 + i] = odd[i];
+  }
+  std::vector<std::string> new_lines(old_lines.begin() + 1, old_lines.begin() + 40);
+  new_lines.insert(new_lines.end(), old_lines.begin() + 43, old_lines.begin() + 51);
+  for (const std::string &line : odd) new_lines.push_back("Added" + line);
+  new_lines.insert(new_lines.end(), old_lines.begin() + 51, old_lines.end());
+  std::string old_text;
+  for (const std::string &line : old_lines) old_text += line;
+  std::string body;
+  for (const std::string &line : new_lines) body += line;
+  std::string new_text = nodelist_header(302, 2021, crc_of(body)) + body;
+  std::string diff = make_nodediff(old_text, new_text);
+  for (const std::string &line : odd) ASSERT_NE(diff.find("Added" + line), std::string::npos);
+
+  for (const std::string &mark : {std::string("\x1A"), std::string()}) {
+    SCOPED_TRACE(mark.empty() ? "no end mark" : "end mark");
+    std::remove((temp_ + "NODELIST.302").c_str());
+    Outcome o = apply(old_text + mark, diff);
+    EXPECT_EQ(o.result, kDiffApplied) << o.out;
+    EXPECT_TRUE(read_file(temp_ + "NODELIST.302") == new_text + mark);
+  }
+}
