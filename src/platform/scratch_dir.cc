@@ -40,8 +40,10 @@ long scratch_owner(const char *name, const char *purpose) {
   return end != digits && *end == '\0' && pid > 0 ? pid : 0;
 }
 
+}  // namespace
+
 // Removes the scratch directories of purpose in dir whose process is gone.
-void remove_stale(const char *dir, const char *purpose) {
+void plat_remove_stale_scratch(const char *dir, const char *purpose) {
   PlatDirList *d = plat_disk.open_dir(dir[0] == '\0' ? "." : dir);
   if (d == nullptr) return;
   long own = plat_os_process_id();
@@ -63,6 +65,8 @@ void remove_stale(const char *dir, const char *purpose) {
     if (join(dir, stale[i], path, sizeof path)) plat_remove_tree(path);
   }
 }
+
+namespace {
 
 // Removes everything inside the directory path, one entry at a time, as
 // removing while listing would disturb the listing; true when all is gone.
@@ -97,7 +101,7 @@ bool plat_remove_tree(const char *dir) {
 
 // Makes a fresh scratch directory, clearing stale ones first.
 bool plat_make_scratch_dir(const char *parent, const char *purpose, char *out, size_t size) {
-  remove_stale(parent, purpose);
+  plat_remove_stale_scratch(parent, purpose);
   char name[64];
   if (!format_text(name, sizeof name, "%s%s.%ld", kScratchPrefix, purpose,
                    plat_os_process_id()) ||

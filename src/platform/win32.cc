@@ -670,6 +670,14 @@ PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits
   return outcome;
 }
 
+// Windows ends a process without signals; the job object of a running
+// command closes with it, and ends the command.
+void plat_os_end_on_signals() {}
+
+// A Windows process reaches its files through handles, never through the
+// numbers of standard input, output and error.
+void plat_os_open_standard_descriptors() {}
+
 // Reads the current directory as UTF-16 and writes it as UTF-8.
 bool plat_os_current_dir(char *out, size_t size) {
   wchar_t dir[kPlatPathSize];
