@@ -201,12 +201,28 @@ int system_set_times(const char *path, long long changed_ns) {
   return utimensat(AT_FDCWD, path, times, AT_SYMLINK_NOFOLLOW);
 }
 
+// Syncs a directory through a descriptor of its own; a file system that
+// cannot sync a directory (EINVAL) keeps its entries by other means.
+int system_sync_dir(const char *path) {
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  int synced = ::fsync(fd);
+  int reason = errno;
+  ::close(fd);
+  if (synced != 0 && reason == EINVAL) return 0;
+  errno = reason;
+  return synced;
+}
+
 constexpr PlatDisk kSystemDisk = {
     system_open,      system_read,     system_write,    system_close,
     system_rename,    system_unlink,   system_sync,     system_seek,
     system_file_info, system_path_info, system_access,  system_open_dir,
     system_read_dir,  system_close_dir, system_reserve,  system_make_dir,
-    system_remove_dir, system_set_mode, system_set_times};
+    system_remove_dir, system_set_mode, system_set_times, system_sync_dir};
 
 }  // namespace
 

@@ -409,12 +409,16 @@ int system_set_times(const char *path, long long changed_ns) {
   return ok ? 0 : -1;
 }
 
+// A rename is on the disk once it returns (MOVEFILE_WRITE_THROUGH), and a
+// directory cannot be synced by itself.
+int system_sync_dir(const char *) { return 0; }
+
 constexpr PlatDisk kSystemDisk = {
     system_open,      system_read,      system_write,    system_close,
     system_rename,    system_unlink,    system_sync,     system_seek,
     system_file_info, system_path_info, system_access,   system_open_dir,
     system_read_dir,  system_close_dir, system_reserve,  system_make_dir,
-    system_remove_dir, system_set_mode, system_set_times};
+    system_remove_dir, system_set_mode, system_set_times, system_sync_dir};
 
 }  // namespace
 

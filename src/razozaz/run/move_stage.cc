@@ -43,6 +43,11 @@ int move_list(const ConfigInfo &settings, const char *nodelist, char *temp2) {
                nodelist, temp2);
     return kExitBadCrc;
   }
+  if (copied == kCheckedCopyUnsynced) {
+    // The list stays in the temp directory too, until a run sees it kept.
+    print_unsynced(temp2, errno);
+    return kExitNotInstalled;
+  }
   if (copied != kCheckedCopyMade) {
     int reason = errno;
     // A wait for the destination has ended the stage's line already.
