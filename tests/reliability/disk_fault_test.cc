@@ -99,13 +99,18 @@ std::vector<FaultCase> cases() {
        "    Complete!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kList133},
         {"dest/NODELIST.133", kList133}}},
+      // A file the run cannot delete is named, with the reason.
+      {"unlink_fails_says_why", "unlink-fail", move, false, 0,
+       "■ Could not delete temp/NODELIST.133 after its copy to dest/NODELIST.133!\n"
+       "    Reason: Permission denied.\n",
+       {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kList133}}},
       {"diff_cannot_be_opened", "open-fail-after-access=NODEDIFF.133", {}, false, 2,
-       "■ Could not access the nodediff temp/NODEDIFF.133!\n",
+       "■ Could not access the nodediff temp/NODEDIFF.133!\n    Reason: Permission denied.\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent}}},
       // A list that exists but cannot be opened is reported as such, not
       // as a list without a day number.
       {"list_cannot_be_opened", "open-fail-after-access=NODELIST.126", {}, false, 1,
-       "■ Could not access the nodelist temp/NODELIST.126!\n",
+       "■ Could not access the nodelist temp/NODELIST.126!\n    Reason: Permission denied.\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent}}},
       // The new list is written under a hidden name of the run's own.
       {"temp_file_cannot_be_opened", "open-fail-after-access=temp/.razozaz-*", {}, false, 4,

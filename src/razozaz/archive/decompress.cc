@@ -97,8 +97,10 @@ bool take_member(const Unpack &u, const char *name, const char *incoming) {
     arrived(u, name, incoming);
     return true;
   }
+  int reason = errno;
   plat_print("■ %s from %s is left out: %s.\n", name, incoming,
              refused != nullptr ? refused : "it cannot be moved into the temp directory");
+  if (refused == nullptr) print_reason(reason);
   return false;
 }
 
@@ -123,8 +125,10 @@ int take_members(const Unpack &u, const char *incoming) {
 bool fresh_scratch(Unpack *u, const char *path) {
   if (plat_make_scratch_dir(u->settings->TempDirectory, "unpack", u->scratch, sizeof u->scratch))
     return true;
+  int reason = errno;
   plat_print("■ No scratch directory can be made in the temp directory %s; %s is not "
              "unpacked!\n", u->settings->TempDirectory[0] != '\0' ? u->settings->TempDirectory : ".", path);
+  print_reason(reason);
   u->scratch[0] = '\0';
   return false;
 }

@@ -63,8 +63,10 @@ bool pack_with(const ConfigInfo &settings, const char *Archiver, const char *lis
       !plat_file_part(settings.NewNodeListArchiveName, archive_name, sizeof archive_name) ||
       !plat_make_scratch_dir(archive_dir, "pack", packed->scratch, sizeof packed->scratch) ||
       !format_text(packed->aside, sizeof packed->aside, "%s%s", packed->scratch, archive_name)) {
+    int reason = errno;
     plat_print("\n■ No scratch directory can be made beside the archive %s; the list is not "
                "packed!\n", settings.NewNodeListArchiveName);
+    print_reason(reason);
     drop_packed(packed);
     return false;
   }

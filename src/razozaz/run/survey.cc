@@ -1,6 +1,7 @@
 #include "survey.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "clock.h"
@@ -146,7 +147,10 @@ void survey_file(const char *path, SurveyFile *out) {
   out->size = -1;
   if (!copy_text(out->file.path, sizeof out->file.path, path)) return;
   PlatReader f(open_shared(path, "rt"));
-  if (!f) return;
+  if (!f) {
+    out->open_error = errno;
+    return;
+  }
   out->file.readable = true;
   out->size = plat_size(f.get());
   char line[kFirstLineBuffer];

@@ -22,6 +22,7 @@ enum CrcVerdict {
 // One file of the week as the survey saw it.
 struct SurveyFile {
   WeekFile file;           // path, kind, date; readable is false for a held file
+  int open_error;          // why it could not be opened (errno); 0 when it was
   std::string first_line;  // whole, its LF included; empty: none or too long
   long long mtime;         // when its content last changed; -1 unknown
   long long size;          // bytes on disk; -1 unknown

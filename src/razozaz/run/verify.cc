@@ -4,6 +4,7 @@
 
 #include "console.h"
 #include "diff_check.h"
+#include "shared_open.h"
 #include "survey.h"
 
 // Exit codes of --verify, in the words of the usage text.
@@ -20,6 +21,7 @@ static int verify_list(const char *path) {
   survey_file(path, &file);
   if (!file.file.readable) {
     plat_print("■ Could not access the nodelist %s!\n", path);
+    if (file.open_error != 0) print_reason(file.open_error);
     return kVerifyUnreadable;
   }
   int day = file.file.date.day;

@@ -101,6 +101,7 @@ void report_aside(const Survey &survey, const Plan &plan) {
         break;
       case kAsideUnreadable:
         plat_print("■ Could not read the node list %s, it is not installed!\n", path);
+        if (list.open_error != 0) print_reason(list.open_error);
         break;
       case kAsideFuture:
         plat_print("■ The node list %s is dated day %d of %d, more than 60 days ahead of "
@@ -125,16 +126,19 @@ void report_missing(const Survey &survey, const Plan &plan) {
                  "not made for the current list!\n",
                  path);
   }
-  if (plan.blocked_diff >= 0)
-    plat_print("■ Could not access the nodediff %s!\n",
-               survey.diffs[static_cast<size_t>(plan.blocked_diff)].file.path);
+  if (plan.blocked_diff >= 0) {
+    const SurveyFile &blocked = survey.diffs[static_cast<size_t>(plan.blocked_diff)];
+    plat_print("■ Could not access the nodediff %s!\n", blocked.file.path);
+    if (blocked.open_error != 0) print_reason(blocked.open_error);
+  }
 }
 
 // Says why there is no list to start from.
 void report_no_start(const Survey &survey) {
-  if (survey.have_argument && !survey.argument.file.readable)
+  if (survey.have_argument && !survey.argument.file.readable) {
     plat_print("■ Could not access the nodelist %s!\n", survey.argument.file.path);
-  else if (survey.have_argument)
+    if (survey.argument.open_error != 0) print_reason(survey.argument.open_error);
+  } else if (survey.have_argument)
     plat_print("■ No day number and year in the first line of %s!\n",
                survey.argument.file.path);
   bool said = false;
@@ -142,6 +146,7 @@ void report_no_start(const Survey &survey) {
   for (const SurveyFile &list : survey.lists)
     if (!survey.have_argument && !list.file.readable) {
       plat_print("■ Could not access the nodelist %s!\n", list.file.path);
+      if (list.open_error != 0) print_reason(list.open_error);
       said = true;
     }
   if (!survey.have_argument && !said) plat_print("\n■ No Nodelist found!\n");
@@ -245,9 +250,16 @@ void clear_old_files(const ConfigInfo &settings, const Survey &survey, const Cha
   static const char *const kWhy[] = {"a nodediff for a list older than the installed one",
                                      "a list older than the installed one",
                                      "a copy of the installed list"};
-  for (const Clearing &clearing : plan_clearing(survey, settings, done.made, installed))
-    if (plat_remove(clearing.path.c_str()) == 0 && !clearing.working)
-      plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
+  for (const Clearing &clearing : plan_clearing(survey, settings, done.made, installed)) {
+    if (plat_remove(clearing.path.c_str()) == 0) {
+      if (!clearing.working)
+        plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
+    } else if (errno != ENOENT) {
+      int reason = errno;
+      plat_print("■ Could not delete %s, %s!\n", clearing.path.c_str(), kWhy[clearing.why]);
+      print_reason(reason);
+    }
+  }
 }
 
 // Prints the last line of the run: what is installed now and where.
