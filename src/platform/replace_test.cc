@@ -63,19 +63,32 @@ TEST(ReplaceTest, RenameRefusedForAnotherReasonChangesNothing) {
   EXPECT_EQ(std::vector<std::string>{"NODELIST.012"}, names_in(dir.path()));
 }
 
-// What the disk was asked, in order: "rename <to>" and "sync_dir <dir>".
+// What the disk was asked, in order: "rename <to>" and "sync_dir <dir>",
+// every separator written '/'.
 std::vector<std::string> g_calls;
 int g_sync_dir_errno = 0;
 
+// path with every separator written '/'.
+std::string slashed(std::string path) {
+  for (char &c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+// Notes one call on a path.
+void note(const char *call, const char *path) {
+  g_calls.push_back(std::string(call) + " " + slashed(path));
+}
+
 // Renames and notes it.
 int noting_rename(const char *from, const char *to) {
-  g_calls.push_back(std::string("rename ") + to);
+  note("rename", to);
   return plat_system_disk().rename(from, to);
 }
 
 // Notes the directory sync, and fails it with g_sync_dir_errno when set.
 int noting_sync_dir(const char *path) {
-  g_calls.push_back(std::string("sync_dir ") + path);
+  note("sync_dir", path);
   if (g_sync_dir_errno == 0) return plat_system_disk().sync_dir(path);
   errno = g_sync_dir_errno;
   return -1;
@@ -103,17 +116,20 @@ TEST(ReplaceTest, EachCommitSyncsTheTargetsDirectoryAfterItsRename) {
     errno = 0;
     EXPECT_EQ(failing == 0, plat_replace_commit(&r, target.c_str()));
     EXPECT_EQ(failing != 0, r.unsynced);
-    if (failing != 0) EXPECT_EQ(failing, errno);
-    const std::string sub = target.substr(0, target.size() - strlen("NODELIST.012"));
-    EXPECT_EQ((std::vector<std::string>{"rename " + target, "sync_dir " + sub}), g_calls);
+    if (failing != 0) {
+      EXPECT_EQ(failing, errno);
+    }
+    const std::string sub = slashed(target.substr(0, target.size() - strlen("NODELIST.012")));
+    EXPECT_EQ((std::vector<std::string>{"rename " + slashed(target), "sync_dir " + sub}),
+              g_calls);
     EXPECT_EQ("new list\n", read_file(target));
     EXPECT_EQ(std::vector<std::string>{"NODELIST.012"}, names_in(dir.at("sub")));
   }
   g_calls.clear();
   const std::string moved = dir.at("moved");
   EXPECT_EQ(kRenamedUnsynced, plat_rename_synced(target.c_str(), moved.c_str()));
-  EXPECT_EQ((std::vector<std::string>{"rename " + moved,
-                                      "sync_dir " + moved.substr(0, moved.size() - 5)}),
+  EXPECT_EQ((std::vector<std::string>{"rename " + slashed(moved),
+                                      "sync_dir " + slashed(moved.substr(0, moved.size() - 5))}),
             g_calls);
   plat_disk_reset();
 }

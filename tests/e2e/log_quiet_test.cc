@@ -186,7 +186,9 @@ TEST(Quiet, AnArchiversOwnOutputIsHeldBackAndLogged) {
                   "■ Archiving New Node List...packing\npacked\ndone.\n" +
                   installed_line("temp/NODELIST.126", 126, 1996),
               r.output);
-    if (log != nullptr) EXPECT_TRUE(std::regex_search(in_log, in_place)) << in_log;
+    if (log != nullptr) {
+      EXPECT_TRUE(std::regex_search(in_log, in_place)) << in_log;
+    }
   }
 }
 
