@@ -42,11 +42,11 @@ long scratch_owner(const char *name, const char *purpose) {
 
 }  // namespace
 
-// Removes the scratch directories of purpose in dir whose process is gone.
+// Removes the scratch directories of purpose in dir whose process is gone,
+// or that bear this process's number.
 void plat_remove_stale_scratch(const char *dir, const char *purpose) {
   PlatDirList *d = plat_disk.open_dir(dir[0] == '\0' ? "." : dir);
   if (d == nullptr) return;
-  long own = plat_os_process_id();
   // Removing while listing would disturb the listing: collect first. Runs
   // killed one after another leave few; the rest wait for the next run.
   constexpr int kAtOnce = 16;
@@ -55,9 +55,11 @@ void plat_remove_stale_scratch(const char *dir, const char *purpose) {
   for (const char *e = plat_disk.read_dir(d); e != nullptr && count < kAtOnce;
        e = plat_disk.read_dir(d)) {
     long pid = scratch_owner(e, purpose);
-    if (pid != 0 && pid != own && plat_os_process_gone(pid) &&
-        copy_text(stale[count], sizeof stale[count], e))
-      ++count;
+    // One of this process's number is a former run's too, as this run
+    // clears before it makes its own: process numbers come round again,
+    // on Windows soon.
+    bool left = pid != 0 && (pid == plat_os_process_id() || plat_os_process_gone(pid));
+    if (left && copy_text(stale[count], sizeof stale[count], e)) ++count;
   }
   plat_disk.close_dir(d);
   for (int i = 0; i < count; ++i) {
