@@ -2,9 +2,91 @@
 // unpacking, the packing, the comment), by SIGKILL of the run, SIGKILL of
 // the run's process group (as cron and service managers end a job) or
 // SIGTERM: no process of the archiver is left a second later, and the
-// next run clears the scratch directory the killed run worked in.
-#if !defined(_WIN32)
+// next run clears the scratch directory the killed run worked in. On
+// Windows, a run ended as the task manager ends it takes its archiver's
+// job object with it.
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <string>
+#include <vector>
+
+#include "archive_test_support.h"
+#include "program_spawn.h"
+#include "run_fixture.h"
+
+namespace {
+
+// The process number of a child of a child of the process parent whose
+// program is named exe (case-blind), as the archiver runs under cmd.exe
+// under the run; 0 when there is none.
+DWORD grandchild_named(DWORD parent, const wchar_t *exe) {
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return 0;
+  std::vector<PROCESSENTRY32W> all;
+  PROCESSENTRY32W e;
+  e.dwSize = sizeof e;
+  for (BOOL more = Process32FirstW(snap, &e); more; more = Process32NextW(snap, &e)) all.push_back(e);
+  CloseHandle(snap);
+  for (const PROCESSENTRY32W &p : all) {
+    if (_wcsicmp(p.szExeFile, exe) != 0) continue;
+    for (const PROCESSENTRY32W &q : all)
+      if (q.th32ProcessID == p.th32ParentProcessID && q.th32ParentProcessID == parent)
+        return p.th32ProcessID;
+  }
+  return 0;
+}
+
+// Tells whether the process of that number still runs.
+bool still_runs(DWORD pid) {
+  HANDLE p = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (p == nullptr) return false;
+  DWORD code = 0;
+  bool runs = GetExitCodeProcess(p, &code) && code == STILL_ACTIVE;
+  CloseHandle(p);
+  return runs;
+}
+
+TEST(ArchiverKillWindows, AnEndedRunTakesItsArchiverWithIt) {
+  RunSetup s;
+  s.write_ini({{"ArchiveNewNodeList", "1"}});
+  write_file(s.dir.at("razozaz.ini"),
+             read_file(s.dir.at("razozaz.ini")) +
+                 "[Archivers]\n1=SLOW\n[SLOW]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
+                 "Compress=ping -n 60 127.0.0.1 >NUL & copy ^s ^d\n");
+  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  Spawned run = spawn_faulty(s.dir.path(), "");
+  ASSERT_GE(run.process.id, 0);
+  HANDLE h = reinterpret_cast<HANDLE>(run.process.id);
+  DWORD archiver = 0;
+  for (int i = 0; i < 300 && archiver == 0; ++i) {
+    Sleep(50);
+    archiver = grandchild_named(GetProcessId(h), L"PING.EXE");
+  }
+  ASSERT_NE(0u, archiver) << "the archiver never started";
+  ASSERT_TRUE(TerminateProcess(h, 1));
+  wait_spawned(run);
+  bool gone = false;
+  for (int i = 0; i < 20 && !gone; ++i) {
+    gone = !still_runs(archiver);
+    if (!gone) Sleep(50);
+  }
+  if (!gone) TerminateProcess(OpenProcess(PROCESS_TERMINATE, FALSE, archiver), 1);
+  EXPECT_TRUE(gone) << "the archiver outlived its run by a second";
+
+  s.write_ini();
+  SpawnEnd next = run_faulty(s.dir.path(), "");
+  EXPECT_TRUE(next.exit_code == 0 || next.exit_code == 8) << next.output;
+  for (const std::string &name : names_in(s.dir.at("dest")))
+    EXPECT_NE(0u, name.rfind("razozaz-", 0)) << "left: dest/" << name;
+}
+
+}  // namespace
+#else
 
 #include <signal.h>
 #include <sys/wait.h>
