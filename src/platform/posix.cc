@@ -275,6 +275,9 @@ long long now_ms() {
 // what a signal that ends this run ends first.
 volatile sig_atomic_t g_command_group = 0;
 
+// Where the line of a run ended by a signal goes besides standard output.
+void (*g_last_line)(const char *text, size_t n) = nullptr;
+
 // Asks the system to send sig to this process when its parent ends, and
 // ends at once when the parent (parent) has ended already. Linux only;
 // elsewhere the parent's own end is all there is.
@@ -470,13 +473,15 @@ void end_run(int sig) {
   line[n++] = '\n';
   ssize_t ignored = ::write(STDOUT_FILENO, line, n);
   (void)ignored;
+  if (g_last_line != nullptr) g_last_line(line + 1, n - 1);
   _exit(128 + sig);
 }
 
 }  // namespace
 
 // A signal that asks the run to end ends its command first.
-void plat_os_end_on_signals() {
+void plat_os_end_on_signals(void (*last_line)(const char *text, size_t n)) {
+  g_last_line = last_line;
   struct sigaction end;
   memset(&end, 0, sizeof end);
   end.sa_handler = end_run;

@@ -676,7 +676,7 @@ PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits
 
 // Windows ends a process without signals; the job object of a running
 // command closes with it, and ends the command.
-void plat_os_end_on_signals() {}
+void plat_os_end_on_signals(void (*)(const char *, size_t)) {}
 
 // A Windows process reaches its files through handles, never through the
 // numbers of standard input, output and error.

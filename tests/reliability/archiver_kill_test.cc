@@ -95,6 +95,7 @@ TEST(ArchiverKillWindows, AnEndedRunTakesItsArchiverWithIt) {
 #include <chrono>
 #include <fstream>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,13 +139,15 @@ std::string archivers_for(Stage stage) {
 }
 
 // Starts the binary in dir with its output to out, in a process group of
-// its own so that the group can be killed as a job is.
+// its own so that the group can be killed as a job is, on a clock of a
+// time zone half an hour off the hour from UTC.
 pid_t start_run(const std::string &dir, const std::string &out) {
   std::vector<std::string> words = emulated_command(RAZOZAZ_FAULTS_BINARY);
   pid_t pid = fork();
   if (pid == 0) {
     setpgid(0, 0);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    setenv("TZ", "IST-5:30", 1);
     FILE *o = freopen(out.c_str(), "w", stdout);
     FILE *i = freopen("/dev/null", "r", stdin);
     if (o == nullptr || i == nullptr) _exit(126);
@@ -193,7 +196,7 @@ TEST_P(ArchiverKill, NoArchiverOutlivesTheRunAndTheNextRunClearsItsScratch) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   const KillCase &c = GetParam();
   RunSetup s;
-  std::map<std::string, std::string> options;
+  std::map<std::string, std::string> options = {{"LogFile", "run.log"}};
   if (c.stage == kUnpacking) {
     options["DecompressNodeListsAndDiffs"] = "1";
     make_dir(s.dir.at("in"));
@@ -235,6 +238,20 @@ TEST_P(ArchiverKill, NoArchiverOutlivesTheRunAndTheNextRunClearsItsScratch) {
     EXPECT_EQ(128 + SIGTERM, WEXITSTATUS(status));
     EXPECT_NE(std::string::npos, read_file(out).find("■ Ended by signal 15; exit code 143.\n"))
         << read_file(out);
+    // The log ends with the same line, stamped as every line is, after the
+    // stage's line that the signal left open.
+    std::string log = read_file(s.dir.at("run.log"));
+    std::smatch last;
+    EXPECT_TRUE(std::regex_search(
+        log, last,
+        std::regex("\\n(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d):\\d\\d \\[" + std::to_string(run) +
+                   "\\] ■ Ended by signal 15; exit code 143\\.\\n$")))
+        << log;
+    // The run keeps a clock half an hour off the hour from UTC: the last
+    // line's local time is that of the lines before it, to ten minutes.
+    std::string before = "\n" + log.substr(0, static_cast<size_t>(last.position(0)));
+    EXPECT_NE(std::string::npos, before.find("\n" + last[1].str().substr(0, 15)))
+        << "the last line's time is not that of the run's lines:\n" << log;
   } else {
     EXPECT_TRUE(WIFSIGNALED(status));
   }

@@ -56,7 +56,7 @@ static int run_stages(int argc, char **argv) {
 // output; and a signal to end stops the archiver running with the run.
 int run_razozaz(int argc, char **argv) {
   plat_os_open_standard_descriptors();
-  plat_os_end_on_signals();
+  plat_os_end_on_signals(plat_log_last_line);
   if (quiet_asked(argc, argv)) plat_console_hold();
   int code = run_stages(argc, argv);
   plat_log_close();
