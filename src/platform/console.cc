@@ -39,12 +39,28 @@ struct Hold {
 };
 Hold g_hold;
 
+// Seconds that the local clock is ahead of UTC, as the last log line's
+// stamp found it: a last line written from a signal handler, where the
+// time zone cannot be looked up, takes its time from it.
+long long g_local_offset = 0;
+
+// Notes the local clock's offset from UTC at now, which is local there.
+void note_local_offset(time_t now, const struct tm &local) {
+  const struct tm *utc = gmtime(&now);
+  if (utc == nullptr) return;
+  int days = local.tm_year != utc->tm_year ? (local.tm_year > utc->tm_year ? 1 : -1)
+                                           : local.tm_yday - utc->tm_yday;
+  g_local_offset = days * 86400LL + (local.tm_hour - utc->tm_hour) * 3600LL +
+                   (local.tm_min - utc->tm_min) * 60LL;
+}
+
 // Writes the date, time and process id that start every line of the log.
 void start_log_line() {
   time_t now = time(nullptr);
   struct tm local_time {};
   const struct tm *found = localtime(&now);
   if (found != nullptr) local_time = *found;
+  note_local_offset(now, local_time);
   char stamp[64];
   size_t n = strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local_time);
   int length = snprintf(g_log.line, sizeof g_log.line, "%.*s [%ld] ", static_cast<int>(n), stamp,
@@ -350,4 +366,81 @@ void plat_console_release(bool show) {
   }
   fclose(g_hold.spill);
   g_hold.spill = nullptr;
+}
+
+namespace {
+
+// Writes n bytes to fd as far as the disk takes them; what fails is left.
+void write_all(int fd, const char *bytes, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    long long wrote = plat_disk.write(fd, bytes + done, n - done);
+    if (wrote <= 0) return;
+    done += static_cast<size_t>(wrote);
+  }
+}
+
+// Writes the number n with at least width digits at out; the count written.
+size_t put_digits(long long n, int width, char *out) {
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && count < static_cast<int>(sizeof digits));
+  while (count < width) digits[count++] = '0';
+  for (int i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return static_cast<size_t>(count);
+}
+
+// Writes the stamp of a log line for the local time of seconds since the
+// epoch at out, from the calendar alone; the count written.
+size_t put_stamp(long long seconds, char *out) {
+  long long days = seconds / 86400;
+  long long rest = seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  // Days to year, month and day of the proleptic Gregorian calendar.
+  long long z = days + 719468;
+  long long era = (z >= 0 ? z : z - 146096) / 146097;
+  long long doe = z - era * 146097;
+  long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  long long mp = (5 * doy + 2) / 153;
+  long long day = doy - (153 * mp + 2) / 5 + 1;
+  long long month = mp < 10 ? mp + 3 : mp - 9;
+  long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  const long long parts[] = {year, month, day, rest / 3600, rest / 60 % 60, rest % 60};
+  const char after[] = "-- ::";
+  size_t n = 0;
+  for (int i = 0; i < 6; ++i) {
+    n += put_digits(parts[i], i == 0 ? 4 : 2, out + n);
+    if (i < 5) out[n++] = after[i];
+  }
+  return n;
+}
+
+}  // namespace
+
+// Ends the log's open line and writes text as a line of its own, with
+// only async-signal-safe calls.
+void plat_log_last_line(const char *text, size_t n) {
+  if (g_log.fd < 0 || g_log.utf16) return;
+  if (g_log.stamp_length != 0 && g_log.used > g_log.stamp_length &&
+      g_log.used < sizeof g_log.line) {
+    g_log.line[g_log.used++] = '\n';
+    write_all(g_log.fd, g_log.line, g_log.used);
+  }
+  char line[sizeof g_log.line];
+  size_t used = put_stamp(static_cast<long long>(time(nullptr)) + g_local_offset, line);
+  line[used++] = ' ';
+  line[used++] = '[';
+  used += put_digits(plat_os_process_id(), 1, line + used);
+  line[used++] = ']';
+  line[used++] = ' ';
+  if (n > sizeof line - used) n = sizeof line - used;
+  memcpy(line + used, text, n);
+  write_all(g_log.fd, line, used + n);
 }

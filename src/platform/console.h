@@ -51,6 +51,12 @@ bool plat_log_open(const char *path);
 // always enough; the bytes written, or -1 when they do not fit.
 long plat_log_utf16(const char *text, size_t n, char *out, size_t size);
 
+// Writes text (one line, its line end included) into the log as the
+// run's last line, after ending a line left open, with the stamp of the
+// local time: for a signal handler, so only async-signal-safe calls.
+// Nothing when no log is open or the log is UTF-16.
+void plat_log_last_line(const char *text, size_t n);
+
 // Closes the log; a log that could not be written completely is reported
 // once on the console.
 void plat_log_close();

@@ -80,6 +80,9 @@ struct PlatDisk {
   // Sets the time of the last change of the file path, a link not
   // followed, to changed_ns as file_info gives it.
   int (*set_times)(const char *path, long long changed_ns);
+  // Asks the disk to keep the entries of the directory path (a rename in
+  // it), where the system can be asked; 0 where it keeps them anyway.
+  int (*sync_dir)(const char *path);
 };
 
 // The table in force; it starts out as the operating system's own calls.

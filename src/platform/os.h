@@ -65,6 +65,18 @@ struct PlatRunOutcome {
 // command, and what it started, still running at the time limit is ended.
 PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits);
 
+// Makes SIGTERM, SIGINT and SIGHUP end the command that plat_os_run runs,
+// with all it started, and then this process with exit code 128 + the
+// signal, after one status line on standard output, which goes to
+// last_line too (from the signal handler). Windows has no such signals: a
+// process that is ended there takes its command's job object with it.
+void plat_os_end_on_signals(void (*last_line)(const char *text, size_t n));
+
+// Opens standard input, output and error on the null device where they are
+// closed, so that no file opened later takes their numbers and receives
+// the console's lines. Nothing on Windows, whose files have no such numbers.
+void plat_os_open_standard_descriptors();
+
 // Writes n bytes of UTF-8 text into out in the form that a text file of
 // this system is read in: on POSIX unchanged; on Windows each line end as
 // CR LF and each character in the OEM code page of the console (or of the

@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -198,12 +201,28 @@ int system_set_times(const char *path, long long changed_ns) {
   return utimensat(AT_FDCWD, path, times, AT_SYMLINK_NOFOLLOW);
 }
 
+// Syncs a directory through a descriptor of its own; a file system that
+// cannot sync a directory (EINVAL) keeps its entries by other means.
+int system_sync_dir(const char *path) {
+  int fd;
+  do {
+    fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return -1;
+  int synced = ::fsync(fd);
+  int reason = errno;
+  ::close(fd);
+  if (synced != 0 && reason == EINVAL) return 0;
+  errno = reason;
+  return synced;
+}
+
 constexpr PlatDisk kSystemDisk = {
     system_open,      system_read,     system_write,    system_close,
     system_rename,    system_unlink,   system_sync,     system_seek,
     system_file_info, system_path_info, system_access,  system_open_dir,
     system_read_dir,  system_close_dir, system_reserve,  system_make_dir,
-    system_remove_dir, system_set_mode, system_set_times};
+    system_remove_dir, system_set_mode, system_set_times, system_sync_dir};
 
 }  // namespace
 
@@ -256,11 +275,30 @@ long long now_ms() {
   return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// In the child: the null device as input, the pipe as output and error,
-// a process group of its own so that all it starts can be ended, and
-// /bin/sh in its place. Only async-signal-safe calls here.
-[[noreturn]] void become_command(const char *command_line, int out) {
-  setpgid(0, 0);
+// The process group of the command running now, 0 between commands:
+// what a signal that ends this run ends first.
+volatile sig_atomic_t g_command_group = 0;
+
+// Where the line of a run ended by a signal goes besides standard output.
+void (*g_last_line)(const char *text, size_t n) = nullptr;
+
+// Asks the system to send sig to this process when its parent ends, and
+// ends at once when the parent (parent) has ended already. Linux only;
+// elsewhere the parent's own end is all there is.
+void die_with_parent(int sig, pid_t parent) {
+#if defined(__linux__)
+  prctl(PR_SET_PDEATHSIG, sig);
+#else
+  (void)sig;
+#endif
+  if (getppid() != parent) raise(sig);
+}
+
+// In the command: the null device as input, the pipe as output and error,
+// and /bin/sh in its place, ended when its guard ends. Only
+// async-signal-safe calls here.
+[[noreturn]] void become_command(const char *command_line, int out, pid_t guard) {
+  die_with_parent(SIGKILL, guard);
   int null_in = ::open("/dev/null", O_RDONLY);
   if (null_in < 0 || dup2(null_in, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
       dup2(out, STDERR_FILENO) < 0)
@@ -268,6 +306,47 @@ long long now_ms() {
   signal(SIGPIPE, SIG_DFL);
   execl("/bin/sh", "sh", "-c", command_line, static_cast<char *>(nullptr));
   _exit(127);
+}
+
+// In the guard: ends its process group, the command and all it started.
+void end_own_group(int) { kill(0, SIGKILL); }
+
+// Closes every descriptor from 3 up but keep: the guard, a copy of the
+// run that never execs, must not hold the run's lock or log open.
+void close_all_but(int keep) {
+  long most = sysconf(_SC_OPEN_MAX);
+  int bound = most > 0 && most < 65536 ? static_cast<int>(most) : 65536;
+  for (int fd = 3; fd < bound; ++fd)
+    if (fd != keep) ::close(fd);
+}
+
+// The child of the run that leads the command's process group: it starts
+// the command and waits for it, and when the run ends first, by whatever
+// signal, it ends the whole group, so that no archiver outlives its run
+// (a grandchild of a shell script never gets a parent-death signal of
+// its own). It ends as the command ended. Only async-signal-safe calls.
+[[noreturn]] void guard_command(const char *command_line, int out, pid_t run) {
+  setpgid(0, 0);
+  struct sigaction end;
+  memset(&end, 0, sizeof end);
+  end.sa_handler = end_own_group;
+  sigemptyset(&end.sa_mask);
+  const int ending[] = {SIGTERM, SIGINT, SIGHUP};
+  for (int sig : ending) sigaction(sig, &end, nullptr);
+  die_with_parent(SIGTERM, run);
+  close_all_but(out);
+  pid_t self = getpid();
+  pid_t command = fork();
+  if (command < 0) _exit(127);
+  if (command == 0) become_command(command_line, out, self);
+  ::close(out);
+  int status = 0;
+  while (waitpid(command, &status, 0) < 0)
+    if (errno != EINTR) _exit(127);
+  if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+  signal(WTERMSIG(status), SIG_DFL);
+  kill(getpid(), WTERMSIG(status));
+  _exit(128 + WTERMSIG(status));
 }
 
 // Passes what the command wrote on to standard output up to the cap and
@@ -321,14 +400,16 @@ PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits
   PlatRunOutcome outcome = {kRunNotStarted, -1, false};
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return outcome;
+  pid_t parent = getpid();
   pid_t pid = fork();
   if (pid < 0) {
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
     return outcome;
   }
-  if (pid == 0) become_command(command_line, pipe_fds[1]);
+  if (pid == 0) guard_command(command_line, pipe_fds[1], parent);
   setpgid(pid, pid);
+  g_command_group = pid;
   ::close(pipe_fds[1]);
   long long deadline = limits.time_limit_s > 0 ? now_ms() + 1000LL * limits.time_limit_s : -1;
   size_t passed = 0;
@@ -360,8 +441,71 @@ PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits
     outcome.end = WIFEXITED(status) ? kRunExited : kRunSignalled;
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  g_command_group = 0;
   ::close(pipe_fds[0]);
   return outcome;
+}
+
+namespace {
+
+// Writes the decimal digits of n (0 to 999) at out; the count written.
+size_t put_number(int n, char *out) {
+  char digits[3];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0 && count < sizeof digits);
+  for (size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return count;
+}
+
+// Ends the command running, with all it started, then this run, with
+// one line saying why. Only async-signal-safe calls: what standard
+// output's buffer holds is lost, as with any sudden end.
+void end_run(int sig) {
+  pid_t group = g_command_group;
+  if (group > 0) kill(-group, SIGKILL);
+  char line[64] = "\n\xE2\x96\xA0 Ended by signal ";
+  size_t n = strlen(line);
+  n += put_number(sig, line + n);
+  const char rest[] = "; exit code ";
+  memcpy(line + n, rest, sizeof rest - 1);
+  n += sizeof rest - 1;
+  n += put_number(128 + sig, line + n);
+  line[n++] = '.';
+  line[n++] = '\n';
+  ssize_t ignored = ::write(STDOUT_FILENO, line, n);
+  (void)ignored;
+  if (g_last_line != nullptr) g_last_line(line + 1, n - 1);
+  _exit(128 + sig);
+}
+
+}  // namespace
+
+// A signal that asks the run to end ends its command first.
+void plat_os_end_on_signals(void (*last_line)(const char *text, size_t n)) {
+  g_last_line = last_line;
+  struct sigaction end;
+  memset(&end, 0, sizeof end);
+  end.sa_handler = end_run;
+  sigemptyset(&end.sa_mask);
+  const int ending[] = {SIGTERM, SIGINT, SIGHUP};
+  for (int sig : ending) sigaddset(&end.sa_mask, sig);
+  for (int sig : ending) sigaction(sig, &end, nullptr);
+}
+
+// Opens what of standard input, output and error is closed on the null
+// device, lowest first, so that each takes its own number.
+void plat_os_open_standard_descriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null_fd = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+      dup2(null_fd, fd);
+      ::close(null_fd);
+    }
+  }
 }
 
 // Text files here are UTF-8 with line feeds, as the text is already.

@@ -5,10 +5,24 @@
 #include "file_owner.h"
 #include "file_stream.h"
 #include "fs.h"
+#include "path.h"
 #include "text.h"
+
+// Renames and syncs the directory the new name is in.
+PlatRenamed plat_rename_synced(const char *from, const char *to) {
+  if (plat_rename(from, to) != 0) return kRenameFailed;
+  char dir[kPlatPathSize];
+  if (!plat_dir_part(to, dir, sizeof dir)) {
+    errno = ENAMETOOLONG;
+    return kRenamedUnsynced;
+  }
+  return plat_disk.sync_dir(dir[0] == '\0' ? "." : dir) == 0 ? kRenamedSynced
+                                                               : kRenamedUnsynced;
+}
 
 // Creates the hidden file beside target.
 bool plat_replace_begin(PlatReplace *r, const char *target, const char *mode) {
+  r->unsynced = false;
   r->file = plat_open_temp_beside(target, mode, r->temp, sizeof r->temp);
   if (r->file == nullptr) r->temp[0] = '\0';
   return r->file != nullptr;
@@ -18,6 +32,7 @@ bool plat_replace_begin(PlatReplace *r, const char *target, const char *mode) {
 bool plat_replace_open(PlatReplace *r, const char *path, const char *mode) {
   r->file = nullptr;
   r->temp[0] = '\0';
+  r->unsynced = false;
   if (!copy_text(r->temp, sizeof r->temp, path)) return false;
   r->file = plat_open(path, mode);
   if (r->file == nullptr) r->temp[0] = '\0';
@@ -77,32 +92,32 @@ static bool copy_bytes(const char *from, PlatFile *to) {
 }
 
 // Puts from in place of name by way of a copy beside name, as a rename
-// between two file systems cannot; false when any step fails.
-static bool replace_through_copy(const char *from, const char *name) {
+// between two file systems cannot.
+static PlatRenamed replace_through_copy(const char *from, const char *name) {
   PlatReplace beside;
-  if (!plat_replace_begin(&beside, name, "wb")) return false;
+  if (!plat_replace_begin(&beside, name, "wb")) return kRenameFailed;
   if (!copy_bytes(from, beside.file)) {
     plat_replace_abandon(&beside);
-    return false;
+    return kRenameFailed;
   }
-  if (!plat_replace_finish(&beside, true)) return false;
-  if (plat_rename(beside.temp, name) == 0) return true;
-  plat_replace_abandon(&beside);
-  return false;
+  if (!plat_replace_finish(&beside, true)) return kRenameFailed;
+  PlatRenamed renamed = plat_rename_synced(beside.temp, name);
+  if (renamed == kRenameFailed) plat_replace_abandon(&beside);
+  return renamed;
 }
 
 // Renames the hidden file over name, or copies it across file systems and
 // then removes it.
 bool plat_replace_commit(PlatReplace *r, const char *name) {
+  r->unsynced = false;
   if (r->file != nullptr || r->temp[0] == '\0') {
     plat_replace_abandon(r);
     return false;
   }
-  if (plat_rename(r->temp, name) == 0) {
-    r->temp[0] = '\0';
-    return true;
-  }
-  bool copied = errno == EXDEV && replace_through_copy(r->temp, name);
+  PlatRenamed renamed = plat_rename_synced(r->temp, name);
+  if (renamed != kRenameFailed) r->temp[0] = '\0';
+  if (renamed == kRenameFailed && errno == EXDEV) renamed = replace_through_copy(r->temp, name);
+  r->unsynced = renamed == kRenamedUnsynced;
   plat_replace_abandon(r);
-  return copied;
+  return renamed == kRenamedSynced;
 }

@@ -13,7 +13,21 @@
 struct PlatReplace {
   PlatFile *file;            // the stream to write; null once it is closed
   char temp[kPlatPathSize];  // the hidden file's name; empty when there is none
+  bool unsynced;             // the commit renamed it into place, but its
+                             // directory could not be synced
 };
+
+// Results of plat_rename_synced.
+enum PlatRenamed {
+  kRenamedSynced = 0,  // to holds what from held, and the disk keeps it so
+  kRenameFailed = 1,   // nothing changed
+  kRenamedUnsynced = 2,  // to holds it, but the directory's sync failed: a
+                         // power cut may still bring the old entry back
+};
+
+// Renames from over to, then syncs the directory of to, so that a rename
+// reported survives a power cut; errno says why when it fails.
+PlatRenamed plat_rename_synced(const char *from, const char *to);
 
 // Creates the hidden file beside target for writing (text unless mode
 // holds 'b'); false, with nothing made, when it cannot be created.
@@ -43,8 +57,9 @@ bool plat_replace_finish(PlatReplace *r, bool sync);
 
 // Renames the finished hidden file over name, replacing a file that bears
 // it; where the two lie on different file systems, through a copy beside
-// name that is kept on the disk before it is renamed. False when that
-// fails, and the hidden file is then removed.
+// name that is kept on the disk before it is renamed; then syncs name's
+// directory. False when that fails, and the hidden file is then removed;
+// unsynced then tells that the file is in place all the same.
 bool plat_replace_commit(PlatReplace *r, const char *name);
 
 // Closes the hidden file if it is open and removes it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,77 @@ TEST(ReplaceTest, RenameRefusedForAnotherReasonChangesNothing) {
   EXPECT_TRUE(replace_refusing_first_rename(target, "new list\n", EXDEV));
   EXPECT_EQ("new list\n", read_file(target));
   EXPECT_EQ(std::vector<std::string>{"NODELIST.012"}, names_in(dir.path()));
+}
+
+// What the disk was asked, in order: "rename <to>" and "sync_dir <dir>",
+// every separator written '/'.
+std::vector<std::string> g_calls;
+int g_sync_dir_errno = 0;
+
+// path with every separator written '/'.
+std::string slashed(std::string path) {
+  for (char &c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+// Notes one call on a path.
+void note(const char *call, const char *path) {
+  g_calls.push_back(std::string(call) + " " + slashed(path));
+}
+
+// Renames and notes it.
+int noting_rename(const char *from, const char *to) {
+  note("rename", to);
+  return plat_system_disk().rename(from, to);
+}
+
+// Notes the directory sync, and fails it with g_sync_dir_errno when set.
+int noting_sync_dir(const char *path) {
+  note("sync_dir", path);
+  if (g_sync_dir_errno == 0) return plat_system_disk().sync_dir(path);
+  errno = g_sync_dir_errno;
+  return -1;
+}
+
+// Every rename that puts a file in place (a list, an archive, the record
+// of the setup: all go through these helpers) is followed by a sync of the
+// directory it is in; a failing sync fails the commit with the system's
+// reason, and tells that the file is in place all the same.
+TEST(ReplaceTest, EachCommitSyncsTheTargetsDirectoryAfterItsRename) {
+  ScratchDir dir;
+  make_dir(dir.at("sub"));
+  const std::string target = dir.at("sub/NODELIST.012");
+  write_file(target, "old list\n");
+  plat_disk.rename = noting_rename;
+  plat_disk.sync_dir = noting_sync_dir;
+  for (int failing : {0, EIO}) {
+    SCOPED_TRACE(failing);
+    g_calls.clear();
+    g_sync_dir_errno = failing;
+    PlatReplace r;
+    ASSERT_TRUE(plat_replace_begin(&r, target.c_str(), "wb"));
+    plat_write(r.file, "new list\n", 9);
+    ASSERT_TRUE(plat_replace_finish(&r, true));
+    errno = 0;
+    EXPECT_EQ(failing == 0, plat_replace_commit(&r, target.c_str()));
+    EXPECT_EQ(failing != 0, r.unsynced);
+    if (failing != 0) {
+      EXPECT_EQ(failing, errno);
+    }
+    const std::string sub = slashed(target.substr(0, target.size() - strlen("NODELIST.012")));
+    EXPECT_EQ((std::vector<std::string>{"rename " + slashed(target), "sync_dir " + sub}),
+              g_calls);
+    EXPECT_EQ("new list\n", read_file(target));
+    EXPECT_EQ(std::vector<std::string>{"NODELIST.012"}, names_in(dir.at("sub")));
+  }
+  g_calls.clear();
+  const std::string moved = dir.at("moved");
+  EXPECT_EQ(kRenamedUnsynced, plat_rename_synced(target.c_str(), moved.c_str()));
+  EXPECT_EQ((std::vector<std::string>{"rename " + slashed(moved),
+                                      "sync_dir " + slashed(moved.substr(0, moved.size() - 5))}),
+            g_calls);
+  plat_disk_reset();
 }
 
 // An exclusive create of a name that is taken fails with EEXIST and

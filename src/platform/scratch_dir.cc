@@ -40,11 +40,13 @@ long scratch_owner(const char *name, const char *purpose) {
   return end != digits && *end == '\0' && pid > 0 ? pid : 0;
 }
 
-// Removes the scratch directories of purpose in dir whose process is gone.
-void remove_stale(const char *dir, const char *purpose) {
+}  // namespace
+
+// Removes the scratch directories of purpose in dir whose process is gone,
+// or that bear this process's number.
+void plat_remove_stale_scratch(const char *dir, const char *purpose) {
   PlatDirList *d = plat_disk.open_dir(dir[0] == '\0' ? "." : dir);
   if (d == nullptr) return;
-  long own = plat_os_process_id();
   // Removing while listing would disturb the listing: collect first. Runs
   // killed one after another leave few; the rest wait for the next run.
   constexpr int kAtOnce = 16;
@@ -53,9 +55,11 @@ void remove_stale(const char *dir, const char *purpose) {
   for (const char *e = plat_disk.read_dir(d); e != nullptr && count < kAtOnce;
        e = plat_disk.read_dir(d)) {
     long pid = scratch_owner(e, purpose);
-    if (pid != 0 && pid != own && plat_os_process_gone(pid) &&
-        copy_text(stale[count], sizeof stale[count], e))
-      ++count;
+    // One of this process's number is a former run's too, as this run
+    // clears before it makes its own: process numbers come round again,
+    // on Windows soon.
+    bool left = pid != 0 && (pid == plat_os_process_id() || plat_os_process_gone(pid));
+    if (left && copy_text(stale[count], sizeof stale[count], e)) ++count;
   }
   plat_disk.close_dir(d);
   for (int i = 0; i < count; ++i) {
@@ -63,6 +67,8 @@ void remove_stale(const char *dir, const char *purpose) {
     if (join(dir, stale[i], path, sizeof path)) plat_remove_tree(path);
   }
 }
+
+namespace {
 
 // Removes everything inside the directory path, one entry at a time, as
 // removing while listing would disturb the listing; true when all is gone.
@@ -97,7 +103,7 @@ bool plat_remove_tree(const char *dir) {
 
 // Makes a fresh scratch directory, clearing stale ones first.
 bool plat_make_scratch_dir(const char *parent, const char *purpose, char *out, size_t size) {
-  remove_stale(parent, purpose);
+  plat_remove_stale_scratch(parent, purpose);
   char name[64];
   if (!format_text(name, sizeof name, "%s%s.%ld", kScratchPrefix, purpose,
                    plat_os_process_id()) ||

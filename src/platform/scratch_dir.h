@@ -11,6 +11,13 @@
 // removed first. False when it cannot be made or the name does not fit.
 bool plat_make_scratch_dir(const char *parent, const char *purpose, char *out, size_t size);
 
+// Removes from parent (empty: the current directory) the scratch
+// directories of purpose whose runs no longer run, as killed runs leave
+// them, and one of this process's number, which a former run of the same
+// number left; a run does so at its start whether or not it makes one
+// itself, and never while its own of purpose is in use.
+void plat_remove_stale_scratch(const char *parent, const char *purpose);
+
 // Removes dir and everything in it; a link in it is removed itself, never
 // followed. True when nothing of it is left.
 bool plat_remove_tree(const char *dir);

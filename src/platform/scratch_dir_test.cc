@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,27 @@ TEST(ScratchDirTest, IsMadeEmptyAndRemovedWholeWithoutFollowingLinks) {
   EXPECT_EQ((std::vector<std::string>{"outside.txt"}), names_in(dir.path()));
   EXPECT_EQ("stays\n", read_file(outside));
   EXPECT_TRUE(plat_remove_tree(scratch)) << "nothing left to remove is no failure";
+}
+
+// What runs that no longer run left is cleared, and so is one of this
+// process's number (a former run's, as numbers come round again); one of
+// a process that runs stays, and so do other purposes' and other names.
+TEST(ScratchDirTest, StaleOnesAreClearedAndThoseOfRunningProcessesStay) {
+  ScratchDir dir;
+  const std::string own = "razozaz-unpack." + std::to_string(plat_os_process_id());
+  std::vector<std::string> stay = {"razozaz-pack.999999999", "razozaz-unpack.x", "unpack.5"};
+  if (kPlatShell == kShellPosix) stay.push_back("razozaz-unpack.1");
+  for (const std::string &name : stay) make_dir(dir.at(name));
+  for (const std::string &name : {own, std::string("razozaz-unpack.999999999")}) {
+    make_dir(dir.at(name));
+    write_file(dir.at(name + "/NODELIST.001"), "a list\n");
+  }
+  std::string parent = dir.path() + "/";
+  plat_remove_stale_scratch(parent.c_str(), "unpack");
+  std::vector<std::string> left = names_in(dir.path());
+  std::sort(left.begin(), left.end());
+  std::sort(stay.begin(), stay.end());
+  EXPECT_EQ(stay, left);
 }
 
 }  // namespace

@@ -409,12 +409,16 @@ int system_set_times(const char *path, long long changed_ns) {
   return ok ? 0 : -1;
 }
 
+// A rename is on the disk once it returns (MOVEFILE_WRITE_THROUGH), and a
+// directory cannot be synced by itself.
+int system_sync_dir(const char *) { return 0; }
+
 constexpr PlatDisk kSystemDisk = {
     system_open,      system_read,      system_write,    system_close,
     system_rename,    system_unlink,    system_sync,     system_seek,
     system_file_info, system_path_info, system_access,   system_open_dir,
     system_read_dir,  system_close_dir, system_reserve,  system_make_dir,
-    system_remove_dir, system_set_mode, system_set_times};
+    system_remove_dir, system_set_mode, system_set_times, system_sync_dir};
 
 }  // namespace
 
@@ -680,6 +684,14 @@ PlatRunOutcome plat_os_run(const char *command_line, const PlatRunLimits &limits
   CloseHandle(job);
   return outcome;
 }
+
+// Windows ends a process without signals; the job object of a running
+// command closes with it, and ends the command.
+void plat_os_end_on_signals(void (*)(const char *, size_t)) {}
+
+// A Windows process reaches its files through handles, never through the
+// numbers of standard input, output and error.
+void plat_os_open_standard_descriptors() {}
 
 // Reads the current directory as UTF-16 and writes it as UTF-8.
 bool plat_os_current_dir(char *out, size_t size) {

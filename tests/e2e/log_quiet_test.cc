@@ -169,22 +169,26 @@ RunResult chatty_run(const std::vector<std::string> &args, const char *log, std:
 // What an archiver prints is held back with the rest of a quiet run, and
 // goes into the log in its place, standard error too.
 TEST(Quiet, AnArchiversOwnOutputIsHeldBackAndLogged) {
+  const std::regex in_place("\\] ■ Archiving New Node List\\.\\.\\.packing\n"
+                            ".*\\] packed\n.*\\] done\\.\n");
   std::string logged;
   RunResult quiet = chatty_run({"-q"}, "razozaz.log", &logged);
   EXPECT_EQ(0, quiet.exit_code) << quiet.output;
   EXPECT_EQ("", quiet.output);
-  EXPECT_TRUE(std::regex_search(
-      logged, std::regex("\\] ■ Archiving New Node List\\.\\.\\.packing\n"
-                         ".*\\] packed\n.*\\] done\\.\n")))
-      << logged;
+  EXPECT_TRUE(std::regex_search(logged, in_place)) << logged;
 
-  // Passed through the console, it stands where it stood without a log.
+  // Passed through the console, it stands where it stood without a log;
+  // and a run that is not quiet logs it in its place as well.
   for (const char *log : {static_cast<const char *>(nullptr), "razozaz.log"}) {
-    RunResult r = chatty_run({}, log, nullptr);
+    std::string in_log;
+    RunResult r = chatty_run({}, log, log != nullptr ? &in_log : nullptr);
     EXPECT_EQ(banner_text() + applied("temp/NODEDIFF.126", "temp/NODELIST.119") +
                   "■ Archiving New Node List...packing\npacked\ndone.\n" +
                   installed_line("temp/NODELIST.126", 126, 1996),
               r.output);
+    if (log != nullptr) {
+      EXPECT_TRUE(std::regex_search(in_log, in_place)) << in_log;
+    }
   }
 }
 

@@ -38,6 +38,9 @@ std::string weekly(const char *name) {
   return read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/examples/weekly/" + name);
 }
 
+// The reason line after a list that is not there.
+const std::string kMissing = "    Reason: No such file or directory.\n";
+
 const std::string kGoodLine = "■ NODELIST.119: day 119 of 1996, CRC " + crc_text(kGood) + " matches.\n";
 
 class Verify : public testing::TestWithParam<VerifyCase> {};
@@ -88,23 +91,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "■ No day number, year and CRC in the first line of notes.txt!\n",
                    1},
         VerifyCase{"missing", {}, {"NODELIST.126"},
-                   "■ Could not access the nodelist NODELIST.126!\n    Reason: No such file or "
-                   "directory.\n", 1},
+                   "■ Could not access the nodelist NODELIST.126!\n" + kMissing, 1},
         VerifyCase{"one_line_each_and_an_unreadable_one_outweighs_a_bad_crc",
                    {{"NODELIST.119", kGood}, {"NODELIST.126", damaged_list()}},
                    {"NODELIST.119", "NODELIST.126", "NODELIST.133"},
                    kGoodLine + "■ NODELIST.126: day 119 of 1996, CRC " + crc_text(kGood) +
                        " does not match, calculated " + crc_text(damaged_list()) +
-                       "!\n■ Could not access the nodelist NODELIST.133!\n    Reason: No such file or "
-                       "directory.\n",
+                       "!\n■ Could not access the nodelist NODELIST.133!\n" + kMissing,
                    1},
         // The worst code is kept, whatever comes after it.
         VerifyCase{"an_unreadable_one_first_and_a_damaged_one_after",
                    {{"NODELIST.126", damaged_list()}},
                    {"NODELIST.133", "NODELIST.126"},
-                   "■ Could not access the nodelist NODELIST.133!\n    Reason: No such file or "
-                   "directory.\n■ NODELIST.126: day 119 of "
-                   "1996, CRC " + crc_text(kGood) + " does not match, calculated " +
+                   "■ Could not access the nodelist NODELIST.133!\n" + kMissing +
+                       "■ NODELIST.126: day 119 of 1996, CRC " + crc_text(kGood) + " does not match, calculated " +
                        crc_text(damaged_list()) + "!\n",
                    1}),
     [](const testing::TestParamInfo<VerifyCase> &info) { return info.param.name; });

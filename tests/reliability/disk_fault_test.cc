@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_test_support.h"
 #include "list_check.h"
 #include "program_spawn.h"
 #include "run_fixture.h"
@@ -98,6 +99,11 @@ std::vector<FaultCase> cases() {
        "    Complete!\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kList133},
         {"dest/NODELIST.133", kList133}}},
+      // A file the run cannot delete is named, with the reason.
+      {"unlink_fails_says_why", "unlink-fail", move, false, 0,
+       "■ Could not delete temp/NODELIST.133 after its copy to dest/NODELIST.133!\n"
+       "    Reason: Permission denied.\n",
+       {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kList133}}},
       {"diff_cannot_be_opened", "open-fail-after-access=NODEDIFF.133", {}, false, 2,
        "■ Could not access the nodediff temp/NODEDIFF.133!\n    Reason: Permission denied.\n",
        {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kAbsent}}},
@@ -113,6 +119,23 @@ std::vector<FaultCase> cases() {
       {"copy_cannot_be_opened", "open-fail-after-access=dest/.razozaz-*", move, false, 9,
        "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133",
        {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kAbsent}}},
+      // The checked copy is kept on the disk before it is renamed: a sync
+      // that fails fails the install and leaves the destination as it was.
+      {"checked_copy_sync_fails", "sync-fail=dest/.razozaz-*",
+       {{"MoveNNL", "1"}, {"OverwriteExisting", "1"}}, true, 9,
+       "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays where it is!\n"
+       "    Reason: Input/output error.\n",
+       {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kList126}}},
+      // Each rename that installs a list is followed by a sync of its
+      // directory; one that fails is reported, and the code says so.
+      {"temp_directory_sync_fails", "dir-sync-fail=temp", {}, false, 4,
+       "■ temp/NODELIST.133 is in place, but its directory could not be synced to the disk!\n"
+       "    Reason: Input/output error.\n",
+       {{"temp/NODELIST.126", kList126}, {"temp/NODELIST.133", kList133}}},
+      {"destination_sync_fails", "dir-sync-fail=dest", move, false, 9,
+       "■ dest/NODELIST.133 is in place, but its directory could not be synced to the disk!\n"
+       "    Reason: Input/output error.\n",
+       {{"temp/NODELIST.133", kList133}, {"dest/NODELIST.133", kList133}}},
       {"ini_cannot_be_opened", "open-fail-after-access=razozaz.ini", {}, false, 7,
        "■ INI file not found!.\n", {{"temp/NODELIST.126", kList126}}},
   };
@@ -196,6 +219,88 @@ TEST(HeldFile, ANodediffHeldByAnotherProgramIsWaitedForOnce) {
       << end.output;
   EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
 }
+
+// A full disk at the copy of an incoming file into the temp directory
+// says why, and the run ends with 4, as for any file the temp directory
+// cannot take.
+TEST(DiskFaultIncoming, FullDiskAtTheCopyIntoTheTempDirectory) {
+  RunSetup s;
+  s.write_ini({{"DecompressNodeListsAndDiffs", "1"}});
+  make_dir(s.dir.at("in"));
+  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  write_file(s.dir.at("in/NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  SpawnEnd end = run_faulty(s.dir.path(), "write-fail-after=" + std::to_string(kPlatLockTextSize + 10));
+  EXPECT_EQ(4, end.exit_code) << end.output;
+  EXPECT_NE(std::string::npos,
+            end.output.find("■ Could not copy in/NODEDIFF.133 to temp/NODEDIFF.133!\n"
+                            "    Reason: No space left on device.\n"))
+      << end.output;
+  EXPECT_FALSE(file_exists(s.temp("NODEDIFF.133")));
+  EXPECT_FALSE(file_exists(s.temp("NODELIST.133")));
+  EXPECT_EQ(diff_of(126, 1996, 133, 1996), read_file(s.dir.at("in/NODEDIFF.133")));
+}
+
+// With packing on, the new archive replaces the old one only once the list
+// is in place: a move that fails, or a sync of the archive's directory
+// that fails, is reported, and a failed move leaves the old archive.
+struct ArchiveFaultCase {
+  const char *name;
+  std::string fault;
+  int exit_code;
+  const char *line;
+  bool archive_replaced;
+};
+
+// Names a case by its name in test listings.
+void PrintTo(const ArchiveFaultCase &c, std::ostream *os) { *os << c.name; }
+
+class ArchiveFault : public testing::TestWithParam<ArchiveFaultCase> {};
+
+TEST_P(ArchiveFault, TheArchiveAndTheInstalledListAgree) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  const ArchiveFaultCase &c = GetParam();
+  RunSetup s;
+  s.write_ini({{"ArchiveNewNodeList", "1"}, {"NewNodeListArchiveName", "arc/NODELIST.ZIP"},
+               {"MoveNNL", "1"}, {"OverwriteExisting", "1"}});
+  write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + example_archivers());
+  make_dir(s.dir.at("arc"));
+  make_dir(s.dir.at("old"));
+  write_file(s.dir.at("old/NODELIST.126"), list_of(126, 1996));
+  pack_file(kZip, s.dir.at("arc/NODELIST.ZIP"), s.dir.at("old/NODELIST.126"));
+  const std::string old_archive = read_file(s.dir.at("arc/NODELIST.ZIP"));
+  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+
+  SpawnEnd end = run_faulty(s.dir.path(), c.fault);
+  EXPECT_EQ(c.exit_code, end.exit_code) << end.output;
+  EXPECT_NE(std::string::npos, end.output.find(c.line)) << end.output;
+  if (c.archive_replaced) {
+    EXPECT_EQ(list_of(133, 1996), zip_member(s.dir.at("arc/NODELIST.ZIP"), "NODELIST.133"));
+    EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at("dest/NODELIST.133")));
+  } else {
+    EXPECT_EQ(old_archive, read_file(s.dir.at("arc/NODELIST.ZIP")));
+    EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.133")));
+    EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NODELIST.133")));
+  }
+  for (const std::string &name : names_in(s.dir.at("arc")))
+    EXPECT_EQ("NODELIST.ZIP", name) << "left beside the archive";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ArchiveFault,
+    testing::Values(
+        ArchiveFaultCase{"full_disk_in_the_move",
+                         "write-fail-after=" +
+                             std::to_string(kPlatLockTextSize + new_list_bytes() + 40),
+                         9,
+                         "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays "
+                         "where it is!\n    Reason: No space left on device.\n",
+                         false},
+        ArchiveFaultCase{"archive_directory_sync_fails", "dir-sync-fail=arc", 9,
+                         "■ arc/NODELIST.ZIP is in place, but its directory could not be synced "
+                         "to the disk!\n    Reason: Input/output error.\n",
+                         true}),
+    [](const testing::TestParamInfo<ArchiveFaultCase> &i) { return std::string(i.param.name); });
 
 // A mistyped fault stops the binary rather than running without one.
 TEST(DiskFaultBinary, RefusesAnUnknownFault) {

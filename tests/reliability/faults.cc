@@ -127,6 +127,33 @@ long long read_changing_copies(int fd, void *buf, size_t n) {
   return got;
 }
 
+// Opens, and remembers whether the descriptor is one of the failing name.
+int open_marking_name(const char *path, unsigned flags) {
+  int fd = real.open(path, flags);
+  if (fd >= 0 && fd < kMaxTrackedFd) opened_for_writing[fd] = is_failing_name(path);
+  return fd;
+}
+
+// Syncs, but not a file of the failing name: its disk reports an error.
+int sync_failing_for_name(int fd) {
+  if (fd >= 0 && fd < kMaxTrackedFd && opened_for_writing[fd]) {
+    errno = EIO;
+    return -1;
+  }
+  return real.sync(fd);
+}
+
+// Syncs a directory, but not the failing one (a final separator aside).
+int sync_dir_failing_for_name(const char *path) {
+  std::string dir(path);
+  while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  if (is_failing_name(dir.c_str())) {
+    errno = EIO;
+    return -1;
+  }
+  return real.sync_dir(path);
+}
+
 // Counts the write as a change, then writes.
 long long write_then_die(int fd, const void *buf, size_t n) {
   count_change();
@@ -167,6 +194,8 @@ bool install_fault(const char *fault) {
   const char kOpenFail[] = "open-fail-after-access=";
   const char kCorruptCopies[] = "change-copies-of=";
   const char kHeld[] = "held=";
+  const char kSyncFail[] = "sync-fail=";
+  const char kDirSyncFail[] = "dir-sync-fail=";
   long long n = 0;
   if (number_after(fault, "write-fail-after", &n)) {
     byte_budget = n;
@@ -193,6 +222,17 @@ bool install_fault(const char *fault) {
   } else if (strncmp(fault, kHeld, strlen(kHeld)) == 0 && fault[strlen(kHeld)] != '\0') {
     if (!copy_text(failing_name, sizeof failing_name, fault + strlen(kHeld))) return false;
     plat_disk.access = access_held_by_name;
+  } else if (strncmp(fault, kSyncFail, strlen(kSyncFail)) == 0 &&
+             fault[strlen(kSyncFail)] != '\0') {
+    if (!copy_text(failing_name, sizeof failing_name, fault + strlen(kSyncFail))) return false;
+    memset(opened_for_writing, 0, sizeof opened_for_writing);
+    plat_disk.open = open_marking_name;
+    plat_disk.sync = sync_failing_for_name;
+  } else if (strncmp(fault, kDirSyncFail, strlen(kDirSyncFail)) == 0 &&
+             fault[strlen(kDirSyncFail)] != '\0') {
+    if (!copy_text(failing_name, sizeof failing_name, fault + strlen(kDirSyncFail)))
+      return false;
+    plat_disk.sync_dir = sync_dir_failing_for_name;
   } else if (number_after(fault, "kill-after-writes", &n)) {
     changes_left = n;
     plat_disk.write = write_then_die;

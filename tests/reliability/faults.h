@@ -27,6 +27,11 @@ constexpr const char kFaultVariable[] = "RAZOZAZ_FAULT";
 //                              whose path ends in NAME reads has its last
 //                              byte but one of each read changed, as when
 //                              another program rewrites the file meanwhile;
+//   sync-fail=NAME             asking the disk to keep a file whose path ends
+//                              in NAME (as for open-fail-after-access) fails
+//                              with EIO;
+//   dir-sync-fail=NAME         syncing a directory whose path ends in NAME
+//                              (a final separator aside) fails with EIO;
 //   kill-after-writes=N        the process kills itself with SIGKILL in place
 //                              of its change to the disk number N + 1 (a
 //                              write, a rename or a delete).

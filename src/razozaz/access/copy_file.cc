@@ -157,5 +157,6 @@ CheckedCopy CopyCheckedList(const char *source, const char *destination,
     plat_replace_abandon(&c.work);
     return verdict;
   }
-  return plat_replace_commit(&c.work, destination) ? kCheckedCopyMade : kCheckedCopyFailed;
+  if (plat_replace_commit(&c.work, destination)) return kCheckedCopyMade;
+  return c.work.unsynced ? kCheckedCopyUnsynced : kCheckedCopyFailed;
 }

@@ -26,6 +26,8 @@ enum CheckedCopy {
   kCheckedCopyBadCrc = 1,    // the body's CRC is not the header's: nothing replaced
   kCheckedCopyNoHeader = 2,  // the first line is no header: nothing replaced
   kCheckedCopyFailed = 3,    // the list could not be read or written: nothing replaced
+  kCheckedCopyUnsynced = 4,  // the destination holds the list, its CRC matched,
+                             // but its directory could not be synced
 };
 
 // Copies the list source to a work file beside destination, computing the

@@ -96,3 +96,10 @@ PlatFile *open_shared(const char *file_name, const char *open_mode) {
 void print_reason(int error_number) {
   plat_print("    Reason: %s.\n", plat_error_text(error_number));
 }
+
+// A line for the file in place, a line for the reason.
+void print_unsynced(const char *path, int error_number) {
+  plat_print("%s■ %s is in place, but its directory could not be synced to the disk!\n",
+             plat_at_line_start() ? "" : "\n", path);
+  print_reason(error_number);
+}

@@ -23,3 +23,8 @@ PlatFile *open_shared(const char *file_name, const char *open_mode);
 // Prints, on a line of its own, the system's reason for a failed file
 // operation: error_number as errno gave it.
 void print_reason(int error_number);
+
+// Says that path was put in place but the disk did not confirm its
+// directory's sync, with the system's reason: a power cut may still bring
+// back what path held before.
+void print_unsynced(const char *path, int error_number);

@@ -1,6 +1,7 @@
 #include "decompress.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "archiver_command.h"
@@ -37,11 +38,13 @@ struct Unpack {
   char scratch[kTextSize];  // empty until it is made
 };
 
-// Notes that the incoming file at path did not come in.
-void fail(Unpack *u, const char *path) {
+// Notes that the incoming file at path did not come in; not_written tells
+// that the temp directory could not take it.
+void fail(Unpack *u, const char *path, bool not_written = false) {
   if (u->failures == nullptr) return;
   UnpackFailure f;
   copy_text(f.incoming, sizeof f.incoming, path);
+  f.not_written = not_written;
   u->failures->push_back(f);
 }
 
@@ -94,8 +97,10 @@ bool take_member(const Unpack &u, const char *name, const char *incoming) {
     arrived(u, name, incoming);
     return true;
   }
+  int reason = errno;
   plat_print("■ %s from %s is left out: %s.\n", name, incoming,
              refused != nullptr ? refused : "it cannot be moved into the temp directory");
+  if (refused == nullptr) print_reason(reason);
   return false;
 }
 
@@ -120,8 +125,10 @@ int take_members(const Unpack &u, const char *incoming) {
 bool fresh_scratch(Unpack *u, const char *path) {
   if (plat_make_scratch_dir(u->settings->TempDirectory, "unpack", u->scratch, sizeof u->scratch))
     return true;
+  int reason = errno;
   plat_print("■ No scratch directory can be made in the temp directory %s; %s is not "
              "unpacked!\n", u->settings->TempDirectory[0] != '\0' ? u->settings->TempDirectory : ".", path);
+  print_reason(reason);
   u->scratch[0] = '\0';
   return false;
 }
@@ -153,8 +160,11 @@ void copy_in(Unpack *u, const char *path, const char *found_name) {
     arrived(*u, found_name, path);
     return;
   }
+  int reason = errno;
   plat_print("■ Could not copy %s to %s!\n", path, copy);
-  fail(u, path);
+  print_reason(reason);
+  // A file that can still be read was not the cause: the temp directory was.
+  fail(u, path, plat_access(path, kAccessRead) == kAccessOk);
 }
 
 // Brings the incoming file at path into the temp directory: unpacked by

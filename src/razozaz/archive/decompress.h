@@ -11,6 +11,7 @@
 // copy failed.
 struct UnpackFailure {
   char incoming[kTextSize];
+  bool not_written;  // its copy could not be written into the temp directory
 };
 
 // A file the stage brought into the temp directory, and the incoming file

@@ -1,5 +1,7 @@
 #include "pack.h"
 
+#include <cerrno>
+
 #include "archiver_command.h"
 #include "config_info.h"
 #include "console.h"
@@ -7,8 +9,10 @@
 #include "fs.h"
 #include "krvini.h"
 #include "path.h"
+#include "replace.h"
 #include "scratch_dir.h"
 #include "settings_file.h"
+#include "shared_open.h"
 #include "text.h"
 
 namespace {
@@ -48,37 +52,36 @@ bool make_aside(const ConfigInfo &settings, const char *Archiver, const char *li
   return false;
 }
 
-// Packs list into a new archive aside and renames it over the archive's
-// path only once it is complete: on any failure the old archive stays as
-// it was. The scratch directory goes, with whatever the archiver left.
-bool pack_with(const ConfigInfo &settings, const char *Archiver, const char *list) {
+// Packs list into a new archive aside, in a scratch directory beside the
+// archive's path; on any failure the scratch directory goes, with
+// whatever the archiver left.
+bool pack_with(const ConfigInfo &settings, const char *Archiver, const char *list,
+               PackedArchive *packed) {
   char archive_dir[kTextSize];
   char archive_name[kTextSize];
-  char scratch[kTextSize];
-  char aside[kTextSize];
   if (!plat_dir_part(settings.NewNodeListArchiveName, archive_dir, sizeof archive_dir) ||
       !plat_file_part(settings.NewNodeListArchiveName, archive_name, sizeof archive_name) ||
-      !plat_make_scratch_dir(archive_dir, "pack", scratch, sizeof scratch) ||
-      !format_text(aside, sizeof aside, "%s%s", scratch, archive_name)) {
+      !plat_make_scratch_dir(archive_dir, "pack", packed->scratch, sizeof packed->scratch) ||
+      !format_text(packed->aside, sizeof packed->aside, "%s%s", packed->scratch, archive_name)) {
+    int reason = errno;
     plat_print("\n■ No scratch directory can be made beside the archive %s; the list is not "
                "packed!\n", settings.NewNodeListArchiveName);
+    print_reason(reason);
+    drop_packed(packed);
     return false;
   }
-  bool packed = make_aside(settings, Archiver, list, aside);
-  if (packed && plat_rename(aside, settings.NewNodeListArchiveName) != 0) {
-    plat_print("\n■ The new archive could not replace %s; the list is not packed!\n",
-               settings.NewNodeListArchiveName);
-    packed = false;
-  }
-  plat_remove_tree(scratch);
-  return packed;
+  if (make_aside(settings, Archiver, list, packed->aside)) return true;
+  drop_packed(packed);
+  return false;
 }
 
 }  // namespace
 
-// Packs the list into the configured archive. An existing archive is left
+// Packs the list into a new archive aside. An existing archive is left
 // alone unless it is to be replaced, and then only by a complete new one.
-bool ArchiveNewNodeList(const ConfigInfo &settings, const char *list) {
+bool pack_aside(const ConfigInfo &settings, const char *list, PackedArchive *packed) {
+  packed->scratch[0] = '\0';
+  packed->aside[0] = '\0';
   if (archive_exists(settings) && !flag_on(settings.DeleteNNLArchiveIfExists)) {
     plat_print("\n■ The archive %s exists and DeleteNNLArchiveIfExists is not 1; "
                "the list is not packed!\n", settings.NewNodeListArchiveName);
@@ -89,13 +92,42 @@ bool ArchiveNewNodeList(const ConfigInfo &settings, const char *list) {
   OpenConfigFile(settings_file());
   char key[4];
   char Archiver[kArchiverNameSize];
-  bool packed = false;
+  bool packed_aside = false;
   if (format_text(key, sizeof key, "%d", static_cast<int>(settings.NNLArchiver)) &&
       GetConfigString("Archivers", key, Archiver, sizeof Archiver) == kKrvOk)
-    packed = pack_with(settings, Archiver, list);
+    packed_aside = pack_with(settings, Archiver, list, packed);
   else
     plat_print("\n■ NNLArchiver %d names no archiver in [Archivers]; "
                "the list is not packed!\n", static_cast<int>(settings.NNLArchiver));
   CloseConfigFile();
-  return packed;
+  return packed_aside;
+}
+
+// Renames the archive made aside over the archive's path and clears its
+// scratch directory.
+bool install_packed(const ConfigInfo &settings, PackedArchive *packed) {
+  PlatRenamed renamed = plat_rename_synced(packed->aside, settings.NewNodeListArchiveName);
+  int reason = errno;
+  if (renamed == kRenameFailed) {
+    plat_print("%s■ The new archive could not replace %s; the list is not packed!\n",
+               plat_at_line_start() ? "" : "\n", settings.NewNodeListArchiveName);
+    print_reason(reason);
+  } else if (renamed == kRenamedUnsynced) {
+    print_unsynced(settings.NewNodeListArchiveName, reason);
+  }
+  drop_packed(packed);
+  return renamed == kRenamedSynced;
+}
+
+// Removes the scratch directory, with the archive made aside in it.
+void drop_packed(PackedArchive *packed) {
+  if (packed->scratch[0] != '\0') plat_remove_tree(packed->scratch);
+  packed->scratch[0] = '\0';
+  packed->aside[0] = '\0';
+}
+
+// Packs the list and puts the new archive in place at once.
+bool ArchiveNewNodeList(const ConfigInfo &settings, const char *list) {
+  PackedArchive packed;
+  return pack_aside(settings, list, &packed) && install_packed(settings, &packed);
 }

@@ -55,6 +55,8 @@ const TemplateCase kCases[] = {
      kCommandNoSecond, ""},
     {"the second mark is not looked for before the first is put in", "x ^d ^s",
      kSourceMark, "a", kDestinationMark, "t/", kCommandReady, "x t/ a"},
+    {"a mark right after the first value gets quotes of its own", "x ^s^d", kSourceMark,
+     "a b", kDestinationMark, "my t/", kCommandReady, "x 'a b''my t/'"},
 };
 
 // Builds the line of each case and compares result and line.
@@ -121,6 +123,8 @@ const TemplateCase kCmdCases[] = {
      kCommandNoSecond, ""},
     {"the second mark is not looked for before the first is put in", "x ^d ^s", kSourceMark,
      "a", kDestinationMark, "t/", kCommandReady, "x t\\ a"},
+    {"a mark right after the first value gets quotes of its own", "x ^s^d", kSourceMark, "a b",
+     kDestinationMark, "my t/", kCommandReady, "x \"a b\"\"my t\\\\\""},
 };
 
 TEST(BuildCommand, CmdCases) { expect_cases(kCmdCases, sizeof kCmdCases / sizeof kCmdCases[0]); }
@@ -154,6 +158,7 @@ TEST(TemplateQuoting, PlaceholdersInQuotesOrBehindAnEscapeAreFound) {
       {kShellPosix, "s=$(realpath ^s) && cd ^d. && arc xo \"$s\"", kMarksBare},
       {kShellPosix, "arj c -y ^d -z^s", kMarksBare},
       {kShellPosix, "echo 'done' \"here\" ^s ^d \\\"", kMarksBare},
+      {kShellPosix, "x \"it's\" ^s ^d", kMarksBare},
       {kShellPosix, "unzip -o \"^s\" -d ^d", kMarkQuoted},
       {kShellPosix, "unzip -o '^s' -d ^d", kMarkQuoted},
       {kShellPosix, "unzip -o ^s -d \"^d.\"", kMarkQuoted},

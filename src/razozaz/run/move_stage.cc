@@ -43,6 +43,11 @@ int move_list(const ConfigInfo &settings, const char *nodelist, char *temp2) {
                nodelist, temp2);
     return kExitBadCrc;
   }
+  if (copied == kCheckedCopyUnsynced) {
+    // The list stays in the temp directory too, until a run sees it kept.
+    print_unsynced(temp2, errno);
+    return kExitNotInstalled;
+  }
   if (copied != kCheckedCopyMade) {
     int reason = errno;
     // A wait for the destination has ended the stage's line already.
@@ -51,7 +56,12 @@ int move_list(const ConfigInfo &settings, const char *nodelist, char *temp2) {
     print_reason(reason);
     return kExitNotInstalled;
   }
-  plat_remove(nodelist);
+  if (plat_remove(nodelist) != 0 && errno != ENOENT) {
+    int reason = errno;
+    plat_print("%s■ Could not delete %s after its copy to %s!\n", plat_at_line_start() ? "" : "\n",
+               nodelist, temp2);
+    print_reason(reason);
+  }
   return kExitOk;
 }
 

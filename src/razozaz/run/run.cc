@@ -5,16 +5,25 @@
 #include "console.h"
 #include "file.h"
 #include "options.h"
+#include "os.h"
+#include "path.h"
 #include "run_lock.h"
+#include "scratch_dir.h"
 #include "settings.h"
 #include "stages.h"
 #include "usage.h"
 
-// Clears away what killed runs left, under hidden names, in the
-// directories this run writes lists to.
+// Clears away what killed runs left: files under hidden names in the
+// directories this run writes lists to, and the scratch directories of
+// their archivers, whether or not this run unpacks or packs.
 static void remove_stale_work_files(const ConfigInfo &settings) {
   plat_remove_stale_temps(settings.TempDirectory);
   if (flag_on(settings.MoveNNL)) plat_remove_stale_temps(settings.MoveTo);
+  plat_remove_stale_scratch(settings.TempDirectory, "unpack");
+  char archive_dir[kTextSize];
+  if (settings.NewNodeListArchiveName[0] != '\0' &&
+      plat_dir_part(settings.NewNodeListArchiveName, archive_dir, sizeof archive_dir))
+    plat_remove_stale_scratch(archive_dir, "pack");
 }
 
 // Performs one run: banner and usage, settings, the installed list,
@@ -42,7 +51,12 @@ static int run_stages(int argc, char **argv) {
 }
 
 // Runs the stages; a quiet run shows what it printed only when it failed.
+// Closed standard descriptors are opened first, before anything else is,
+// so that the lock file or the log never takes the number of standard
+// output; and a signal to end stops the archiver running with the run.
 int run_razozaz(int argc, char **argv) {
+  plat_os_open_standard_descriptors();
+  plat_os_end_on_signals(plat_log_last_line);
   if (quiet_asked(argc, argv)) plat_console_hold();
   int code = run_stages(argc, argv);
   plat_log_close();

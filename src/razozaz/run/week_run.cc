@@ -57,6 +57,15 @@ int copy_argument(const ConfigInfo &settings, const char *argument, char *copy) 
   return copy_into_temp(settings, source, copy);
 }
 
+// Tells whether an incoming file failed because its copy could not be
+// written into the temp directory: then freeing room there is what the
+// operator must do, as for any file the run cannot write (4).
+bool copy_not_written(const std::vector<UnpackFailure> &failures) {
+  for (const UnpackFailure &f : failures)
+    if (f.not_written) return true;
+  return false;
+}
+
 // Names, for each surveyed file that came in this run, the incoming file
 // it came from: what arrived last under its name.
 void note_origins(const std::vector<Arrival> &arrivals, std::vector<SurveyFile> *files) {
@@ -100,6 +109,7 @@ void report_aside(const Survey &survey, const Plan &plan) {
         break;
       case kAsideUnreadable:
         plat_print("■ Could not read the node list %s, it is not installed!\n", path);
+        if (list.error != 0) print_reason(list.error);
         break;
       case kAsideFuture:
         plat_print("■ The node list %s is dated day %d of %d, more than 60 days ahead of "
@@ -154,18 +164,28 @@ void report_no_start(const Survey &survey) {
 
 // Packs and moves the list as configured; 0 when every stage that is on
 // has put it in place, else the exit code of the stage that did not. Its
-// place afterwards goes into where. A list that could not be packed is not
-// moved either: it stays in the temp directory, and the next run installs
-// it whole.
+// place afterwards goes into where. The new archive is made aside and
+// replaces the old one only once the list is in place, so that the
+// archive and the installed list agree; a list that could not be packed
+// is not moved either: it stays in the temp directory, and the next run
+// installs it whole.
 int pack_and_move(const ConfigInfo &settings, const char *list, char *where) {
   copy_text(where, kTextSize, list);
-  if (flag_on(settings.ArchiveNewNodeList)) {
+  const bool packing = flag_on(settings.ArchiveNewNodeList);
+  PackedArchive packed{};
+  if (packing) {
     plat_print("■ Archiving New Node List...");
-    bool packed = ArchiveNewNodeList(settings, list);
+    bool made = pack_aside(settings, list, &packed);
     plat_print("done.\n");
-    if (!packed) return kExitNotInstalled;
+    if (!made) return kExitNotInstalled;
   }
-  return flag_on(settings.MoveNNL) ? move_stage(settings, list, where) : kExitOk;
+  int moved = flag_on(settings.MoveNNL) ? move_stage(settings, list, where) : kExitOk;
+  if (!packing) return moved;
+  if (moved != kExitOk) {
+    drop_packed(&packed);
+    return moved;
+  }
+  return install_packed(settings, &packed) ? kExitOk : kExitNotInstalled;
 }
 
 // Tells whether the list may take the installed one's place.
@@ -240,9 +260,16 @@ void clear_old_files(const ConfigInfo &settings, const Survey &survey, const Cha
   static const char *const kWhy[] = {"a nodediff for a list older than the installed one",
                                      "a list older than the installed one",
                                      "a copy of the installed list"};
-  for (const Clearing &clearing : plan_clearing(survey, settings, done.made, installed))
-    if (plat_remove(clearing.path.c_str()) == 0 && !clearing.working)
-      plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
+  for (const Clearing &clearing : plan_clearing(survey, settings, done.made, installed)) {
+    if (plat_remove(clearing.path.c_str()) == 0) {
+      if (!clearing.working)
+        plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
+    } else if (errno != ENOENT) {
+      int reason = errno;
+      plat_print("■ Could not delete %s, %s!\n", clearing.path.c_str(), kWhy[clearing.why]);
+      print_reason(reason);
+    }
+  }
 }
 
 // The number of files that came in this run.
@@ -320,6 +347,8 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   note_origins(arrivals, &survey.lists);
   note_origins(arrivals, &survey.diffs);
   Plan plan = make_plan(survey, settings, unpack_failed);
+  if (plan.exit_code == kExitUnpackFailed && copy_not_written(failures))
+    plan.exit_code = kExitNotWritten;
   report_aside(survey, plan);
   if (plan.start == kStartNone) {
     report_no_start(survey);

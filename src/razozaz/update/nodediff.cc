@@ -136,7 +136,9 @@ int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCr
     return kNoTempFile;
   }
   if (!plat_replace_commit(work, new_list)) {
-    return report_reason(kNoTempFile, kMsgNoTempFile, errno);
+    if (!work->unsynced) return report_reason(kNoTempFile, kMsgNoTempFile, errno);
+    print_unsynced(new_list, errno);
+    return kNoTempFile;
   }
   // The output of an earlier failed application is now out of date.
   plat_remove(temp_path);
