@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  list_of(126, 1996))}},
                  "    No list is installed yet.\n"
                  "    Nodediff temp/NODEDIFF.126 is made for the list of day 119 of 1996, "
-                 "which is not at hand.\n"
+                 "CRC " + header_crc(make_nodelist(119, 1996, {",9,Reissued,X,Y,-,300,CM"})) +
+                 ", which is not at hand.\n"
                  "    Starting list: temp/NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    Full list newer than the installed one: temp/NODELIST.119, day 119 of "
                  "1996, CRC matches\n"
@@ -182,19 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"in/NODEDIFF.133", diff_of(126, 1996, 133, 1996)}},
                  "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
                  "    Nodediff in/NODEDIFF.133 is made for the list of day 126 of 1996, "
-                 "which is not at hand.\n"
+                 "CRC " + header_crc(list_of(126, 1996)) + ", which is not at hand.\n"
                  "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    The run would end with 3.\n",
                  3,
-                 "■ The nodediff temp/NODEDIFF.133 is made for the list of day 126 of 1996, "
-                 "which is not at hand; fetch that list, or a newer full list!"},
+                 "■ The nodediff in/NODEDIFF.133 is made for the list of day 126 of 1996, "
+                 "CRC " + header_crc(list_of(126, 1996)) +
+                 ", which is not at hand; fetch that list, or a newer full list!"},
         // The week's nodediff made for another issue of the installed day.
         PlanCase{"wrong_diff",
                  {{"dest/NODELIST.119", list_of(119, 1996)},
                   {"in/NODEDIFF.126", make_nodediff(reissue_of_119(), list_of(126, 1996))}},
                  "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
                  "    Nodediff in/NODEDIFF.126 is made for the list of day 119 of 1996, "
-                 "which is not at hand.\n"
+                 "CRC " + header_crc(reissue_of_119()) + ", which is not at hand.\n"
                  "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    The run would end with 3.\n",
                  3},

@@ -78,7 +78,7 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
     EXPECT_EQ(std::string(w.installed) + "\n", zip_names(s.dir.at("nodelist/NODELIST.ZIP")));
     EXPECT_EQ(read_file(installed), zip_member(s.dir.at("nodelist/NODELIST.ZIP"), w.installed));
     // The lock file stays for the next run.
-    EXPECT_EQ(std::vector<std::string>{"razozaz.lck"}, names_in(s.dir.at("temp")));
+    EXPECT_EQ((std::vector<std::string>{"razozaz.lck", "razozaz.rec"}), names_in(s.dir.at("temp")));
   }
   EXPECT_EQ(std::vector<std::string>({"NODEDIFF.004", "NODEDIFF.025", "NODEDIFF.Z11",
                                       "NODELIST.362", "NODELIST.Z32"}),

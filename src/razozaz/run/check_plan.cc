@@ -10,6 +10,7 @@
 #include "krvini.h"
 #include "path.h"
 #include "plan.h"
+#include "setup_record.h"
 #include "settings_file.h"
 #include "survey.h"
 #include "text.h"
@@ -116,10 +117,14 @@ void print_problems(const Survey &survey, const Plan &plan) {
     }
   }
   for (const MissingDiff &missing : plan.missing) {
-    const char *path = survey.diffs[static_cast<size_t>(missing.diff)].file.path;
+    const SurveyFile &diff = survey.diffs[static_cast<size_t>(missing.diff)];
+    const char *path = diff.file.path;
+    std::string as_arrived;
+    arrived_as(diff, &as_arrived);
     if (missing.needs.dated)
-      plat_print("    Nodediff %s is made for the list of day %d of %d, which is not at hand.\n",
-                 path, missing.needs.day, missing.needs.year);
+      plat_print("    Nodediff %s is made for the list of day %d of %d, %s, which is "
+                 "not at hand.\n",
+                 as_arrived.c_str(), missing.needs.day, missing.needs.year, crc_named(diff).c_str());
     else
       plat_print("    Nodediff %s gives no date in its first line.\n", path);
   }
@@ -149,8 +154,10 @@ void print_chain(const Survey &survey, const Plan &plan) {
 // prints the plan.
 void print_plan(const ConfigInfo &settings, const char *argument) {
   plat_print("■ Plan of the next run:\n");
+  SetupRecord record;
+  load_setup_record(settings, &record);
   Survey survey{};
-  survey_installed(settings, &survey);
+  survey_installed(settings, record, &survey);
   if (survey.have_installed) {
     print_list("Installed list", survey.installed);
     plat_print("\n");
@@ -169,10 +176,10 @@ void print_plan(const ConfigInfo &settings, const char *argument) {
       packed += add_incoming(settings.PathToDiffs, settings.NodeDiffName, &files);
     CloseConfigFile();
   }
-  if (argument != nullptr && !survey_argument(argument, &survey)) {
+  if (argument != nullptr && !survey_argument(argument, record, &survey)) {
     plat_print("    Starting list: %s cannot be read.\n", argument);
   }
-  survey_classify(settings, &survey, files);
+  survey_classify(settings, record, &survey, files);
   Plan plan = make_plan(survey, settings, false);
   print_problems(survey, plan);
   const SurveyFile *start = start_file(survey, plan);

@@ -310,11 +310,12 @@ bool made_this_run(const char *path, const std::vector<SurveyFile> &made) {
 }
 
 // Tells whether the list is out of date beside the installed one: an older
-// date, or of its date an earlier issue.
+// date, or of its date an issue that arrived before it.
 bool superseded(const SurveyFile &list, const SurveyFile &installed) {
   if (!list.file.date.dated || plat_same_path(list.file.path, installed.file.path)) return false;
   int c = compare_dates(list.file.date, installed.file.date);
-  return c < 0 || (c == 0 && !same_issue(list, installed) && list.mtime < installed.mtime);
+  return c < 0 || (c == 0 && !same_issue(list, installed) &&
+                     compare_arrivals(list.arrived, installed.arrived) < 0);
 }
 
 }  // namespace

@@ -29,8 +29,15 @@ SurveyFile list(const char *path, int day, int year, long long mtime = 100, int 
   f.file.date = ListDate{true, static_cast<int16_t>(year), static_cast<int16_t>(day), 0};
   f.first_line = header(day, year, issue);
   f.mtime = mtime;
+  f.arrived = ArrivalOrder{1, mtime};
   f.size = 1000 + issue;
   f.crc = crc;
+  return f;
+}
+
+// The file as arriving in run at time, whatever its own file time.
+SurveyFile arriving(SurveyFile f, long long run, long long time) {
+  f.arrived = ArrivalOrder{run, time};
   return f;
 }
 
@@ -128,6 +135,30 @@ INSTANTIATE_TEST_SUITE_P(
         // The day's list issued again, later, is the network's current one.
         Week{"reissue", true, installed119(), {list("temp/NODELIST.119", 119, 2024, 200, 1)},
              {}, false, 0, {}, kInstallReissue, {}, {}, 0},
+        // A re-issue that arrived in a later run is installed, though the
+        // network stamped it before the installed list was made here.
+        Week{"reissue_of_a_later_run_stamped_earlier", true,
+             arriving(installed119(), 1, 500),
+             {arriving(list("temp/NODELIST.119", 119, 2024, 10, 1), 2, 10)}, {}, false, 0, {},
+             kInstallReissue, {}, {}, 0},
+        // A copy of the earlier issue, stamped later than everything, came
+        // in a run before the installed issue: nothing to do.
+        Week{"stale_copy_stamped_later_than_everything", true,
+             arriving(list("dest/NODELIST.119", 119, 2024, 10, 1), 2, 10),
+             {arriving(list("temp/NODELIST.119", 119, 2024, 99999, 0), 1, 100)}, {}, false,
+             kStartInstalled, {}, kInstallNothing, {}, {}, 8},
+        // A copy of the installed issue arriving later is no re-issue.
+        Week{"copy_of_the_installed_issue_arriving_later", true, installed119(),
+             {arriving(list("temp/NODELIST.A19", 119, 2024, 900), 2, 900)}, {}, false, 0, {},
+             kInstallNothing, {}, {}, 8},
+        // A nodediff made for the earlier issue of the installed day, which
+        // lies at hand, is not missing: the network's next one is for the
+        // re-issue.
+        Week{"diff_for_an_earlier_issue_at_hand", true,
+             arriving(list("dest/NODELIST.119", 119, 2024, 10, 1), 2, 10),
+             {arriving(list("temp/NODELIST.A19", 119, 2024, 100, 0), 1, 100)},
+             {diff("temp/NODEDIFF.126", 119, 2024, 126, 2024, 0)}, false, kStartInstalled, {},
+             kInstallNothing, {}, {}, 8},
         // A copy of an earlier issue, older than the installed one, is nothing.
         Week{"stale_older_issue", true, installed119(),
              {list("temp/NODELIST.119", 119, 2024, 50, 1)}, {}, false, kStartInstalled, {},
@@ -186,6 +217,25 @@ TEST(PlanWeeks, AnOpenChainGoesOnFromTheListMade) {
   EXPECT_EQ((std::vector<int>{0, 1}), rest.steps);
   EXPECT_FALSE(rest.chain_open);
   EXPECT_EQ(0, rest.exit_code);
+}
+
+// Of two issues of the installed day, the one that arrived later is kept
+// and the earlier cleared, whatever their file times.
+TEST(PlanClearing, TheEarlierIssueOfTheInstalledDayIsCleared) {
+  SurveyFile early = arriving(list("temp/NODELIST.A26", 126, 2024, 900, 0), 1, 900);
+  SurveyFile late = arriving(list("temp/NODELIST.126", 126, 2024, 5, 1), 2, 5);
+  ConfigInfo settings{};
+  copy_text(settings.TempDirectory, sizeof settings.TempDirectory, "temp/");
+  settings.DeleteOldNodeList = 1;
+  Survey s{};
+  s.have_installed = true;
+  s.lists = {late, early};
+  s.installed = late;
+  std::vector<Clearing> cleared = plan_clearing(s, settings, {}, late);
+  ASSERT_EQ(1u, cleared.size());
+  EXPECT_EQ("temp/NODELIST.A26", cleared[0].path);
+  s.installed = early;
+  EXPECT_TRUE(plan_clearing(s, settings, {}, early).empty());
 }
 
 // What the end of a run clears, by the delete flags alone.

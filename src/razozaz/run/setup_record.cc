@@ -256,9 +256,10 @@ RecordLoad load_setup_record(const ConfigInfo &settings, SetupRecord *record) {
     return kRecordDamaged;
   }
   RecordLoad loaded = load_record(path, record);
+  // A setup's first run has no record: only one that was damaged is news.
   if (loaded == kRecordDamaged)
-    plat_print("■ The record %s is damaged; it is made anew, and this run decides without "
-               "what it held.\n",
+    plat_print("■ The record %s is cut short or garbled; the run decides without it and "
+               "writes it anew.\n",
                path);
   return loaded;
 }
@@ -288,6 +289,22 @@ const RecordIssue *record_issue(const SetupRecord &record, const std::string &fi
   for (const RecordIssue &issue : record.issues)
     if (issue.first_line == first_line) return &issue;
   return nullptr;
+}
+
+void note_issue(SetupRecord *record, const std::string &first_line, const ListDate &date,
+                const ArrivalOrder &arrived) {
+  if (!date.dated || first_line.empty() || record_issue(*record, first_line) != nullptr) return;
+  record->issues.push_back({first_line, ListDate{true, date.year, date.day, 0}, arrived, false});
+}
+
+void note_installed(SetupRecord *record, const std::string &first_line, const ListDate &date) {
+  std::vector<RecordIssue> kept;
+  for (RecordIssue &issue : record->issues) {
+    if (compare_dates(issue.date, date) < 0) continue;
+    if (issue.first_line == first_line) issue.installed = true;
+    kept.push_back(issue);
+  }
+  record->issues = kept;
 }
 
 bool hash_file(const char *path, uint64_t *hash) {

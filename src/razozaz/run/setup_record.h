@@ -96,6 +96,15 @@ const RecordFile *record_file(const SetupRecord &record, const char *path);
 // The entry of the issue with this first line, or null.
 const RecordIssue *record_issue(const SetupRecord &record, const std::string &first_line);
 
+// Notes that the issue with this first line arrived then, unless the
+// record holds it already: an issue arrives only once.
+void note_issue(SetupRecord *record, const std::string &first_line, const ListDate &date,
+                const ArrivalOrder &arrived);
+
+// Marks the issue with this first line as installed, and drops the issues
+// dated before it, which can never be installed again.
+void note_installed(SetupRecord *record, const std::string &first_line, const ListDate &date);
+
 // Hashes the content of the file at path (FNV-1a, 64 bits) into hash;
 // false when it cannot be read.
 bool hash_file(const char *path, uint64_t *hash);

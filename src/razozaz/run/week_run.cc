@@ -11,6 +11,7 @@
 #include "pack.h"
 #include "path.h"
 #include "plan.h"
+#include "setup_record.h"
 #include "shared_open.h"
 #include "stages.h"
 #include "survey.h"
@@ -106,11 +107,14 @@ void report_aside(const Survey &survey, const Plan &plan) {
 // Names each nodediff that no list at hand can take, and what it needs.
 void report_missing(const Survey &survey, const Plan &plan) {
   for (const MissingDiff &missing : plan.missing) {
-    const char *path = survey.diffs[static_cast<size_t>(missing.diff)].file.path;
+    const SurveyFile &diff = survey.diffs[static_cast<size_t>(missing.diff)];
+    const char *path = diff.file.path;
+    std::string as_arrived;
+    arrived_as(diff, &as_arrived);
     if (missing.needs.dated)
-      plat_print("■ The nodediff %s is made for the list of day %d of %d, which is not at "
-                 "hand; fetch that list, or a newer full list!\n",
-                 path, missing.needs.day, missing.needs.year);
+      plat_print("■ The nodediff %s is made for the list of day %d of %d, %s, which is "
+                 "not at hand; fetch that list, or a newer full list!\n",
+                 as_arrived.c_str(), missing.needs.day, missing.needs.year, crc_named(diff).c_str());
     else
       plat_print("■ The nodediff %s gives no day number and year in its first line; it is "
                  "not made for the current list!\n",
@@ -201,6 +205,8 @@ ChainDone carry_out_chain(const ConfigInfo &settings, const Survey &survey, Plan
     }
     done.made.emplace_back();
     survey_file(made, &done.made.back());
+    // A list made here takes its place in time where its nodediff arrived.
+    done.made.back().arrived = survey.diffs[static_cast<size_t>(plan->steps[i])].arrived;
     copy_text(current, sizeof current, made);
     if (i + 1 == plan->steps.size() && plan->chain_open)
       *plan = continue_plan(survey, settings, *plan, done.made.back());
@@ -250,13 +256,27 @@ void print_summary(bool installed_now, bool have_list, const SurveyFile &list, i
     plat_print("■ %s stays installed.\n", list.file.path);
 }
 
-}  // namespace
+// Notes in the record every issue of a list the week showed, the lists
+// made included, and the one installed now (null: none).
+void remember_issues(const Survey &survey, const std::vector<SurveyFile> &made,
+                     const SurveyFile *now, SetupRecord *record) {
+  std::vector<const SurveyFile *> seen;
+  if (survey.have_installed) seen.push_back(&survey.installed);
+  if (survey.have_argument) seen.push_back(&survey.argument);
+  for (const SurveyFile &list : survey.lists) seen.push_back(&list);
+  for (const SurveyFile &list : made) seen.push_back(&list);
+  for (const SurveyFile *list : seen)
+    if (list->file.readable && list->file.kind == kWeekList)
+      note_issue(record, list->first_line, list->file.date, list->arrived);
+  if (now != nullptr) note_installed(record, now->first_line, now->file.date);
+}
 
 // Survey, plan, carry out: no stage lists a directory or reads a file to
-// decide again what the plan decided.
-int run_week(const ConfigInfo &settings, const char *argument) {
+// decide again what the plan decided. What the week showed goes into the
+// record.
+int plan_and_run(const ConfigInfo &settings, const char *argument, SetupRecord *record) {
   Survey survey{};
-  survey_installed(settings, &survey);
+  survey_installed(settings, *record, &survey);
   std::vector<UnpackFailure> failures;
   std::vector<Arrival> arrivals;
   if (flag_on(settings.DecompressNodeListsAndDiffs)) {
@@ -268,16 +288,18 @@ int run_week(const ConfigInfo &settings, const char *argument) {
     char copy[kTextSize];
     int copied = copy_argument(settings, argument, copy);
     if (copied != kExitOk) return copied;
-    survey_argument(copy, &survey);
+    survey_argument(copy, *record, &survey);
   }
-  survey_week(settings, &survey);
-  note_origins(arrivals, &survey.lists);
-  note_origins(arrivals, &survey.diffs);
+  std::vector<SurveyFile> files;
+  survey_temp_files(settings, &files);
+  note_origins(arrivals, &files);
+  survey_classify(settings, *record, &survey, files);
   Plan plan = make_plan(survey, settings, unpack_failed);
   report_aside(survey, plan);
   if (plan.start == kStartNone) {
     report_no_start(survey);
     print_summary(false, survey.have_installed, survey.installed, plan.exit_code);
+    remember_issues(survey, {}, survey.have_installed ? &survey.installed : nullptr, record);
     return plan.exit_code;
   }
   ChainDone done = carry_out_chain(settings, survey, &plan);
@@ -314,5 +336,20 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   if (done.ret == kExitOk) report_missing(survey, plan);
   if (have_now) clear_old_files(settings, survey, done, now);
   print_summary(installed_here, have_now, now, code);
+  remember_issues(survey, done.made, have_now ? &now : nullptr, record);
+  return code;
+}
+
+}  // namespace
+
+// The record is read once at the start and written whole at the end, also
+// after a run that failed: what arrived, arrived.
+int run_week(const ConfigInfo &settings, const char *argument) {
+  SetupRecord record;
+  load_setup_record(settings, &record);
+  int code = plan_and_run(settings, argument, &record);
+  record.run += 1;
+  char path[kTextSize];
+  if (record_path(settings, path)) save_record(path, record);
   return code;
 }
