@@ -47,8 +47,9 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
   const DemoWeek weeks[] = {
       {"first full list", {"NODELIST.362"}, "", "", 0, "NODELIST.362",
        "■ Full node list nodelist/NODELIST.362 installed.\n"},
+      // The list of the first week came in once: the installed one is used.
       {"year end", {"NODEDIFF.004"}, "", "", 0, "NODELIST.004",
-       "■ Appling temp/NODEDIFF.004 to temp/NODELIST.362: 100%\n"},
+       "■ Appling temp/NODEDIFF.004 to nodelist/NODELIST.362: 100%\n"},
       {"packed diff", {}, "NODEDIFF.011", "NODEDIFF.Z11", 0, "NODELIST.011",
        "■ Appling temp/NODEDIFF.011 to nodelist/NODELIST.004: 100%\n"},
       {"quiet week", {}, "", "", 8, "NODELIST.011", "■ No files to Process.\n"},

@@ -180,7 +180,7 @@ void print_plan(const ConfigInfo &settings, const char *argument) {
     plat_print("    Starting list: %s cannot be read.\n", argument);
   }
   survey_classify(settings, record, &survey, files);
-  Plan plan = make_plan(survey, settings, false);
+  Plan plan = make_plan(survey, settings);
   print_problems(survey, plan);
   const SurveyFile *start = start_file(survey, plan);
   if (start == nullptr) {

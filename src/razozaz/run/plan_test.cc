@@ -83,9 +83,10 @@ TEST_P(PlanWeeks, DecidesTheWeek) {
   s.lists = w.lists;
   s.diffs = w.diffs;
   s.today = ListDate{true, 2024, 130, 0};
+  if (w.unpack_failed) s.failures = {{"in/NODELIST.Z26", ArrivalOrder{1, 100}}};
   ConfigInfo settings{};
   copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
-  Plan plan = make_plan(s, settings, w.unpack_failed);
+  Plan plan = make_plan(s, settings);
   EXPECT_EQ(w.start, plan.start);
   EXPECT_EQ(w.steps, plan.steps);
   EXPECT_EQ(w.install, plan.install);
@@ -210,7 +211,7 @@ TEST(PlanWeeks, AnOpenChainGoesOnFromTheListMade) {
   s.diffs = {first, diff("temp/NODEDIFF.133", 126, 2024, 133, 2024)};
   ConfigInfo settings{};
   copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
-  Plan plan = make_plan(s, settings, false);
+  Plan plan = make_plan(s, settings);
   EXPECT_EQ(std::vector<int>{0}, plan.steps);
   EXPECT_TRUE(plan.chain_open);
   Plan rest = continue_plan(s, settings, plan, list("temp/NODELIST.126", 126, 2024));
@@ -236,6 +237,36 @@ TEST(PlanClearing, TheEarlierIssueOfTheInstalledDayIsCleared) {
   EXPECT_EQ("temp/NODELIST.A26", cleared[0].path);
   s.installed = early;
   EXPECT_TRUE(plan_clearing(s, settings, {}, early).empty());
+}
+
+// A file that could not be unpacked counts while it could bring something
+// newer than the list in place: until a list that arrived after it is
+// installed.
+TEST(PlanWeeks, ABrokenArchiveCountsUntilALaterListIsInPlace) {
+  struct Case {
+    const char *what;
+    ArrivalOrder installed, failed;
+    bool diff;  // the week's nodediff arrives in run 3
+    int exit_code;
+    std::vector<int> stale;
+  } cases[] = {
+      {"broken after the installed list", {1, 100}, {2, 50}, false, 10, {}},
+      {"broken before the installed list", {3, 10}, {2, 50}, false, 8, {0}},
+      {"a nodediff that arrived after it installs", {1, 100}, {2, 50}, true, 0, {0}},
+  };
+  for (const Case &c : cases) {
+    Survey s{};
+    s.have_installed = true;
+    s.installed = arriving(installed119(), c.installed.run, c.installed.time);
+    s.installed_in_temp = -1;
+    if (c.diff) s.diffs = {arriving(diff("temp/NODEDIFF.126", 119, 2024, 126, 2024), 3, 1)};
+    s.failures = {{"in/NODELIST.Z26", c.failed}};
+    ConfigInfo settings{};
+    copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
+    Plan plan = make_plan(s, settings);
+    EXPECT_EQ(c.exit_code, plan.exit_code) << c.what;
+    EXPECT_EQ(c.stale, plan.stale_failures) << c.what;
+  }
 }
 
 // What the end of a run clears, by the delete flags alone.

@@ -170,13 +170,18 @@ bool read_text(const std::string &text, SetupRecord *record) {
     if (first) {
       if (line != kVersionLine) return false;
       first = false;
-    } else if (line == "end") {
-      return from == text.size();
+    } else if (line.compare(0, 4, "end\t") == 0) {
+      // The end line carries the hash of all before it: a record changed
+      // in any byte is not believed.
+      uint64_t hash = 0;
+      const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text.data());
+      return get_hash(line.substr(4), &hash) && from == text.size() &&
+             hash == fnv_add(kFnvOffset, bytes, end - line.size());
     } else if (!read_entry(line, record)) {
       return false;
     }
   }
-  return false;  // no "end": cut short
+  return false;  // no end line: cut short
 }
 
 // Hex of a hash, sixteen digits.
@@ -221,7 +226,8 @@ std::string record_text(const SetupRecord &record) {
     put_escaped(&text, issue.first_line);
     text += "\n";
   }
-  return text + "end\n";
+  const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text.data());
+  return text + "end\t" + hex_of(fnv_add(kFnvOffset, bytes, text.size())) + "\n";
 }
 
 }  // namespace
@@ -308,7 +314,8 @@ void note_installed(SetupRecord *record, const std::string &first_line, const Li
 }
 
 bool hash_file(const char *path, uint64_t *hash) {
-  PlatReader f(open_shared(path, "rb"));
+  // Only a regular file: a pipe among incoming files is never waited for.
+  PlatReader f(plat_open(path, "rbn"));
   if (!f) return false;
   unsigned char block[4096];
   uint64_t h = kFnvOffset;

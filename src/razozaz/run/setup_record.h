@@ -2,7 +2,8 @@
 // directory as "razozaz.rec" so that a run can tell a new file from one it
 // saw before, and a re-issue from a stale copy, without comparing the
 // times that different clocks wrote. A version line, then one
-// tab-separated line per entry, then "end"; read whole at the start,
+// tab-separated line per entry, then "end" and a hash of all before it;
+// read whole at the start,
 // written whole (a new file renamed into place) under the run's lock at
 // the end. A record that cannot be read is named, and rebuilt.
 #pragma once

@@ -69,7 +69,7 @@ TEST(SetupRecord, IsWrittenWholeAndReadBack) {
   std::string text = read_file(path);
   EXPECT_EQ(0u, text.find("razozaz record 1\nrun\t12\nfile\tin/NODELIST.Z02\t4321\t"));
   EXPECT_NE(std::string::npos, text.find("\nheld\tNODEDIFF.002\tdiff\t1\t2025\t360\t"));
-  EXPECT_EQ(text.size() - 4, text.rfind("end\n"));
+  EXPECT_EQ(text.size() - 22, text.rfind("\nend\t"));
   // Only the record is left: the new file was renamed into place.
   EXPECT_EQ(std::vector<std::string>{"razozaz.rec"}, names_in(dir.path()));
   const RecordIssue *issue = record_issue(back, ";A Testnet -- Day number 002 : 54321\n");
@@ -121,7 +121,8 @@ TEST(SetupRecord, GarbledIsDamaged) {
       {"an unknown entry", "\nissue\t", "\nissued\t"},
       {"a field too few", "\tfailed\n", "\n"},
       {"a bad escape", "\\t", "\\q"},
-      {"text after end", "end\n", "end\nrun\t3\n"},
+      {"text after end", "\nend\t", "\nend\tnot a hash\nend\t"},
+      {"a first line changed", "January 2", "January 3"},
       {"a state unknown", "\tok\n", "\tfine\n"},
   };
   for (const Garble &g : garbles) {
@@ -134,6 +135,9 @@ TEST(SetupRecord, GarbledIsDamaged) {
     EXPECT_EQ(kRecordDamaged, load_record(path.c_str(), &back)) << g.what;
     EXPECT_TRUE(back.files.empty() && back.issues.empty()) << g.what;
   }
+  write_file(path, whole + "run\t3\n");
+  SetupRecord after;
+  EXPECT_EQ(kRecordDamaged, load_record(path.c_str(), &after));
   write_file(path, std::string("\0\0\0\0", 4));
   SetupRecord back;
   EXPECT_EQ(kRecordDamaged, load_record(path.c_str(), &back));

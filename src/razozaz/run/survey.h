@@ -46,6 +46,13 @@ struct SurveyFile {
   std::string origin;
 };
 
+// An incoming file that could not be unpacked or copied, and when it
+// arrived.
+struct SurveyFailure {
+  std::string incoming;
+  ArrivalOrder arrived;
+};
+
 // Everything the plan is made from.
 struct Survey {
   std::vector<SurveyFile> lists;  // the temp directory's lists, by name
@@ -57,6 +64,7 @@ struct Survey {
   ListDate today;                 // the clock's year and day; undated: unknown
   bool have_argument;
   SurveyFile argument;            // the list named on the command line
+  std::vector<SurveyFailure> failures;  // incoming files that did not come in
 };
 
 // Reads the installed list into survey: with moving on, the newest dated

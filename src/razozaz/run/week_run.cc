@@ -11,6 +11,7 @@
 #include "pack.h"
 #include "path.h"
 #include "plan.h"
+#include "incoming_record.h"
 #include "setup_record.h"
 #include "shared_open.h"
 #include "stages.h"
@@ -102,6 +103,15 @@ void report_aside(const Survey &survey, const Plan &plan) {
     }
     print_origin(list);
   }
+}
+
+// Names, in one line each, the incoming files that could not be unpacked
+// but are out of date: a list that arrived after them is in place.
+void report_stale_failures(const Survey &survey, const Plan &plan) {
+  for (int i : plan.stale_failures)
+    plat_print("■ %s could not be unpacked, but a list that arrived after it is in place; it "
+               "is out of date.\n",
+               survey.failures[static_cast<size_t>(i)].incoming.c_str());
 }
 
 // Names each nodediff that no list at hand can take, and what it needs.
@@ -256,34 +266,21 @@ void print_summary(bool installed_now, bool have_list, const SurveyFile &list, i
     plat_print("■ %s stays installed.\n", list.file.path);
 }
 
-// Notes in the record every issue of a list the week showed, the lists
-// made included, and the one installed now (null: none).
-void remember_issues(const Survey &survey, const std::vector<SurveyFile> &made,
-                     const SurveyFile *now, SetupRecord *record) {
-  std::vector<const SurveyFile *> seen;
-  if (survey.have_installed) seen.push_back(&survey.installed);
-  if (survey.have_argument) seen.push_back(&survey.argument);
-  for (const SurveyFile &list : survey.lists) seen.push_back(&list);
-  for (const SurveyFile &list : made) seen.push_back(&list);
-  for (const SurveyFile *list : seen)
-    if (list->file.readable && list->file.kind == kWeekList)
-      note_issue(record, list->first_line, list->file.date, list->arrived);
-  if (now != nullptr) note_installed(record, now->first_line, now->file.date);
-}
-
 // Survey, plan, carry out: no stage lists a directory or reads a file to
 // decide again what the plan decided. What the week showed goes into the
 // record.
 int plan_and_run(const ConfigInfo &settings, const char *argument, SetupRecord *record) {
   Survey survey{};
   survey_installed(settings, *record, &survey);
-  std::vector<UnpackFailure> failures;
   std::vector<Arrival> arrivals;
+  std::vector<IncomingSeen> seen;
   if (flag_on(settings.DecompressNodeListsAndDiffs)) {
     plat_print("■ Extracting Node Lists and Node Diffs...\n");
-    Decompress(settings, survey.have_installed ? survey.installed.file.path : "", &failures, &arrivals);
+    std::vector<KnownIncoming> known = known_incoming(settings, *record, survey);
+    Decompress(settings, survey.have_installed ? survey.installed.file.path : "", nullptr,
+               &arrivals, &known, &seen);
+    note_incoming(seen, arrivals, record);
   }
-  bool unpack_failed = !failures.empty();
   if (argument != nullptr) {
     char copy[kTextSize];
     int copied = copy_argument(settings, argument, copy);
@@ -293,9 +290,13 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, SetupRecord *
   std::vector<SurveyFile> files;
   survey_temp_files(settings, &files);
   note_origins(arrivals, &files);
+  note_recorded_origins(*record, &files);
   survey_classify(settings, *record, &survey, files);
-  Plan plan = make_plan(survey, settings, unpack_failed);
+  survey_failures(*record, seen, &survey);
+  note_members(survey, seen, record);
+  Plan plan = make_plan(survey, settings);
   report_aside(survey, plan);
+  report_stale_failures(survey, plan);
   if (plan.start == kStartNone) {
     report_no_start(survey);
     print_summary(false, survey.have_installed, survey.installed, plan.exit_code);
