@@ -51,7 +51,9 @@ const char kOptionLines[] =
     "Options: -h, --help          this text\n"
     "         --version           the version of razozaz\n"
     "         -c, --config FILE   read the settings from FILE, not razozaz.ini\n"
-    "         --check             report the settings and their mistakes, change nothing\n"
+    "         --check             report the settings and the next run's plan, change\n"
+    "                             nothing; ends with 7 for a mistake, else the\n"
+    "                             code the run would end with\n"
     "         --verify FILE...    report each list's day, year and CRC verdict\n"
     "         -q, --quiet         print nothing when the run ends with 0 or 8\n";
 

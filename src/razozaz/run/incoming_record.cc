@@ -103,6 +103,18 @@ void note_incoming(const std::vector<IncomingSeen> &seen, const std::vector<Arri
   record->files = files;
 }
 
+void note_origins(const std::vector<Arrival> &arrivals, std::vector<SurveyFile> *files) {
+  for (SurveyFile &f : *files) {
+    char name[kTextSize];
+    if (!plat_file_part(f.file.path, name, sizeof name)) continue;
+    for (size_t i = arrivals.size(); i-- > 0;)
+      if (equal_nocase(arrivals[i].name, name)) {
+        f.origin = arrivals[i].incoming;
+        break;
+      }
+  }
+}
+
 void note_recorded_origins(const SetupRecord &record, std::vector<SurveyFile> *files) {
   for (SurveyFile &f : *files) {
     char name[kTextSize];

@@ -24,6 +24,10 @@ std::vector<KnownIncoming> known_incoming(const ConfigInfo &settings, const Setu
 void note_incoming(const std::vector<IncomingSeen> &seen, const std::vector<Arrival> &arrivals,
                    SetupRecord *record);
 
+// Names, for each surveyed file that came in this run, the incoming file
+// it came from: what arrived last under its name.
+void note_origins(const std::vector<Arrival> &arrivals, std::vector<SurveyFile> *files);
+
 // Names, for each file of the temp directory that did not come in this
 // run, the incoming file that held it, as the record says: the one that
 // arrived last holding a file of its name and first line.

@@ -58,20 +58,6 @@ int copy_argument(const ConfigInfo &settings, const char *argument, char *copy) 
   return copy_into_temp(settings, source, copy);
 }
 
-// Names, for each surveyed file that came in this run, the incoming file
-// it came from: what arrived last under its name.
-void note_origins(const std::vector<Arrival> &arrivals, std::vector<SurveyFile> *files) {
-  for (SurveyFile &f : *files) {
-    char name[kTextSize];
-    if (!plat_file_part(f.file.path, name, sizeof name)) continue;
-    for (size_t i = arrivals.size(); i-- > 0;)
-      if (equal_nocase(arrivals[i].name, name)) {
-        f.origin = arrivals[i].incoming;
-        break;
-      }
-  }
-}
-
 // Says which incoming file to fetch again, when the file came from one.
 void print_origin(const SurveyFile &file) {
   if (!file.origin.empty())
