@@ -51,6 +51,10 @@ bool plat_log_open(const char *path);
 // always enough; the bytes written, or -1 when they do not fit.
 long plat_log_utf16(const char *text, size_t n, char *out, size_t size);
 
+// Writes text as a line of its own to the log alone, not the console
+// (a line printed in part is ended first); nothing when no log is open.
+void plat_log_line(const char *text);
+
 // Closes the log; a log that could not be written completely is reported
 // once on the console.
 void plat_log_close();

@@ -11,6 +11,7 @@
 
 #include "archive_test_support.h"
 #include "case_name.h"
+#include "file_text.h"
 #include "run_fixture.h"
 
 namespace {
@@ -192,6 +193,32 @@ TEST(Arrival, ABrokenArchiveGoesOutOfDate) {
   EXPECT_EQ(8, quiet.exit_code) << quiet.output;
   EXPECT_NE(std::string::npos, quiet.output.find(stale)) << quiet.output;
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
+}
+
+// The log holds, for each run, each new incoming file and what it held,
+// and in its last line how the run ended; a file seen before is not
+// named again.
+TEST(Arrival, TheLogNamesWhatArrivedAndHowTheRunEnded) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  ArrivalSetup s;
+  write_file(s.dir.at("razozaz.ini"), "[Options]\nLogFile=razozaz.log\n" +
+                                          read_file(s.dir.at("razozaz.ini")).substr(10));
+  write_file(s.dir.at("dest/NODELIST.119"), kFirst);
+  s.arrive_zipped("NODEDIFF.Z26", "NODEDIFF.126", diff_of(119, 1996, 126, 1996));
+  s.arrive("NODELIST.112", list_of(112, 1996));
+  EXPECT_EQ(0, s.run().exit_code);
+  EXPECT_EQ(8, s.run().exit_code);
+  std::vector<std::string> lines;
+  for (const std::string &line : split_lines(text_from_log(read_file(s.dir.at("razozaz.log")))))
+    lines.push_back(line.substr(line.find("] ") + 2));
+  auto count = [&](const std::string &text) {
+    return std::count(lines.begin(), lines.end(), text + "\n");
+  };
+  EXPECT_EQ(1, count("■ Arrived: in/NODEDIFF.Z26, holding NODEDIFF.126, a nodediff for the "
+                     "list of day 119 of 1996."));
+  EXPECT_EQ(1, count("■ Arrived: in/NODELIST.112, the list of day 112 of 1996."));
+  EXPECT_EQ(1, count("■ The run ends with exit code 0."));
+  EXPECT_EQ("■ The run ends with exit code 8.\n", lines.back());
 }
 
 #if !defined(_WIN32)

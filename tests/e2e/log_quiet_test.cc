@@ -54,9 +54,12 @@ TEST(LogFile, ThreeWeeklyRunsAppendTheirLinesWithDateTimeAndProcessId) {
   EXPECT_EQ(0, runs[1].exit_code) << runs[1].output;
   EXPECT_EQ(8, runs[2].exit_code) << runs[2].output;
 
+  // Each run's lines, then one saying how it ended.
   std::vector<std::string> expected;
-  for (const RunResult &r : runs)
+  for (const RunResult &r : runs) {
     for (const std::string &line : expected_log_lines(r.output)) expected.push_back(line);
+    expected.push_back("■ The run ends with exit code " + std::to_string(r.exit_code) + ".");
+  }
   std::vector<std::string> logged;
   std::vector<std::string> pids;
   for (const std::string &line : split_lines(text_from_log(read_file(s.dir.at("razozaz.log"))))) {
@@ -73,7 +76,8 @@ TEST(LogFile, ThreeWeeklyRunsAppendTheirLinesWithDateTimeAndProcessId) {
   EXPECT_NE(pids[1], pids[2]);
   EXPECT_EQ(std::string::npos, text_from_log(read_file(s.dir.at("razozaz.log"))).find("KRVTOOLS"));
   EXPECT_EQ("■ Appling temp/NODEDIFF.126 to dest/NODELIST.119: 100%", logged.at(0));
-  EXPECT_EQ("■ Nothing new; dest/NODELIST.133 stays installed.", logged.back());
+  EXPECT_EQ("■ Nothing new; dest/NODELIST.133 stays installed.", logged.at(logged.size() - 2));
+  EXPECT_EQ("■ The run ends with exit code 8.", logged.back());
 }
 
 // A log that cannot be written is said once and changes nothing else: the

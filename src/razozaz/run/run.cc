@@ -8,6 +8,7 @@
 #include "run_lock.h"
 #include "settings.h"
 #include "stages.h"
+#include "text.h"
 #include "usage.h"
 
 // Clears away what killed runs left, under hidden names, in the
@@ -45,6 +46,11 @@ static int run_stages(int argc, char **argv) {
 int run_razozaz(int argc, char **argv) {
   if (quiet_asked(argc, argv)) plat_console_hold();
   int code = run_stages(argc, argv);
+  // The log's last line of each run says how it ended; the console has
+  // the exit code itself.
+  char last[64];
+  if (format_text(last, sizeof last, "■ The run ends with exit code %d.", code))
+    plat_log_line(last);
   plat_log_close();
   plat_console_release(code != kExitOk && code != kExitNothingToDo);
   return code;
