@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,10 +35,12 @@ void stamp(const std::string &path, int hours) {
 // whose list is installed at dest/; own_sections come before the
 // example's archivers, so that an [Archivers] among them is the one found.
 struct ArrivalSetup : RunSetup {
-  explicit ArrivalSetup(const std::string &own_sections = "") {
+  explicit ArrivalSetup(const std::string &own_sections = "",
+                        std::map<std::string, std::string> options = {}) {
     make_dir(dir.at("in"));
-    write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
-               {"OverwriteExisting", "1"}});
+    options.insert({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
+                    {"OverwriteExisting", "1"}});
+    write_ini(options);
     write_file(dir.at("razozaz.ini"),
                read_file(dir.at("razozaz.ini")) + own_sections + example_archivers());
   }
@@ -76,6 +79,26 @@ struct RunWeek {
   std::string installed;
 };
 
+// Runs the weeks one after another: a first run puts the installed issue
+// in the record, then each week's files arrive and it runs.
+void run_season(ArrivalSetup &s, const std::vector<RunWeek> &runs) {
+  ASSERT_EQ(8, s.run().exit_code);
+  int n = 0;
+  for (const RunWeek &week : runs) {
+    SCOPED_TRACE("run " + std::to_string(++n));
+    for (const Arrive &a : week.arrivals) {
+      if (a.zipped != nullptr)
+        s.arrive_zipped(a.zipped, a.name, a.bytes, a.hours);
+      else
+        s.arrive(a.name, a.bytes, a.hours);
+    }
+    RunResult r = s.run();
+    EXPECT_EQ(week.exit_code, r.exit_code) << r.output;
+    EXPECT_TRUE(week.installed == read_file(s.dir.at("dest/" + week.installed_name)))
+        << r.output;
+  }
+}
+
 struct Season {
   const char *what;
   std::vector<RunWeek> runs;
@@ -89,22 +112,7 @@ TEST_P(Reissues, TheLaterArrivalIsTheCurrentIssue) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   ArrivalSetup s;
   write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
-  // A first run puts the installed issue in the record.
-  ASSERT_EQ(8, s.run().exit_code);
-  int n = 0;
-  for (const RunWeek &week : GetParam().runs) {
-    SCOPED_TRACE("run " + std::to_string(++n));
-    for (const Arrive &a : week.arrivals) {
-      if (a.zipped != nullptr)
-        s.arrive_zipped(a.zipped, a.name, a.bytes, a.hours);
-      else
-        s.arrive(a.name, a.bytes, a.hours);
-    }
-    RunResult r = s.run();
-    EXPECT_EQ(week.exit_code, r.exit_code) << r.output;
-    EXPECT_TRUE(week.installed == read_file(s.dir.at("dest/" + week.installed_name)))
-        << r.output;
-  }
+  run_season(s, GetParam().runs);
 }
 
 const std::string kFirst = list_of(119, 1996);
@@ -146,6 +154,58 @@ INSTANTIATE_TEST_SUITE_P(
                {{{{"NODELIST.B19", kFirst, 24, nullptr}}, 8, "NODELIST.119", kFirst},
                 {{{"NODELIST.C19", kFirst, 48, "NODELIST.Z19"}}, 8, "NODELIST.119", kFirst}}}),
     PrintedCaseName());
+
+// The published files of TQWNet around its re-issue of 2 Jan 2026.
+std::string tqwnet(const std::string &name) {
+  return read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/tests/data/tqwnet-reissue/" + name);
+}
+
+// A list as the network published it, without the 0x1A that ends it.
+std::string without_end_mark(std::string list) {
+  if (!list.empty() && list.back() == '\x1a') list.pop_back();
+  return list;
+}
+
+// TQWNet's real weeks: the list of 2 Jan 2026 came first plain or made
+// here from the network's nodediff, then the network re-issued it (zipped
+// a day later, or in its own ARC archive stamped before the run that made
+// the first issue here); its next nodediff, made for the re-issue, then
+// applies and gives the network's list of 23 Jan.
+TEST(Arrival, TheRealReissueOfTqwnetIsInstalledAndItsNodediffApplies) {
+  const std::string first = tqwnet("first/tqwnet.002");
+  const std::string second = tqwnet("reissue/tqwnet.002");
+  const std::string made_23 = without_end_mark(tqwnet("reissue/tqwnet.023"));
+  const RunWeek diff_23 = {{{"tqwnet.d23", tqwnet("reissue/tqwnet.d23"), 0, nullptr}},
+                           0, "tqwnet.023", made_23};
+  struct Case {
+    const char *what;
+    const RealArchiver *needs;
+    std::vector<RunWeek> runs;
+  } cases[] = {
+      {"plain first issue, then the re-issue zipped",
+       &kZip,
+       {{{{"tqwnet.002", first, -30, nullptr}}, 0, "tqwnet.002", first},
+        {{{"tqwnet.002", second, -48, "tqwnet.z02"}}, 0, "tqwnet.002", second},
+        diff_23}},
+      {"first issue made here, then the network's ARC stamped before that run",
+       &kArc,
+       {{{{"tqwnet.d02", tqwnet("first/tqwnet.d02"), -1, nullptr}}, 0, "tqwnet.002",
+         without_end_mark(first)},
+        {{{"tqwnet.a02", tqwnet("reissue/tqwnet.a02"), -24, nullptr}}, 0, "tqwnet.002",
+         second},
+        diff_23}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!installed(*c.needs)) continue;
+    ArrivalSetup s("", {{"NodeListName", "tqwnet"}, {"NodeDiffName", "tqwnet"},
+                        {"NewNodeListName", "tqwnet"}, {"DeleteOldNodeList", "1"},
+                        {"DeleteNodeDiffs", "1"}});
+    write_file(s.dir.at("dest/tqwnet.360"), tqwnet("first/tqwnet.360"));
+    run_season(s, c.runs);
+  }
+  SKIP_IF_MISSING(missing_archivers({kZip, kArc}));
+}
 
 // A nodediff made for the re-issue that this node never got names what it
 // needs: the nodediff as it arrived, the day, the year and the CRC.
