@@ -241,7 +241,12 @@ TEST(Arrival, ABrokenArchiveGoesOutOfDate) {
   write_file(s.dir.at("in/NODEDIFF.Z26"), zip.substr(0, zip.size() / 2));
   RunResult broken = s.run();
   EXPECT_EQ(10, broken.exit_code) << broken.output;
-  EXPECT_EQ(10, s.run().exit_code);
+  const std::string arrived = "■ Arrived: in/NODEDIFF.Z26, which did not come in.\n";
+  EXPECT_NE(std::string::npos, broken.output.find(arrived)) << broken.output;
+  // Tried again the next week, it is no news, and still counts.
+  RunResult again = s.run();
+  EXPECT_EQ(10, again.exit_code) << again.output;
+  EXPECT_EQ(std::string::npos, again.output.find(arrived)) << again.output;
   s.arrive("NODELIST.126", list_of(126, 1996));
   RunResult fixed = s.run();
   EXPECT_EQ(0, fixed.exit_code) << fixed.output;

@@ -6,14 +6,13 @@
 
 #include "config_info.h"
 #include "console.h"
-#include "dirsearch.h"
-#include "exit_codes.h"
 #include "decompress.h"
+#include "exit_codes.h"
 #include "incoming_record.h"
 #include "path.h"
 #include "plan.h"
-#include "setup_record.h"
 #include "scratch_dir.h"
+#include "setup_record.h"
 #include "survey.h"
 #include "text.h"
 

@@ -143,10 +143,10 @@ void survey_failures(const SetupRecord &record, const std::vector<IncomingSeen> 
 void note_members(const Survey &survey, const std::vector<IncomingSeen> &seen,
                   SetupRecord *record) {
   for (RecordFile &file : record->files) {
-    bool new_now = false;
+    bool brought_in = false;
     for (const IncomingSeen &s : seen)
-      if (s.brought_in && s.path == file.path) new_now = true;
-    if (!new_now) continue;
+      if (s.brought_in && s.path == file.path) brought_in = true;
+    if (!brought_in) continue;
     for (RecordMember &m : file.members) {
       const SurveyFile *f = surveyed(survey, m.name);
       if (f == nullptr) continue;
@@ -156,7 +156,8 @@ void note_members(const Survey &survey, const std::vector<IncomingSeen> &seen,
       m.crc = f->crc;
       hash_file(f->file.path, &m.hash);
     }
-    plat_print("%s\n", arrived_line(file).c_str());
+    // A file tried again (one that failed, the same bytes) is no news.
+    if (file.arrived.run == record->run + 1) plat_print("%s\n", arrived_line(file).c_str());
   }
 }
 

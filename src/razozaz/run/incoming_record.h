@@ -40,7 +40,7 @@ void survey_failures(const SetupRecord &record, const std::vector<IncomingSeen> 
 
 // Fills in what the files brought in this run held (kind, date, first
 // line, CRC verdict, hash) from the survey of the temp directory, and
-// prints a line for each incoming file brought in and what it held.
+// prints a line for each incoming file new in this run and what it held.
 void note_members(const Survey &survey, const std::vector<IncomingSeen> &seen,
                   SetupRecord *record);
 

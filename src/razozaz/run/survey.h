@@ -41,8 +41,8 @@ struct SurveyFile {
   // list come before that line.
   bool makes_from_list;
   long long makes_skip;
-  // The incoming file it came from this run (itself, or the archive that
-  // held it); empty when it did not arrive this run.
+  // The incoming file it came from (itself, or the archive that held it),
+  // this run or, as the record says, an earlier one; empty: none known.
   std::string origin;
 };
 
