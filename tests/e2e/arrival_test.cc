@@ -142,6 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {{{"NODEDIFF.133", make_nodediff(reissue_of(126, 1996), list_of(133, 1996)), 0,
                    nullptr}},
                  0, "NODELIST.133", list_of(133, 1996)}}},
+        Season{"reissue_zipped_stamped_before_the_run_that_made_the_list",
+               {{{{"NODEDIFF.126", diff_of(119, 1996, 126, 1996), -1, nullptr}}, 0,
+                 "NODELIST.126", list_of(126, 1996)},
+                {{{"NODELIST.126", reissue_of(126, 1996), -2, "NODELIST.Z26"}}, 0,
+                 "NODELIST.126", reissue_of(126, 1996)}}},
+        Season{"reissue_stamped_after_the_run_that_made_the_list",
+               {{{{"NODEDIFF.126", diff_of(119, 1996, 126, 1996), -1, nullptr}}, 0,
+                 "NODELIST.126", list_of(126, 1996)},
+                {{{"NODELIST.126", reissue_of(126, 1996), 2, "NODELIST.Z26"}}, 0,
+                 "NODELIST.126", reissue_of(126, 1996)}}},
         // After the re-issue, copies of the first issue arrive stamped later
         // than everything, plain and zipped: nothing changes.
         Season{"stale_copies_stamped_later_than_everything",
