@@ -92,12 +92,14 @@ void note_incoming(const std::vector<IncomingSeen> &seen, const std::vector<Arri
       if (old != nullptr) files.push_back(*old);
       continue;
     }
-    RecordFile file{s.path, s.size, s.mtime, 0, ArrivalOrder{record->run + 1, s.mtime}, s.failed, {}};
+    RecordFile file{s.path, s.size, s.mtime, 0, ArrivalOrder{record->run + 1, s.mtime},
+                    s.failed, {}};
     hash_file(s.path.c_str(), &file.hash);
     // The same bytes again (a copy hatched anew) arrived when they first did.
     if (old != nullptr && old->hash == file.hash) file.arrived = old->arrived;
     for (const Arrival &a : arrivals)
-      if (s.path == a.incoming) file.members.push_back({a.name, kWeekList, {}, kCrcUnchecked, 0, ""});
+      if (s.path == a.incoming)
+        file.members.push_back({a.name, kWeekList, {}, kCrcUnchecked, 0, ""});
     files.push_back(file);
   }
   record->files = files;

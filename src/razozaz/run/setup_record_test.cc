@@ -22,7 +22,8 @@ SetupRecord sample() {
                          ";A odd\tline with a \\ in it\r\n"});
   r.files.push_back(zip);
   r.files.push_back({"in/NODEDIFF.A09", 10, 5, 7, {11, 5}, true, {}});
-  r.issues.push_back({";A Testnet -- Day number 002 : 12345\n", {true, 2026, 2, 0}, {11, 99}, false});
+  r.issues.push_back(
+      {";A Testnet -- Day number 002 : 12345\n", {true, 2026, 2, 0}, {11, 99}, false});
   r.issues.push_back({";A Testnet -- Day number 002 : 54321\n", {true, 2026, 2, 0}, {12, 1}, true});
   return r;
 }

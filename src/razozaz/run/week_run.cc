@@ -7,11 +7,11 @@
 #include "diff_check.h"
 #include "exit_codes.h"
 #include "fs.h"
+#include "incoming_record.h"
 #include "nodediff.h"
 #include "pack.h"
 #include "path.h"
 #include "plan.h"
-#include "incoming_record.h"
 #include "setup_record.h"
 #include "shared_open.h"
 #include "stages.h"
@@ -110,7 +110,8 @@ void report_missing(const Survey &survey, const Plan &plan) {
     if (missing.needs.dated)
       plat_print("■ The nodediff %s is made for the list of day %d of %d, %s, which is "
                  "not at hand; fetch that list, or a newer full list!\n",
-                 as_arrived.c_str(), missing.needs.day, missing.needs.year, crc_named(diff).c_str());
+                 as_arrived.c_str(), missing.needs.day, missing.needs.year,
+                 crc_named(diff).c_str());
     else
       plat_print("■ The nodediff %s gives no day number and year in its first line; it is "
                  "not made for the current list!\n",
