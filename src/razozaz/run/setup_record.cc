@@ -262,7 +262,15 @@ RecordLoad load_setup_record(const ConfigInfo &settings, SetupRecord *record) {
     return kRecordDamaged;
   }
   RecordLoad loaded = load_record(path, record);
-  // A setup's first run has no record: only one that was damaged is news.
+  // A setup's first run has no record: the log says so, the console, where
+  // it would be news only once, does not.
+  char missing[kTextSize + 96];
+  if (loaded == kRecordMissing &&
+      format_text(missing, sizeof missing,
+                  "■ There is no record %s of earlier runs; the run decides without it "
+                  "and writes it.",
+                  path))
+    plat_log_line(missing);
   if (loaded == kRecordDamaged)
     plat_print("■ The record %s is cut short or garbled; the run decides without it and "
                "writes it anew.\n",

@@ -83,7 +83,8 @@ bool record_path(const ConfigInfo &settings, char *out);
 RecordLoad load_record(const char *path, SetupRecord *record);
 
 // Loads the record of the setup, naming in one line a record that is
-// damaged; an empty record unless it was read whole.
+// damaged (and, in the log alone, one that is missing); an empty record
+// unless it was read whole.
 RecordLoad load_setup_record(const ConfigInfo &settings, SetupRecord *record);
 
 // Writes the record whole to path: a new file renamed into place, so that
