@@ -157,6 +157,17 @@ void log_text(const char *text, size_t n) {
   }
 }
 
+}  // namespace
+
+void plat_log_line(const char *text) {
+  if (g_log.fd < 0) return;
+  if (g_log.stamp_length != 0) log_text("\n", 1);
+  log_text(text, strlen(text));
+  log_text("\n", 1);
+}
+
+namespace {
+
 // Moves what memory holds into the temporary file; false when none can be made.
 bool spill_to_file() {
   g_hold.spill = tmpfile();

@@ -57,6 +57,10 @@ long plat_log_utf16(const char *text, size_t n, char *out, size_t size);
 // Nothing when no log is open or the log is UTF-16.
 void plat_log_last_line(const char *text, size_t n);
 
+// Writes text as a line of its own to the log alone, not the console
+// (a line printed in part is ended first); nothing when no log is open.
+void plat_log_line(const char *text);
+
 // Closes the log; a log that could not be written completely is reported
 // once on the console.
 void plat_log_close();

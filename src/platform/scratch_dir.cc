@@ -117,3 +117,18 @@ bool plat_make_scratch_dir(const char *parent, const char *purpose, char *out, s
   out[n + 1] = '\0';
   return true;
 }
+
+bool plat_system_temp_dir(char *out, size_t size) {
+#if defined(_WIN32)
+  const char *names[] = {"TEMP", "TMP"};
+  const char *fallback = "";
+#else
+  const char *names[] = {"TMPDIR"};
+  const char *fallback = "/tmp";
+#endif
+  for (const char *name : names) {
+    const char *value = getenv(name);
+    if (value != nullptr && value[0] != '\0') return copy_text(out, size, value);
+  }
+  return copy_text(out, size, fallback);
+}

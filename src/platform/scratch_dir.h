@@ -21,3 +21,8 @@ void plat_remove_stale_scratch(const char *parent, const char *purpose);
 // Removes dir and everything in it; a link in it is removed itself, never
 // followed. True when nothing of it is left.
 bool plat_remove_tree(const char *dir);
+
+// Writes the system's directory for short-lived files into out: TMPDIR
+// (on Windows TEMP, then TMP), else /tmp (on Windows the current
+// directory). False when the name does not fit.
+bool plat_system_temp_dir(char *out, size_t size);

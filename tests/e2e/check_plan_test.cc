@@ -104,7 +104,7 @@ TEST_P(CheckPlan, ShowsWhatTheRunThenDoes) {
   std::vector<std::string> check_args = {"--check"};
   check_args.insert(check_args.end(), c.args.begin(), c.args.end());
   RunResult check = s.run(check_args);
-  EXPECT_EQ(0, check.exit_code) << check.output;
+  EXPECT_EQ(c.exit_code, check.exit_code) << check.output;
   size_t shown = check.output.find("■ Plan of the next run:\n");
   ASSERT_NE(std::string::npos, shown) << check.output;
   std::string plan = check.output.substr(shown);
@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  list_of(126, 1996))}},
                  "    No list is installed yet.\n"
                  "    Nodediff temp/NODEDIFF.126 is made for the list of day 119 of 1996, "
-                 "which is not at hand.\n"
+                 "CRC " + header_crc(make_nodelist(119, 1996, {",9,Reissued,X,Y,-,300,CM"})) +
+                 ", which is not at hand.\n"
                  "    Starting list: temp/NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    Full list newer than the installed one: temp/NODELIST.119, day 119 of "
                  "1996, CRC matches\n"
@@ -182,19 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                   {"in/NODEDIFF.133", diff_of(126, 1996, 133, 1996)}},
                  "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
                  "    Nodediff in/NODEDIFF.133 is made for the list of day 126 of 1996, "
-                 "which is not at hand.\n"
+                 "CRC " + header_crc(list_of(126, 1996)) + ", which is not at hand.\n"
                  "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    The run would end with 3.\n",
                  3,
-                 "■ The nodediff temp/NODEDIFF.133 is made for the list of day 126 of 1996, "
-                 "which is not at hand; fetch that list, or a newer full list!"},
+                 "■ The nodediff in/NODEDIFF.133 is made for the list of day 126 of 1996, "
+                 "CRC " + header_crc(list_of(126, 1996)) +
+                 ", which is not at hand; fetch that list, or a newer full list!"},
         // The week's nodediff made for another issue of the installed day.
         PlanCase{"wrong_diff",
                  {{"dest/NODELIST.119", list_of(119, 1996)},
                   {"in/NODEDIFF.126", make_nodediff(reissue_of_119(), list_of(126, 1996))}},
                  "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
                  "    Nodediff in/NODEDIFF.126 is made for the list of day 119 of 1996, "
-                 "which is not at hand.\n"
+                 "CRC " + header_crc(reissue_of_119()) + ", which is not at hand.\n"
                  "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    The run would end with 3.\n",
                  3},
@@ -238,33 +240,73 @@ INSTANTIATE_TEST_SUITE_P(
                  {"NODELIST.119"}}),
     PrintedCaseName());
 
-// A packed file is named with its archiver: what it holds shows only when
-// it is unpacked, which --check does not do.
-TEST(CheckPlan, APackedFileIsNamedAndLeftPacked) {
-  SKIP_IF_MISSING(missing_archivers({kZip}));
-  RunSetup s;
-  make_dir(s.dir.at("in"));
-  std::string ini = "[Options]\nDecompressNodeListsAndDiffs=1\nPathToLists=in/\n"
-                    "PathToDiffs=in/\nTempDirectory=temp/\nNodeListName=NODELIST\n"
-                    "NodeDiffName=NODEDIFF\nNewNodeListName=NODELIST\n"
-                    "[Archivers]\n1=ZIP\n" +  // only the archiver whose programs are here
-                    example_archivers();
-  write_file(s.dir.at("razozaz.ini"), ini);
-  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
-  write_file(s.dir.at("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
-  pack_file(kZip, s.dir.at("in/NODEDIFF.Z26"), s.dir.at("NODEDIFF.126"));
-  RunResult check = s.run({"--check"});
-  EXPECT_EQ(0, check.exit_code) << check.output;
-  EXPECT_NE(std::string::npos,
-            check.output.find("    To be unpacked by ZIP: in/NODEDIFF.Z26 (what it holds shows "
-                              "only then)\n"))
-      << check.output;
-  EXPECT_EQ(std::vector<std::string>{"NODELIST.119"}, names_in(s.temp("")));
+// Every entry under dir with its bytes and its time, the directories'
+// own times included: what --check must leave as it was.
+std::map<std::string, std::string> state_of(const std::string &dir) {
+  std::map<std::string, std::string> state;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(dir)) {
+    std::string time = std::to_string(e.last_write_time().time_since_epoch().count());
+    state[e.path().string()] = (e.is_regular_file() ? read_file(e.path().string()) : "") + time;
+  }
+  return state;
 }
 
-// A truncated zip: --check cannot see inside a packed file, so it states
-// its code with a proviso that names what a broken one makes; the run
-// names the file and ends with 10.
+// --check unpacks what is packed into a scratch directory of its own: it
+// names each member, states the exact code and ends with it, and changes
+// nothing of the setup, not even a time; the run then ends with that code.
+TEST(CheckPlan, LooksIntoPackedFiles) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  struct Case {
+    const char *what;
+    const char *member, *archive;
+    std::string bytes;
+    std::vector<std::string> lines;  // in the output of --check
+    int exit_code;
+  } cases[] = {
+      {"packed nodediff", "NODEDIFF.126", "NODEDIFF.Z26", diff_of(119, 1996, 126, 1996),
+       {"■ Arrived: in/NODEDIFF.Z26, holding NODEDIFF.126, a nodediff for the list of day 119 "
+        "of 1996.\n",
+        "    Nodediff 1: NODEDIFF.126 from in/NODEDIFF.Z26, makes the list of day 126 of "
+        "1996\n"},
+       0},
+      {"packed full list", "NODELIST.126", "NODELIST.Z26", list_of(126, 1996),
+       {"■ Arrived: in/NODELIST.Z26, holding NODELIST.126, the list of day 126 of 1996, CRC "
+        "matches.\n",
+        "    Full list newer than the installed one: NODELIST.126 from in/NODELIST.Z26, day "
+        "126 of 1996, CRC matches\n"},
+       0},
+      {"packed nodediff for an issue not at hand", "NODEDIFF.126", "NODEDIFF.Z26",
+       make_nodediff(reissue_of_119(), list_of(126, 1996)),
+       {"    Nodediff NODEDIFF.126 from in/NODEDIFF.Z26 is made for the list of day 119 of "
+        "1996, CRC " +
+        header_crc(reissue_of_119()) + ", which is not at hand.\n"},
+       3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunSetup s;
+    make_dir(s.dir.at("in"));
+    s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"}});
+    write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) +
+                                            "[Archivers]\n1=ZIP\n" + example_archivers());
+    write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
+    write_file(s.dir.at(c.member), c.bytes);
+    pack_file(kZip, s.dir.at("in/") + c.archive, s.dir.at(c.member));
+    ASSERT_EQ(0, remove(s.dir.at(c.member).c_str()));
+    std::map<std::string, std::string> before = state_of(s.dir.path());
+    RunResult check = s.run({"--check"});
+    EXPECT_EQ(c.exit_code, check.exit_code) << check.output;
+    EXPECT_EQ(c.exit_code, stated_code(check.output)) << check.output;
+    for (const std::string &line : c.lines)
+      EXPECT_NE(std::string::npos, check.output.find(line)) << check.output;
+    EXPECT_TRUE(before == state_of(s.dir.path())) << "--check changed the setup";
+    RunResult run = s.run();
+    EXPECT_EQ(c.exit_code, run.exit_code) << run.output;
+  }
+}
+
+// A truncated zip: --check tries it as the run would, states 10 and ends
+// with it; the run names the file and ends with 10.
 TEST(CheckPlan, ABrokenArchiveIsForeseenAndTheRunEndsWithTen) {
 #if defined(_WIN32)
   // The example's ARJ and ARC programs are missing here, which --check
@@ -289,21 +331,19 @@ TEST(CheckPlan, ABrokenArchiveIsForeseenAndTheRunEndsWithTen) {
   pack_file(kZip, s.dir.at("in/NODEDIFF.Z26"), s.dir.at("NODEDIFF.126"));
   std::string packed = read_file(s.dir.at("in/NODEDIFF.Z26"));
   write_file(s.dir.at("in/NODEDIFF.Z26"), packed.substr(0, packed.size() / 2));
-  std::map<std::string, std::string> before = files_of(s);
+  std::map<std::string, std::string> before = state_of(s.dir.path());
   RunResult check = s.run({"--check"});
-  EXPECT_EQ(0, check.exit_code) << check.output;
+  EXPECT_EQ(10, check.exit_code) << check.output;
   EXPECT_NE(std::string::npos,
-            check.output.find("■ Plan of the next run:\n"
+            check.output.find("■ Arrived: in/NODEDIFF.Z26, which did not come in.\n"
+                              "■ Plan of the next run:\n"
                               "    Installed list: dest/NODELIST.119, day 119 of 1996\n"
-                              "    To be unpacked by ZIP: in/NODEDIFF.Z26 (what it holds shows "
-                              "only then)\n"
+                              "    in/NODEDIFF.Z26 cannot be unpacked; fetch it again.\n"
                               "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC "
                               "matches\n"
-                              "    Nothing new.\n"
-                              "    The run would end with 8, unless the packed files bring "
-                              "more, or 10 if one cannot be unpacked.\n"))
+                              "    The run would end with 10.\n"))
       << check.output;
-  EXPECT_TRUE(before == files_of(s)) << "--check changed a file";
+  EXPECT_TRUE(before == state_of(s.dir.path())) << "--check changed the setup";
   RunResult run = s.run();
   EXPECT_EQ(10, run.exit_code) << run.output;
   EXPECT_NE(std::string::npos,

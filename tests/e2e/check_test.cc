@@ -115,7 +115,9 @@ TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
   RunResult r = s.run({"--check"});
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_EQ(banner_text() + example_settings() + "■ No problems found in the settings.\n" +
-                as_written("■ Plan of the next run:\n"
+                as_written("■ Arrived: incoming/NODEDIFF.004, a nodediff for the list of "
+                           "day 362 of 2026.\n"
+                           "■ Plan of the next run:\n"
                            "    No list is installed yet.\n"
                            "    Starting list: temp/NODELIST.362, day 362 of 2026, CRC matches\n"
                            "    Nodediff 1: incoming/NODEDIFF.004, makes the list of day 4 of "
@@ -172,7 +174,8 @@ TEST(Check, WarnsWhenTheNewListHasAnotherBaseName) {
   RunSetup s;
   s.write_ini({{"NewNodeListName", "OTHER"}});
   RunResult r = s.run({"--check"});
-  EXPECT_EQ(0, r.exit_code) << r.output;
+  // No list at hand yet: --check ends with the 1 the plan states.
+  EXPECT_EQ(1, r.exit_code) << r.output;
   EXPECT_NE(std::string::npos,
             r.output.find("    (NewNodeListName is not NodeListName: the list made is "
                           "installed, but next week's run looks for lists named NODELIST)\n"))
@@ -303,7 +306,7 @@ TEST(Check, AKeyAtTheEndOfALongRemarkIsNotRead) {
   ini.insert(ini.find("[Options]\n") + strlen("[Options]\n"), remark);
   write_file(s.dir.at("razozaz.ini"), ini);
   RunResult r = s.run({"--check"});
-  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_EQ(1, r.exit_code) << r.output;  // no list at hand yet
   EXPECT_NE(std::string::npos, r.output.find("    MoveTo=dest/\n")) << r.output;
   EXPECT_EQ(std::string::npos, r.output.find("evil")) << r.output;
 }

@@ -41,9 +41,10 @@ TEST_P(Clearing, RemovesOnlyWhatItsFlagsName) {
   RunResult r = s.run();
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
-  // The run's lock file stays beside what is left.
+  // The run's lock file and its record stay beside what is left.
   std::vector<std::string> left = c.left_in_temp;
   left.push_back("razozaz.lck");
+  left.push_back("razozaz.rec");
   EXPECT_EQ(left, names_in(s.temp(""))) << r.output;
   EXPECT_EQ(c.left_in_dest, names_in(s.dir.at("dest"))) << r.output;
 }

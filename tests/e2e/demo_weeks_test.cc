@@ -47,12 +47,13 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
   const DemoWeek weeks[] = {
       {"first full list", {"NODELIST.362"}, "", "", 0, "NODELIST.362",
        "■ Full node list nodelist/NODELIST.362 installed.\n"},
+      // The list of the first week came in once: the installed one is used.
       {"year end", {"NODEDIFF.004"}, "", "", 0, "NODELIST.004",
-       "■ Appling temp/NODEDIFF.004 to temp/NODELIST.362: 100%\n"},
+       "■ Appling temp/NODEDIFF.004 to nodelist/NODELIST.362: 100%\n"},
       {"packed diff", {}, "NODEDIFF.011", "NODEDIFF.Z11", 0, "NODELIST.011",
        "■ Appling temp/NODEDIFF.011 to nodelist/NODELIST.004: 100%\n"},
       {"quiet week", {}, "", "", 8, "NODELIST.011",
-       "■ Brought in 1 list and 2 nodediffs, nothing newer than the installed list.\n"},
+       "■ No files to Process.\n"},
       {"across a skipped week", {"NODEDIFF.025"}, "", "", 0, "NODELIST.025",
        "■ Appling temp/NODEDIFF.025 to nodelist/NODELIST.011: 100%\n"},
       {"packed full list", {}, "NODELIST.032", "NODELIST.Z32", 0, "NODELIST.032",
@@ -79,7 +80,7 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
     EXPECT_EQ(std::string(w.installed) + "\n", zip_names(s.dir.at("nodelist/NODELIST.ZIP")));
     EXPECT_EQ(read_file(installed), zip_member(s.dir.at("nodelist/NODELIST.ZIP"), w.installed));
     // The lock file stays for the next run.
-    EXPECT_EQ(std::vector<std::string>{"razozaz.lck"}, names_in(s.dir.at("temp")));
+    EXPECT_EQ((std::vector<std::string>{"razozaz.lck", "razozaz.rec"}), names_in(s.dir.at("temp")));
   }
   EXPECT_EQ(std::vector<std::string>({"NODEDIFF.004", "NODEDIFF.025", "NODEDIFF.Z11",
                                       "NODELIST.362", "NODELIST.Z32"}),

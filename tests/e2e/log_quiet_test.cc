@@ -54,9 +54,15 @@ TEST(LogFile, ThreeWeeklyRunsAppendTheirLinesWithDateTimeAndProcessId) {
   EXPECT_EQ(0, runs[1].exit_code) << runs[1].output;
   EXPECT_EQ(8, runs[2].exit_code) << runs[2].output;
 
-  std::vector<std::string> expected;
-  for (const RunResult &r : runs)
+  // Each run's lines, then one saying how it ended; the first run says in
+  // the log alone that there was no record yet.
+  std::vector<std::string> expected = {
+      "■ There is no record temp/razozaz.rec of earlier runs; the run decides without it and "
+      "writes it."};
+  for (const RunResult &r : runs) {
     for (const std::string &line : expected_log_lines(r.output)) expected.push_back(line);
+    expected.push_back("■ The run ends with exit code " + std::to_string(r.exit_code) + ".");
+  }
   std::vector<std::string> logged;
   std::vector<std::string> pids;
   for (const std::string &line : split_lines(text_from_log(read_file(s.dir.at("razozaz.log"))))) {
@@ -72,8 +78,9 @@ TEST(LogFile, ThreeWeeklyRunsAppendTheirLinesWithDateTimeAndProcessId) {
   EXPECT_NE(pids[0], pids[1]);
   EXPECT_NE(pids[1], pids[2]);
   EXPECT_EQ(std::string::npos, text_from_log(read_file(s.dir.at("razozaz.log"))).find("KRVTOOLS"));
-  EXPECT_EQ("■ Appling temp/NODEDIFF.126 to dest/NODELIST.119: 100%", logged.at(0));
-  EXPECT_EQ("■ Nothing new; dest/NODELIST.133 stays installed.", logged.back());
+  EXPECT_EQ("■ Appling temp/NODEDIFF.126 to dest/NODELIST.119: 100%", logged.at(1));
+  EXPECT_EQ("■ Nothing new; dest/NODELIST.133 stays installed.", logged.at(logged.size() - 2));
+  EXPECT_EQ("■ The run ends with exit code 8.", logged.back());
 }
 
 // A log that cannot be written is said once and changes nothing else: the

@@ -37,7 +37,10 @@ TEST(Messages, TheLinesAfterAnErrorInTheNewListStartTheirOwnLines) {
     RunResult r = s.run();
     EXPECT_EQ(5, r.exit_code);
     EXPECT_EQ(banner_text() +
-                  (unpacking ? "■ Extracting Node Lists and Node Diffs...\n" + failed +
+                  (unpacking ? "■ Extracting Node Lists and Node Diffs...\n"
+                               "■ Arrived: in/NODEDIFF.126, a nodediff for the list of day 119 of "
+                               "1996.\n" +
+                                   failed +
                                    "    It came from in/NODEDIFF.126; fetch that again.\n"
                              : failed) +
                   stays_line("temp/NODELIST.119"),
@@ -93,7 +96,7 @@ TEST(Messages, AnUnsetDirectoryIsNamedAsTheRunUsesIt) {
     make_dir(dir.at("conf/temp"));
     write_file(dir.at(c.settings), ini);
     RunResult r = run_razozaz(dir.path(), c.args);
-    EXPECT_EQ(0, r.exit_code) << r.output;
+    EXPECT_EQ(1, r.exit_code) << "no list is at hand, so the plan ends with 1\n" << r.output;
     for (const char *key : {"PathToDiffs", "PathToLists", "MoveTo"})
       EXPECT_NE(std::string::npos, r.output.find(std::string("    ") + key +
                                                  " is not set; the run uses " + c.directory +
@@ -111,9 +114,13 @@ TEST(Messages, AQuietWeekSaysWhatItBroughtIn) {
   } cases[] = {
       {{}, "■ No files to Process.\n"},
       {{{"NODELIST.119", list_of(119, 1996)}, {"NODEDIFF.119", diff_of(112, 1996, 119, 1996)}},
+       "■ Arrived: in/NODEDIFF.119, a nodediff for the list of day 112 of 1996.\n"
+       "■ Arrived: in/NODELIST.119, the list of day 119 of 1996.\n"
        "■ Brought in 1 list and 1 nodediff, nothing newer than the installed list.\n"},
       {{{"NODEDIFF.112", diff_of(105, 1996, 112, 1996)},
         {"NODEDIFF.119", diff_of(112, 1996, 119, 1996)}},
+       "■ Arrived: in/NODEDIFF.112, a nodediff for the list of day 105 of 1996.\n"
+       "■ Arrived: in/NODEDIFF.119, a nodediff for the list of day 112 of 1996.\n"
        "■ Brought in 2 nodediffs, nothing newer than the installed list.\n"},
   };
   for (const Case &c : cases) {

@@ -115,7 +115,9 @@ TEST_P(ProgramSearch, TheRunAndCheckFindTheProgramAlike) {
   std::vector<std::string> check_args = settings;
   check_args.push_back("--check");
   RunResult check = run_razozaz_binary(binary, elsewhere, check_args, env);
-  EXPECT_EQ(0, check.exit_code) << check.output;
+  // --check ends with the code it foresees: 10 when the archive cannot be
+  // unpacked for want of its program.
+  EXPECT_EQ(c.place == kMissing ? 10 : 0, check.exit_code) << check.output;
   const std::string found = "\n    Uncompress of PACKED runs ";
   size_t line = check.output.find(found);
   if (c.place == kMissing) {

@@ -42,7 +42,8 @@ TEST(RunChain, MissedWeekNamesTheListTheDiffNeeds) {
   EXPECT_EQ(3, r.exit_code);
   EXPECT_EQ(banner_text() +
                 "■ The nodediff temp/NODEDIFF.133 is made for the list of day 126 of 1996, "
-                "which is not at hand; fetch that list, or a newer full list!\n" +
+                "CRC " + header_crc(list_of(126, 1996)) +
+                ", which is not at hand; fetch that list, or a newer full list!\n" +
                 stays_line("dest/NODELIST.119"),
             r.output);
   EXPECT_EQ(list_of(119, 1996), read_file(s.dir.at("dest/NODELIST.119")));
@@ -86,15 +87,17 @@ TEST(RunChain, BadCrcInTheSecondDiffEndsWithSixAndMovesTheLastGoodList) {
 // which this node lacks) is named with the list it needs; one made for an
 // older list is a stale copy, and there is nothing to do.
 TEST(RunChain, WeeksDiffForAnotherListIsWrongAndForAnOlderOneStale) {
+  const std::string reissue = make_nodelist(119, 1996, {",7,Reissued,Marrowick_TW,X,-,300,CM"});
   struct Case {
     std::string made_for;
     int exit_code;
-    const char *output;
+    std::string output;
   } cases[] = {
-      {make_nodelist(119, 1996, {",7,Reissued,Marrowick_TW,X,-,300,CM"}), 3,
-       "■ The nodediff temp/NODEDIFF.126 is made for the list of day 119 of 1996, which is "
-       "not at hand; fetch that list, or a newer full list!\n■ temp/NODELIST.119 stays "
-       "installed.\n"},
+      {reissue, 3,
+       "■ The nodediff temp/NODEDIFF.126 is made for the list of day 119 of 1996, CRC " +
+           header_crc(reissue) +
+           ", which is not at hand; fetch that list, or a newer full list!\n■ "
+           "temp/NODELIST.119 stays installed.\n"},
       {list_of(112, 1996), 8,
        "■ No files to Process.\n■ Nothing new; temp/NODELIST.119 stays installed.\n"},
   };

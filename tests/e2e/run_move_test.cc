@@ -173,7 +173,7 @@ TEST(RunMove, ARenamedListIsInstalledAndTakesTheNextNodediff) {
       << second.output;
   EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at("dest/FIDONET.NDL")));
   EXPECT_EQ(std::vector<std::string>{"FIDONET.NDL"}, names_in(s.dir.at("dest")));
-  EXPECT_EQ(std::vector<std::string>{"razozaz.lck"}, names_in(s.temp("")));
+  EXPECT_EQ((std::vector<std::string>{"razozaz.lck", "razozaz.rec"}), names_in(s.temp("")));
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(RunStart, TheInstalledListWinsOverADamagedListOfItsDay) {
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
   EXPECT_EQ(std::vector<std::string>{"NODELIST.126"}, names_in(s.dir.at("dest")));
-  EXPECT_EQ(std::vector<std::string>{"razozaz.lck"}, names_in(s.temp("")));
+  EXPECT_EQ((std::vector<std::string>{"razozaz.lck", "razozaz.rec"}), names_in(s.temp("")));
 }
 
 }  // namespace

@@ -210,7 +210,8 @@ class Season : public testing::TestWithParam<Naming> {
     }
     for (const std::string &name : names_in(s_.dir.at("temp"))) {
       EXPECT_NE('.', name[0]) << "left in temp/: " << name;
-      if (name == "razozaz.lck") continue;  // the lock file stays for the next run
+      // The lock file and the record stay for the next run.
+      if (name == "razozaz.lck" || name == "razozaz.rec") continue;
       Date d = header_date(read_file(s_.dir.at("temp/" + name)));
       EXPECT_FALSE(older(d, installed.date))
           << "temp/" << name << " (day " << d.day << " of " << d.year << ") is out of date";

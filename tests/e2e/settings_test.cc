@@ -83,7 +83,9 @@ TEST(Settings, ConfigFromAnotherDirectoryServesEveryStage) {
   ASSERT_EQ(0, remove(s.dir.at("NODEDIFF.126").c_str()));
   RunResult r = s.run({"-c", "conf/weekly.ini"});
   EXPECT_EQ(0, r.exit_code) << r.output;
-  EXPECT_EQ(banner_text() + "■ Extracting Node Lists and Node Diffs...\n" +
+  EXPECT_EQ(banner_text() + "■ Extracting Node Lists and Node Diffs...\n"
+                "■ Arrived: conf/in/NODEDIFF.Z26, holding NODEDIFF.126, a nodediff for the "
+                "list of day 119 of 1996.\n" +
                 applied("conf/temp/NODEDIFF.126", "conf/temp/NODELIST.119") +
                 "■ Moving nodelist...done.\n" + installed_line("conf/dest/NODELIST.126", 126, 1996),
             r.output);

@@ -120,7 +120,10 @@ std::string check_call(const std::vector<std::string> &call) {
   args.push_back("--check");
   ScratchDir home;
   RunResult r = run_razozaz(home.path(), args);
-  EXPECT_EQ(0, r.exit_code) << r.output;
+  // The settings are clean, and no list is at hand yet: the plan states 1.
+  EXPECT_EQ(1, r.exit_code) << r.output;
+  EXPECT_NE(std::string::npos, r.output.find("■ No problems found in the settings.\n"))
+      << r.output;
   return settings;
 }
 

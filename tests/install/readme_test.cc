@@ -367,7 +367,10 @@ TEST(ReadmeCommands, SecondNetworkSettingsPassTheCheck) {
   write_file(net + "razozaz.ini", read_file(RAZOZAZ_EXAMPLE_INI));
   apply_ini_block(ini[1], net + "razozaz.ini", root.path());
   RunResult r = run_razozaz(root.path(), {"-c", net + "razozaz.ini", "--check"});
-  EXPECT_EQ(0, r.exit_code) << r.output;
+  // No mistake in the settings; with no list arrived yet the plan ends with 1.
+  EXPECT_EQ(1, r.exit_code) << r.output;
+  EXPECT_NE(std::string::npos, r.output.find("■ No problems found in the settings.")) << r.output;
+  EXPECT_NE(std::string::npos, r.output.find("The run would end with 1.")) << r.output;
   EXPECT_NE(std::string::npos, r.output.find("NodeListName=SALTMERE")) << r.output;
 }
 

@@ -167,7 +167,7 @@ TEST(LockedSetup, TheLockFileIsNoListAndStays) {
     EXPECT_EQ(run == 0 ? 0 : 8, end.exit_code) << end.output;
   }
   EXPECT_EQ(list_of(133, 1996), read_file(s.temp("razozaz.133")));
-  EXPECT_EQ((std::vector<std::string>{"razozaz.133", "razozaz.lck"}), names_in(s.temp("")));
+  EXPECT_EQ((std::vector<std::string>{"razozaz.133", "razozaz.lck", "razozaz.rec"}), names_in(s.temp("")));
 }
 
 // Without its temp directory a setup cannot be locked: the settings are

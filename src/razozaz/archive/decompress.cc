@@ -36,11 +36,13 @@ struct Unpack {
   std::vector<UnpackFailure> *failures;
   std::vector<Arrival> *arrivals;
   char scratch[kTextSize];  // empty until it is made
+  bool failed;              // the file being brought in did not come in
 };
 
 // Notes that the incoming file at path did not come in; not_written tells
 // that the temp directory could not take it.
 void fail(Unpack *u, const char *path, bool not_written = false) {
+  u->failed = true;
   if (u->failures == nullptr) return;
   UnpackFailure f;
   copy_text(f.incoming, sizeof f.incoming, path);
@@ -150,7 +152,11 @@ void unpack(Unpack *u, const char *archiver, const char *line, const char *path)
 void copy_in(Unpack *u, const char *path, const char *found_name) {
   char copy[kTextSize];
   if (!join_path(copy, u->settings->TempDirectory, found_name, "")) return;
-  if (plat_same_path(path, copy)) return;
+  // A file that arrives in the temp directory itself is there already.
+  if (plat_same_path(path, copy)) {
+    arrived(*u, found_name, path);
+    return;
+  }
   const char *refused = target_refused(*u, copy);
   if (refused != nullptr) {
     plat_print("■ %s is left out: %s.\n", path, refused);
@@ -209,6 +215,23 @@ struct Arrived {
   std::string name;
 };
 
+// The size of the file at path, or -1 when it cannot be read.
+long long size_of(const char *path) {
+  PlatFile *f = plat_open(path, "rbn");
+  if (f == nullptr) return -1;
+  long long size = plat_size(f);
+  plat_close(f);
+  return size;
+}
+
+// Tells whether known holds the file as it is now: its size and time.
+bool unchanged(const std::vector<KnownIncoming> *known, const Arrived &a, long long size) {
+  if (known == nullptr || size < 0) return false;
+  return std::any_of(known->begin(), known->end(), [&](const KnownIncoming &k) {
+    return k.path == a.path && k.size == size && k.mtime == a.mtime;
+  });
+}
+
 // Adds every entry of directory named base with any extension to arrived;
 // when arrived holds entries of the same directory, only those it lacks,
 // so that a directory and base name given for both lists and nodediffs
@@ -233,13 +256,15 @@ void find_arrived(const char *directory, const char *base, bool same_directory,
 
 }  // namespace
 
-// Brings in every incoming list and nodediff, the files that changed
-// longest ago first: where an old archive and a newer file give the temp
-// directory one name, what arrived last is what stays. When the settings
-// file cannot be loaded no file is identified, so all are copied.
+// Brings in every incoming list and nodediff that is new or changed, the
+// files that changed longest ago first: where an old archive and a newer
+// file give the temp directory one name, what arrived last is what stays.
+// When the settings file cannot be loaded no file is identified, so all
+// are copied.
 void Decompress(const ConfigInfo &settings, const char *installed, std::vector<UnpackFailure> *failures,
-                std::vector<Arrival> *arrivals) {
-  Unpack u = {&settings, installed, failures, arrivals, ""};
+                std::vector<Arrival> *arrivals, const std::vector<KnownIncoming> *known,
+                std::vector<IncomingSeen> *seen) {
+  Unpack u = {&settings, installed, failures, arrivals, "", false};
   OpenConfigFile(settings_file());
   std::vector<Arrived> arrived;
   find_arrived(settings.PathToLists, settings.NodeListName, false, &arrived);
@@ -248,7 +273,13 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
   std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
     return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
   });
-  for (const Arrived &a : arrived) bring_in(&u, a.path.c_str(), a.name.c_str());
+  for (const Arrived &a : arrived) {
+    long long size = size_of(a.path.c_str());
+    bool bring = !unchanged(known, a, size);
+    u.failed = false;
+    if (bring) bring_in(&u, a.path.c_str(), a.name.c_str());
+    if (seen != nullptr) seen->push_back({a.path, size, a.mtime, bring, u.failed});
+  }
   if (u.scratch[0] != '\0') plat_remove_tree(u.scratch);
   CloseConfigFile();
 }

@@ -2,6 +2,7 @@
 // directory, unpacked by their archivers or copied.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "config_info.h"
@@ -21,8 +22,27 @@ struct Arrival {
   char incoming[kTextSize];
 };
 
+// An incoming file brought in before: found again with the same size and
+// time, it is not brought in again.
+struct KnownIncoming {
+  std::string path;
+  long long size;
+  long long mtime;
+};
+
+// An incoming file the stage found, and what it did with it.
+struct IncomingSeen {
+  std::string path;
+  long long size;   // -1: it could not be read
+  long long mtime;
+  bool brought_in;  // false: known and unchanged, left alone
+  bool failed;
+};
+
 // Unpacks or copies every incoming list and nodediff into the temp
-// directory; failures go into *failures and what came in, in the order it
-// came, into *arrivals (either may be null).
+// directory, but those of known (null: none) that did not change;
+// failures go into *failures, what came in, in the order it came, into
+// *arrivals, and every incoming file found into *seen (each may be null).
 void Decompress(const ConfigInfo &settings, const char *installed, std::vector<UnpackFailure> *failures,
-                std::vector<Arrival> *arrivals);
+                std::vector<Arrival> *arrivals, const std::vector<KnownIncoming> *known = nullptr,
+                std::vector<IncomingSeen> *seen = nullptr);

@@ -6,9 +6,9 @@
 #include "run.h"
 
 // Reports the settings, then, when they can be used, the plan of the next
-// run; the problems of the settings decide the exit code.
+// run; it ends with 7 for a mistake in the settings, else with the code
+// the plan states.
 int check_mode(const char *argument) {
-  bool problems = check_settings(false);
-  if (!problems) print_plan(CI, argument);
-  return problems ? kExitNoIni : kExitOk;
+  if (check_settings(false)) return kExitNoIni;
+  return print_plan(CI, argument);
 }

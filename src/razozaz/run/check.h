@@ -3,6 +3,6 @@
 
 // Reports the settings and every problem in them and, when there is none,
 // the plan of the next run (argument: the list named on the command
-// line, or null); no file is unpacked, written, moved or deleted. 0 when
-// nothing is wrong, 7 otherwise.
+// line, or null); nothing of the setup is written, moved or deleted. 7
+// for a mistake in the settings, else the code the run would end with.
 int check_mode(const char *argument);

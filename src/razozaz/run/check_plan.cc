@@ -1,16 +1,18 @@
 #include "check_plan.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "config_info.h"
 #include "console.h"
-#include "dirsearch.h"
+#include "decompress.h"
 #include "exit_codes.h"
-#include "identify.h"
-#include "krvini.h"
+#include "incoming_record.h"
 #include "path.h"
 #include "plan.h"
-#include "settings_file.h"
+#include "scratch_dir.h"
+#include "setup_record.h"
 #include "survey.h"
 #include "text.h"
 
@@ -30,50 +32,34 @@ void add_to(std::vector<SurveyFile> *files, const SurveyFile &file) {
   files->push_back(file);
 }
 
-// Tells whether a file found in an incoming directory would be unpacked
-// by an archiver (named into archiver), not copied. The INI store holds
-// the settings file.
-bool is_packed(const char *path, char *archiver) {
-  check_file_type(path, archiver);
-  char command[kTextSize];
-  return archiver[0] != '\0' &&
-         GetConfigString(archiver, "Uncompress", command, sizeof command) == kKrvOk;
-}
-
-// Adds the files base.* of an incoming directory: a packed one is named,
-// since what it holds shows only when it is unpacked; a plain one is
-// taken as the copy that the temp directory would hold. The number of
-// packed files.
-int add_incoming(const char *dir, const char *base, std::vector<SurveyFile> *files) {
-  char pattern[kTextSize];
-  if (!format_text(pattern, sizeof pattern, "%s%s.*", dir, base)) return 0;
-  int packed = 0;
-  PlatFind found;
-  for (int more = plat_find_first(pattern, &found); more == 0;
-       more = plat_find_next(&found)) {
-    char path[kTextSize];
-    char archiver[kTextSize];
-    if (!format_text(path, sizeof path, "%s%s", dir, found.name)) continue;
-    if (is_packed(path, archiver)) {
-      plat_print("    To be unpacked by %s: %s (what it holds shows only then)\n", archiver,
-                 path);
-      ++packed;
-    } else {
-      SurveyFile file;
-      survey_file(path, &file);
-      add_to(files, file);
-    }
-  }
-  return packed;
+// Brings the new incoming files into scratch as the run would bring them
+// into the temp directory, and adds what came to files; the record (a
+// copy) learns what arrived, as the run's would.
+void unpack_for_check(const ConfigInfo &settings, const char *scratch, const Survey &survey,
+                      SetupRecord *record, std::vector<SurveyFile> *files,
+                      std::vector<IncomingSeen> *seen) {
+  ConfigInfo into_scratch = settings;
+  copy_text(into_scratch.TempDirectory, sizeof into_scratch.TempDirectory, scratch);
+  std::vector<Arrival> arrivals;
+  std::vector<KnownIncoming> known = known_incoming(settings, *record, survey);
+  Decompress(into_scratch, survey.have_installed ? survey.installed.file.path : "", nullptr,
+             &arrivals, &known, seen);
+  note_incoming(*seen, arrivals, record);
+  std::vector<SurveyFile> came;
+  survey_temp_files(into_scratch, &came);
+  note_origins(arrivals, &came);
+  for (const SurveyFile &f : came) add_to(files, f);
 }
 
 // Prints a list's name and the date its header gives.
 void print_list(const char *what, const SurveyFile &list) {
+  std::string name;
+  arrived_as(list, &name);
   if (list.file.date.dated)
-    plat_print("    %s: %s, day %d of %d", what, list.file.path, list.file.date.day,
+    plat_print("    %s: %s, day %d of %d", what, name.c_str(), list.file.date.day,
                list.file.date.year);
   else
-    plat_print("    %s: %s, no date in its first line", what, list.file.path);
+    plat_print("    %s: %s, no date in its first line", what, name.c_str());
 }
 
 // Prints, after a list's line, what its CRC check says.
@@ -116,13 +102,26 @@ void print_problems(const Survey &survey, const Plan &plan) {
     }
   }
   for (const MissingDiff &missing : plan.missing) {
-    const char *path = survey.diffs[static_cast<size_t>(missing.diff)].file.path;
+    const SurveyFile &diff = survey.diffs[static_cast<size_t>(missing.diff)];
+    const char *path = diff.file.path;
+    std::string as_arrived;
+    arrived_as(diff, &as_arrived);
     if (missing.needs.dated)
-      plat_print("    Nodediff %s is made for the list of day %d of %d, which is not at hand.\n",
-                 path, missing.needs.day, missing.needs.year);
+      plat_print("    Nodediff %s is made for the list of day %d of %d, %s, which is "
+                 "not at hand.\n",
+                 as_arrived.c_str(), missing.needs.day, missing.needs.year, crc_named(diff).c_str());
     else
       plat_print("    Nodediff %s gives no date in its first line.\n", path);
   }
+  for (int i : plan.stale_failures)
+    plat_print("    %s could not be unpacked; it is out of date beside the list in place.\n",
+               survey.failures[static_cast<size_t>(i)].incoming.c_str());
+  if (plan.unpack_failed)
+    for (size_t i = 0; i < survey.failures.size(); ++i)
+      if (std::find(plan.stale_failures.begin(), plan.stale_failures.end(),
+                    static_cast<int>(i)) == plan.stale_failures.end())
+        plat_print("    %s cannot be unpacked; fetch it again.\n",
+                   survey.failures[i].incoming.c_str());
   if (plan.blocked_diff >= 0)
     plat_print("    Nodediff %s cannot be read.\n",
                survey.diffs[static_cast<size_t>(plan.blocked_diff)].file.path);
@@ -133,13 +132,15 @@ void print_chain(const Survey &survey, const Plan &plan) {
   int count = 0;
   for (int step : plan.steps) {
     const SurveyFile &diff = survey.diffs[static_cast<size_t>(step)];
+    std::string name;
+    arrived_as(diff, &name);
     ++count;
     if (diff.makes_known && diff.makes.dated)
-      plat_print("    Nodediff %d: %s, makes the list of day %d of %d\n", count,
-                 diff.file.path, diff.makes.day, diff.makes.year);
+      plat_print("    Nodediff %d: %s, makes the list of day %d of %d\n", count, name.c_str(),
+                 diff.makes.day, diff.makes.year);
     else
       plat_print("    Nodediff %d: %s; what it makes shows only when it is applied.\n", count,
-                 diff.file.path);
+                 name.c_str());
   }
 }
 
@@ -147,33 +148,44 @@ void print_chain(const Survey &survey, const Plan &plan) {
 
 // Surveys the files as the run would see them after unpacking, plans, and
 // prints the plan.
-void print_plan(const ConfigInfo &settings, const char *argument) {
-  plat_print("■ Plan of the next run:\n");
+int print_plan(const ConfigInfo &settings, const char *argument) {
+  SetupRecord record;
+  load_setup_record(settings, &record);
   Survey survey{};
-  survey_installed(settings, &survey);
+  survey_installed(settings, record, &survey);
+  std::vector<SurveyFile> files;
+  survey_temp_files(settings, &files);
+  std::vector<IncomingSeen> seen;
+  char scratch[kTextSize] = "";
+  if (flag_on(settings.DecompressNodeListsAndDiffs)) {
+    char parent[kTextSize];
+    if (!plat_system_temp_dir(parent, sizeof parent) ||
+        !plat_make_scratch_dir(parent, "check", scratch, sizeof scratch)) {
+      plat_print("■ No scratch directory can be made in %s; the incoming files cannot be "
+                 "looked into!\n",
+                 parent);
+      return kExitUnpackFailed;
+    }
+    unpack_for_check(settings, scratch, survey, &record, &files, &seen);
+    note_recorded_origins(record, &files);
+    survey_classify(settings, record, &survey, files);
+    survey_failures(record, seen, &survey);
+    note_members(survey, seen, &record);
+  } else {
+    note_recorded_origins(record, &files);
+    survey_classify(settings, record, &survey, files);
+  }
+  plat_print("■ Plan of the next run:\n");
   if (survey.have_installed) {
     print_list("Installed list", survey.installed);
     plat_print("\n");
   } else {
     plat_print("    No list is installed yet.\n");
   }
-  std::vector<SurveyFile> files;
-  survey_temp_files(settings, &files);
-  int packed = 0;
-  if (flag_on(settings.DecompressNodeListsAndDiffs)) {
-    OpenConfigFile(settings_file());
-    packed = add_incoming(settings.PathToLists, settings.NodeListName, &files);
-    // One search serves both when lists and diffs share a directory and a name.
-    if (!plat_same_directory(settings.PathToLists, settings.PathToDiffs) ||
-        !equal_nocase(settings.NodeListName, settings.NodeDiffName))
-      packed += add_incoming(settings.PathToDiffs, settings.NodeDiffName, &files);
-    CloseConfigFile();
-  }
-  if (argument != nullptr && !survey_argument(argument, &survey)) {
+  if (argument != nullptr && !survey_argument(argument, record, &survey)) {
     plat_print("    Starting list: %s cannot be read.\n", argument);
   }
-  survey_classify(settings, &survey, files);
-  Plan plan = make_plan(survey, settings, false);
+  Plan plan = make_plan(survey, settings);
   print_problems(survey, plan);
   const SurveyFile *start = start_file(survey, plan);
   if (start == nullptr) {
@@ -195,12 +207,8 @@ void print_plan(const ConfigInfo &settings, const char *argument) {
     print_destination(settings);
   else if (plan.exit_code == kExitNothingToDo)
     plat_print("    Nothing new.\n");
-  // A file that cannot be unpacked ends the run with 10 unless a list is
-  // installed all the same.
-  const char *proviso = "";
-  if (packed > 0)
-    proviso = plan.install != kInstallNothing
-                  ? ", unless the packed files bring more"
-                  : ", unless the packed files bring more, or 10 if one cannot be unpacked";
-  plat_print("    The run would end with %d%s.\n", plan.exit_code, proviso);
+  plat_print("    The run would end with %d.\n", plan.exit_code);
+  // What the scratch directory holds is read to the end of the plan.
+  if (scratch[0] != '\0') plat_remove_tree(scratch);
+  return plan.exit_code;
 }

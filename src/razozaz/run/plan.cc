@@ -183,6 +183,30 @@ int aside_code(SetAside why) {
   }
 }
 
+// The arrival of the list in place once the plan is carried out; null
+// for none.
+const ArrivalOrder *in_place_arrival(const Survey &survey, const Plan &plan) {
+  if (!plan.steps.empty()) return &survey.diffs[static_cast<size_t>(plan.steps.back())].arrived;
+  const SurveyFile *start = start_file(survey, plan);
+  if (plan.install != kInstallNothing && start != nullptr) return &start->arrived;
+  return survey.have_installed ? &survey.installed.arrived : nullptr;
+}
+
+// Sorts the incoming files that did not come in into those that count and
+// those out of date: what arrived before the list in place can bring
+// nothing newer than it.
+void judge_failures(const Survey &survey, Plan *plan) {
+  plan->stale_failures.clear();
+  plan->unpack_failed = false;
+  const ArrivalOrder *in_place = in_place_arrival(survey, *plan);
+  for (size_t i = 0; i < survey.failures.size(); ++i) {
+    if (in_place != nullptr && compare_arrivals(survey.failures[i].arrived, *in_place) < 0)
+      plan->stale_failures.push_back(static_cast<int>(i));
+    else
+      plan->unpack_failed = true;
+  }
+}
+
 // The exit code when every step succeeds.
 int exit_code_of(const Plan &plan) {
   bool installs = plan.install != kInstallNothing;
@@ -220,6 +244,7 @@ void finish(const Survey &survey, const ConfigInfo &settings, const ChainEnd &en
     if (start->crc == kCrcGood && (newer || reissue))
       plan->install = newer ? kInstallFull : kInstallReissue;
   }
+  judge_failures(survey, plan);
   plan->exit_code = exit_code_of(*plan);
 }
 
@@ -242,11 +267,10 @@ bool start_point(const Survey &survey, const Plan &plan, ChainPoint *point) {
 // Follows the chain from every list that may start it and takes the one
 // that reaches furthest; of equal reach, the later issue, then the
 // installed list.
-Plan make_plan(const Survey &survey, const ConfigInfo &settings, bool unpack_failed) {
+Plan make_plan(const Survey &survey, const ConfigInfo &settings) {
   Plan plan{};
   plan.start = kStartNone;
   plan.blocked_diff = -1;
-  plan.unpack_failed = unpack_failed;
   std::vector<int> candidates;
   sort_lists(survey, &candidates, &plan);
   std::vector<bool> none(survey.diffs.size(), false);
@@ -276,6 +300,7 @@ Plan make_plan(const Survey &survey, const ConfigInfo &settings, bool unpack_fai
   }
   ChainPoint point;
   if (!start_point(survey, plan, &point)) {
+    judge_failures(survey, &plan);
     plan.exit_code = exit_code_of(plan);
     return plan;
   }
@@ -310,11 +335,12 @@ bool made_this_run(const char *path, const std::vector<SurveyFile> &made) {
 }
 
 // Tells whether the list is out of date beside the installed one: an older
-// date, or of its date an earlier issue.
+// date, or of its date an issue that arrived before it.
 bool superseded(const SurveyFile &list, const SurveyFile &installed) {
   if (!list.file.date.dated || plat_same_path(list.file.path, installed.file.path)) return false;
   int c = compare_dates(list.file.date, installed.file.date);
-  return c < 0 || (c == 0 && !same_issue(list, installed) && list.mtime < installed.mtime);
+  return c < 0 || (c == 0 && !same_issue(list, installed) &&
+                     compare_arrivals(list.arrived, installed.arrived) < 0);
 }
 
 }  // namespace

@@ -59,13 +59,13 @@ struct Plan {
   PlanInstall install;       // kInstallFull and kInstallReissue install the start
   std::vector<AsideList> aside;
   std::vector<MissingDiff> missing;
-  bool unpack_failed;
+  bool unpack_failed;        // a failure of survey.failures counts
+  std::vector<int> stale_failures;  // those out of date: a list that arrived later is in place
   int exit_code;             // the run's code when every step succeeds
 };
 
-// Decides the run from the survey and the settings; unpack_failed tells
-// that an incoming file could not be unpacked.
-Plan make_plan(const Survey &survey, const ConfigInfo &settings, bool unpack_failed);
+// Decides the run from the survey and the settings.
+Plan make_plan(const Survey &survey, const ConfigInfo &settings);
 
 // The plan of the rest of the chain once the steps before have made the
 // list surveyed as made, the steps of plan so far applied.

@@ -29,8 +29,15 @@ SurveyFile list(const char *path, int day, int year, long long mtime = 100, int 
   f.file.date = ListDate{true, static_cast<int16_t>(year), static_cast<int16_t>(day), 0};
   f.first_line = header(day, year, issue);
   f.mtime = mtime;
+  f.arrived = ArrivalOrder{1, mtime};
   f.size = 1000 + issue;
   f.crc = crc;
+  return f;
+}
+
+// The file as arriving in run at time, whatever its own file time.
+SurveyFile arriving(SurveyFile f, long long run, long long time) {
+  f.arrived = ArrivalOrder{run, time};
   return f;
 }
 
@@ -76,9 +83,10 @@ TEST_P(PlanWeeks, DecidesTheWeek) {
   s.lists = w.lists;
   s.diffs = w.diffs;
   s.today = ListDate{true, 2024, 130, 0};
+  if (w.unpack_failed) s.failures = {{"in/NODELIST.Z26", ArrivalOrder{1, 100}}};
   ConfigInfo settings{};
   copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
-  Plan plan = make_plan(s, settings, w.unpack_failed);
+  Plan plan = make_plan(s, settings);
   EXPECT_EQ(w.start, plan.start);
   EXPECT_EQ(w.steps, plan.steps);
   EXPECT_EQ(w.install, plan.install);
@@ -128,6 +136,30 @@ INSTANTIATE_TEST_SUITE_P(
         // The day's list issued again, later, is the network's current one.
         Week{"reissue", true, installed119(), {list("temp/NODELIST.119", 119, 2024, 200, 1)},
              {}, false, 0, {}, kInstallReissue, {}, {}, 0},
+        // A re-issue that arrived in a later run is installed, though the
+        // network stamped it before the installed list was made here.
+        Week{"reissue_of_a_later_run_stamped_earlier", true,
+             arriving(installed119(), 1, 500),
+             {arriving(list("temp/NODELIST.119", 119, 2024, 10, 1), 2, 10)}, {}, false, 0, {},
+             kInstallReissue, {}, {}, 0},
+        // A copy of the earlier issue, stamped later than everything, came
+        // in a run before the installed issue: nothing to do.
+        Week{"stale_copy_stamped_later_than_everything", true,
+             arriving(list("dest/NODELIST.119", 119, 2024, 10, 1), 2, 10),
+             {arriving(list("temp/NODELIST.119", 119, 2024, 99999, 0), 1, 100)}, {}, false,
+             kStartInstalled, {}, kInstallNothing, {}, {}, 8},
+        // A copy of the installed issue arriving later is no re-issue.
+        Week{"copy_of_the_installed_issue_arriving_later", true, installed119(),
+             {arriving(list("temp/NODELIST.A19", 119, 2024, 900), 2, 900)}, {}, false, 0, {},
+             kInstallNothing, {}, {}, 8},
+        // A nodediff made for the earlier issue of the installed day, which
+        // lies at hand, is not missing: the network's next one is for the
+        // re-issue.
+        Week{"diff_for_an_earlier_issue_at_hand", true,
+             arriving(list("dest/NODELIST.119", 119, 2024, 10, 1), 2, 10),
+             {arriving(list("temp/NODELIST.A19", 119, 2024, 100, 0), 1, 100)},
+             {diff("temp/NODEDIFF.126", 119, 2024, 126, 2024, 0)}, false, kStartInstalled, {},
+             kInstallNothing, {}, {}, 8},
         // A copy of an earlier issue, older than the installed one, is nothing.
         Week{"stale_older_issue", true, installed119(),
              {list("temp/NODELIST.119", 119, 2024, 50, 1)}, {}, false, kStartInstalled, {},
@@ -179,7 +211,7 @@ TEST(PlanWeeks, AnOpenChainGoesOnFromTheListMade) {
   s.diffs = {first, diff("temp/NODEDIFF.133", 126, 2024, 133, 2024)};
   ConfigInfo settings{};
   copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
-  Plan plan = make_plan(s, settings, false);
+  Plan plan = make_plan(s, settings);
   EXPECT_EQ(std::vector<int>{0}, plan.steps);
   EXPECT_TRUE(plan.chain_open);
   Plan rest = continue_plan(s, settings, plan, list("temp/NODELIST.126", 126, 2024));
@@ -212,11 +244,60 @@ TEST(PlanAhead, SixtyDaysAheadIsInstalledAndSixtyOneSetAside) {
     s.installed_in_temp = -1;
     s.today = c.today;
     s.lists = {list("temp/NODELIST.X", c.day, c.year)};
-    Plan plan = make_plan(s, settings, false);
+    Plan plan = make_plan(s, settings);
     EXPECT_EQ(c.believed ? 0 : kStartNone, plan.start);
     EXPECT_EQ(c.believed ? kInstallFull : kInstallNothing, plan.install);
     EXPECT_EQ(c.believed ? 0u : 1u, plan.aside.size());
     EXPECT_EQ(c.believed ? 0 : 5, plan.exit_code);
+  }
+}
+
+// Of two issues of the installed day, the one that arrived later is kept
+// and the earlier cleared, whatever their file times.
+TEST(PlanClearing, TheEarlierIssueOfTheInstalledDayIsCleared) {
+  SurveyFile early = arriving(list("temp/NODELIST.A26", 126, 2024, 900, 0), 1, 900);
+  SurveyFile late = arriving(list("temp/NODELIST.126", 126, 2024, 5, 1), 2, 5);
+  ConfigInfo settings{};
+  copy_text(settings.TempDirectory, sizeof settings.TempDirectory, "temp/");
+  settings.DeleteOldNodeList = 1;
+  Survey s{};
+  s.have_installed = true;
+  s.lists = {late, early};
+  s.installed = late;
+  std::vector<Clearing> cleared = plan_clearing(s, settings, {}, late);
+  ASSERT_EQ(1u, cleared.size());
+  EXPECT_EQ("temp/NODELIST.A26", cleared[0].path);
+  s.installed = early;
+  EXPECT_TRUE(plan_clearing(s, settings, {}, early).empty());
+}
+
+// A file that could not be unpacked counts while it could bring something
+// newer than the list in place: until a list that arrived after it is
+// installed.
+TEST(PlanWeeks, ABrokenArchiveCountsUntilALaterListIsInPlace) {
+  struct Case {
+    const char *what;
+    ArrivalOrder installed, failed;
+    bool diff;  // the week's nodediff arrives in run 3
+    int exit_code;
+    std::vector<int> stale;
+  } cases[] = {
+      {"broken after the installed list", {1, 100}, {2, 50}, false, 10, {}},
+      {"broken before the installed list", {3, 10}, {2, 50}, false, 8, {0}},
+      {"a nodediff that arrived after it installs", {1, 100}, {2, 50}, true, 0, {0}},
+  };
+  for (const Case &c : cases) {
+    Survey s{};
+    s.have_installed = true;
+    s.installed = arriving(installed119(), c.installed.run, c.installed.time);
+    s.installed_in_temp = -1;
+    if (c.diff) s.diffs = {arriving(diff("temp/NODEDIFF.126", 119, 2024, 126, 2024), 3, 1)};
+    s.failures = {{"in/NODELIST.Z26", c.failed}};
+    ConfigInfo settings{};
+    copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
+    Plan plan = make_plan(s, settings);
+    EXPECT_EQ(c.exit_code, plan.exit_code) << c.what;
+    EXPECT_EQ(c.stale, plan.stale_failures) << c.what;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "scratch_dir.h"
 #include "settings.h"
 #include "stages.h"
+#include "text.h"
 #include "usage.h"
 
 // Clears away what killed runs left: files under hidden names in the
@@ -59,6 +60,11 @@ int run_razozaz(int argc, char **argv) {
   plat_os_end_on_signals(plat_log_last_line);
   if (quiet_asked(argc, argv)) plat_console_hold();
   int code = run_stages(argc, argv);
+  // The log's last line of each run says how it ended; the console has
+  // the exit code itself.
+  char last[64];
+  if (format_text(last, sizeof last, "■ The run ends with exit code %d.", code))
+    plat_log_line(last);
   plat_log_close();
   plat_console_release(code != kExitOk && code != kExitNothingToDo);
   return code;

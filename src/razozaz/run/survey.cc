@@ -61,14 +61,16 @@ void read_what_diff_makes(PlatFile *f, char *line, size_t length, SurveyFile *di
 }
 
 // Collects the files dir + base + ".*" into files, in the order of their
-// names; the kept output of a failed check is never one of them.
+// names; the kept output of a failed check and the record are never
+// among them.
 void survey_dir(const char *dir, const char *base, std::vector<SurveyFile> *files) {
   char pattern[kTextSize];
   if (!format_text(pattern, sizeof pattern, "%s%s.*", dir, base)) return;
   PlatFind found;
   for (int more = plat_find_first(pattern, &found); more == 0;
        more = plat_find_next(&found)) {
-    if (equal_nocase(found.name, kKeptOutputName)) continue;
+    if (equal_nocase(found.name, kKeptOutputName) || equal_nocase(found.name, kRecordName))
+      continue;
     char path[kTextSize];
     if (!format_text(path, sizeof path, "%s%s", dir, found.name)) continue;
     files->emplace_back();
@@ -176,13 +178,33 @@ void survey_crc(SurveyFile *list) {
 bool later_issue(const SurveyFile &a, const SurveyFile &b) {
   int c = compare_dates(a.file.date, b.file.date);
   if (c != 0) return c > 0;
-  return a.mtime > b.mtime;
+  return compare_arrivals(a.arrived, b.arrived) > 0;
 }
 
 // A re-issue arrives after the issue it replaces.
 bool may_follow(const SurveyFile &list, const SurveyFile &installed) {
   int c = compare_dates(list.file.date, installed.file.date);
-  return c > 0 || (c == 0 && !same_issue(list, installed) && list.mtime > installed.mtime);
+  return c > 0 || (c == 0 && !same_issue(list, installed) &&
+                     compare_arrivals(list.arrived, installed.arrived) > 0);
+}
+
+void arrived_as(const SurveyFile &file, std::string *out) {
+  char name[kTextSize];
+  char incoming[kTextSize];
+  *out = file.file.path;
+  if (file.origin.empty() || !plat_file_part(file.file.path, name, sizeof name) ||
+      !plat_file_part(file.origin.c_str(), incoming, sizeof incoming))
+    return;
+  *out = equal_nocase(name, incoming) ? file.origin : std::string(name) + " from " + file.origin;
+}
+
+std::string crc_named(const SurveyFile &file) {
+  uint16_t crc = 0;
+  char text[16];
+  if (!header_crc_of(file.first_line.c_str(), &crc) ||
+      !format_text(text, sizeof text, "CRC %05u", static_cast<unsigned>(crc)))
+    return "no CRC";
+  return text;
 }
 
 // Two copies of one issue carry one header line, whose CRC covers the rest.
@@ -191,7 +213,7 @@ bool same_issue(const SurveyFile &a, const SurveyFile &b) {
 }
 
 // Reads MoveTo, or the temp directory when the list is not moved.
-void survey_installed(const ConfigInfo &settings, Survey *survey) {
+void survey_installed(const ConfigInfo &settings, const SetupRecord &record, Survey *survey) {
   survey->have_installed = false;
   survey->installed_in_temp = -1;
   std::vector<SurveyFile> lists;
@@ -210,6 +232,7 @@ void survey_installed(const ConfigInfo &settings, Survey *survey) {
       }
     }
   }
+  for (SurveyFile &list : lists) survey_arrival(record, &list);
   int latest = latest_dated(lists);
   if (flag_on(settings.MoveNNL)) survey->destination = lists;
   if (latest < 0) return;
@@ -219,7 +242,7 @@ void survey_installed(const ConfigInfo &settings, Survey *survey) {
 
 // Sorts files into the survey's lists and nodediffs by their kind and
 // names, then makes the checks that need the installed list.
-void survey_classify(const ConfigInfo &settings, Survey *survey,
+void survey_classify(const ConfigInfo &settings, const SetupRecord &record, Survey *survey,
                      const std::vector<SurveyFile> &files) {
   survey->lists.clear();
   survey->diffs.clear();
@@ -228,7 +251,8 @@ void survey_classify(const ConfigInfo &settings, Survey *survey,
   if (!format_text(list_pattern, sizeof list_pattern, "%s.*", settings.NodeListName) ||
       !format_text(diff_pattern, sizeof diff_pattern, "%s.*", settings.NodeDiffName))
     return;
-  for (const SurveyFile &f : files) {
+  for (SurveyFile f : files) {
+    survey_arrival(record, &f);
     char name[kTextSize];
     if (!plat_file_part(f.file.path, name, sizeof name)) continue;
     bool list_name = plat_wildcard_match(list_pattern, name);
@@ -265,16 +289,25 @@ void survey_temp_files(const ConfigInfo &settings, std::vector<SurveyFile> *file
     survey_dir(settings.TempDirectory, settings.NodeDiffName, files);
 }
 
-void survey_week(const ConfigInfo &settings, Survey *survey) {
-  std::vector<SurveyFile> files;
-  survey_temp_files(settings, &files);
-  survey_classify(settings, survey, files);
+// An issue arrived in the run that first saw it; within one run, the
+// incoming files' times order what came in, since one clock wrote them.
+void survey_arrival(const SetupRecord &record, SurveyFile *file) {
+  if (file->file.kind == kWeekList && file->file.date.dated && !file->first_line.empty()) {
+    const RecordIssue *issue = record_issue(record, file->first_line);
+    if (issue != nullptr) {
+      file->arrived = issue->arrived;
+      return;
+    }
+  }
+  long long time = file->origin.empty() ? file->mtime : plat_file_mtime(file->origin.c_str());
+  file->arrived = ArrivalOrder{record.run + 1, time};
 }
 
 // The argument is read like any other list, and its CRC checked.
-bool survey_argument(const char *path, Survey *survey) {
+bool survey_argument(const char *path, const SetupRecord &record, Survey *survey) {
   survey->have_argument = true;
   survey_file(path, &survey->argument);
+  survey_arrival(record, &survey->argument);
   if (survey->argument.file.readable) survey_crc(&survey->argument);
   return survey->argument.file.readable;
 }

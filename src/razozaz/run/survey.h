@@ -7,6 +7,7 @@
 
 #include "config_info.h"
 #include "diff_check.h"
+#include "setup_record.h"
 #include "week_file.h"
 
 // What a list's CRC check said; lists that cannot be installed this run
@@ -24,6 +25,9 @@ struct SurveyFile {
   WeekFile file;           // path, kind, date; readable is false for a held file
   std::string first_line;  // whole, its LF included; empty: none or too long
   long long mtime;         // when its content last changed; -1 unknown
+  // When it arrived: a list, when its issue first arrived; a nodediff, when
+  // it came in. Issues are ordered by this, never by their file times.
+  ArrivalOrder arrived;
   long long size;          // bytes on disk; -1 unknown
   int error;               // why it cannot be read (errno); 0 when it can
   CrcVerdict crc;
@@ -38,9 +42,16 @@ struct SurveyFile {
   // list come before that line.
   bool makes_from_list;
   long long makes_skip;
-  // The incoming file it came from this run (itself, or the archive that
-  // held it); empty when it did not arrive this run.
+  // The incoming file it came from (itself, or the archive that held it),
+  // this run or, as the record says, an earlier one; empty: none known.
   std::string origin;
+};
+
+// An incoming file that could not be unpacked or copied, and when it
+// arrived.
+struct SurveyFailure {
+  std::string incoming;
+  ArrivalOrder arrived;
 };
 
 // Everything the plan is made from.
@@ -54,31 +65,35 @@ struct Survey {
   ListDate today;                 // the clock's year and day; undated: unknown
   bool have_argument;
   SurveyFile argument;            // the list named on the command line
+  std::vector<SurveyFailure> failures;  // incoming files that did not come in
 };
 
 // Reads the installed list into survey: with moving on, the newest dated
 // list at MoveTo (NewName there too when renaming); otherwise the newest
 // dated list of the temp directory. Of lists of one date the one that
-// changed last. Done before anything is unpacked.
-void survey_installed(const ConfigInfo &settings, Survey *survey);
-
-// Reads the temp directory's lists and nodediffs into survey, a held file
-// waited for once; checks the CRC of every list that could be installed
-// (newer than the installed one, or of its date and another issue) and
-// reads what each nodediff makes. The installed list must be surveyed.
-void survey_week(const ConfigInfo &settings, Survey *survey);
+// arrived last. Done before anything is unpacked.
+void survey_installed(const ConfigInfo &settings, const SetupRecord &record, Survey *survey);
 
 // Collects the temp directory's files of both base names, each read once.
 void survey_temp_files(const ConfigInfo &settings, std::vector<SurveyFile> *files);
 
-// Sorts files into the survey's lists and nodediffs, then makes the checks
-// of survey_week; the installed list must be surveyed.
-void survey_classify(const ConfigInfo &settings, Survey *survey,
+// Sets when the file arrived, from the record: a list whose issue the
+// record holds, then; else in this run (the one after the record's), at
+// the time of the incoming file it came in, or at its own time when it
+// came from none.
+void survey_arrival(const SetupRecord &record, SurveyFile *file);
+
+// Sorts files, their origins noted, into the survey's lists and nodediffs
+// with their arrivals; checks the CRC of every list that could be
+// installed (newer than the installed one, or of its date another issue
+// that arrived later) and reads what each nodediff makes. The installed
+// list must be surveyed.
+void survey_classify(const ConfigInfo &settings, const SetupRecord &record, Survey *survey,
                      const std::vector<SurveyFile> &files);
 
 // Reads the list named on the command line into survey->argument; false
 // when it cannot be read.
-bool survey_argument(const char *path, Survey *survey);
+bool survey_argument(const char *path, const SetupRecord &record, Survey *survey);
 
 // Reads one file's kind, date, first line, time and size; for a nodediff
 // also what it makes when its script shows that without a list.
@@ -88,12 +103,20 @@ void survey_file(const char *path, SurveyFile *out);
 void survey_crc(SurveyFile *list);
 
 // Tells whether a is a later issue than b: a newer date, or of one date,
-// the one whose content changed last (a network's re-issue arrives later).
+// the one that arrived last (a network's re-issue arrives later).
 bool later_issue(const SurveyFile &a, const SurveyFile &b);
 
 // Tells whether the list may take the place of the installed one: it is
-// newer, or of its date another issue that changed later (a re-issue).
+// newer, or of its date another issue that arrived later (a re-issue).
 bool may_follow(const SurveyFile &list, const SurveyFile &installed);
+
+// Names the file as it arrived into out: the incoming file it came as,
+// "<name> from <archive>" for an archive's member, or its own path.
+void arrived_as(const SurveyFile &file, std::string *out);
+
+// The CRC that a file's first line carries for its list, as "CRC 01234",
+// or "no CRC" when it carries none.
+std::string crc_named(const SurveyFile &file);
 
 // Tells whether two surveyed lists are one issue: the same first line and
 // the same size.

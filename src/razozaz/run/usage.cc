@@ -34,7 +34,9 @@ void help_options() {
   plat_print("Options: -h, --help          this text\n");
   plat_print("         --version           the version of razozaz\n");
   plat_print("         -c, --config FILE   read the settings from FILE, not razozaz.ini\n");
-  plat_print("         --check             report the settings and their mistakes, change nothing\n");
+  plat_print("         --check             report the settings and the next run's plan, change\n");
+  plat_print("                             nothing; ends with 7 for a mistake, else the\n");
+  plat_print("                             code the run would end with\n");
   plat_print("         --verify FILE...    report each list's day, year and CRC verdict\n");
   plat_print("         -q, --quiet         print nothing when the run ends with 0 or 8\n");
   plat_print("         --make-diff OLD NEW DIFF  write the nodediff from list OLD to the newer\n");

@@ -8,10 +8,12 @@
 #include "exit_codes.h"
 #include "fs.h"
 #include "make_diff.h"
+#include "incoming_record.h"
 #include "nodediff.h"
 #include "pack.h"
 #include "path.h"
 #include "plan.h"
+#include "setup_record.h"
 #include "shared_open.h"
 #include "stages.h"
 #include "survey.h"
@@ -66,20 +68,6 @@ bool copy_not_written(const std::vector<UnpackFailure> &failures) {
   return false;
 }
 
-// Names, for each surveyed file that came in this run, the incoming file
-// it came from: what arrived last under its name.
-void note_origins(const std::vector<Arrival> &arrivals, std::vector<SurveyFile> *files) {
-  for (SurveyFile &f : *files) {
-    char name[kTextSize];
-    if (!plat_file_part(f.file.path, name, sizeof name)) continue;
-    for (size_t i = arrivals.size(); i-- > 0;)
-      if (equal_nocase(arrivals[i].name, name)) {
-        f.origin = arrivals[i].incoming;
-        break;
-      }
-  }
-}
-
 // Ends the line a message left open ("Error in new nodelist." has no
 // line end), so that the next line starts on its own.
 void end_open_line() {
@@ -128,14 +116,27 @@ void print_unreadable(const char *what, const SurveyFile &file) {
   if (file.error != 0) print_reason(file.error);
 }
 
+// Names, in one line each, the incoming files that could not be unpacked
+// but are out of date: a list that arrived after them is in place.
+void report_stale_failures(const Survey &survey, const Plan &plan) {
+  for (int i : plan.stale_failures)
+    plat_print("■ %s could not be unpacked, but a list that arrived after it is in place; it "
+               "is out of date.\n",
+               survey.failures[static_cast<size_t>(i)].incoming.c_str());
+}
+
 // Names each nodediff that no list at hand can take, and what it needs.
 void report_missing(const Survey &survey, const Plan &plan) {
   for (const MissingDiff &missing : plan.missing) {
-    const char *path = survey.diffs[static_cast<size_t>(missing.diff)].file.path;
+    const SurveyFile &diff = survey.diffs[static_cast<size_t>(missing.diff)];
+    const char *path = diff.file.path;
+    std::string as_arrived;
+    arrived_as(diff, &as_arrived);
     if (missing.needs.dated)
-      plat_print("■ The nodediff %s is made for the list of day %d of %d, which is not at "
-                 "hand; fetch that list, or a newer full list!\n",
-                 path, missing.needs.day, missing.needs.year);
+      plat_print("■ The nodediff %s is made for the list of day %d of %d, %s, which is "
+                 "not at hand; fetch that list, or a newer full list!\n",
+                 as_arrived.c_str(), missing.needs.day, missing.needs.year,
+                 crc_named(diff).c_str());
     else
       plat_print("■ The nodediff %s gives no day number and year in its first line; it is "
                  "not made for the current list!\n",
@@ -235,6 +236,8 @@ ChainDone carry_out_chain(const ConfigInfo &settings, const Survey &survey, Plan
     }
     done.made.emplace_back();
     survey_file(made, &done.made.back());
+    // A list made here takes its place in time where its nodediff arrived.
+    done.made.back().arrived = survey.diffs[static_cast<size_t>(plan->steps[i])].arrived;
     copy_text(current, sizeof current, made);
     if (i + 1 == plan->steps.size() && plan->chain_open)
       *plan = continue_plan(survey, settings, *plan, done.made.back());
@@ -323,36 +326,44 @@ void print_summary(bool installed_now, bool have_list, const SurveyFile &list, i
     plat_print("■ %s stays installed.\n", list.file.path);
 }
 
-}  // namespace
-
 // Survey, plan, carry out: no stage lists a directory or reads a file to
-// decide again what the plan decided.
-int run_week(const ConfigInfo &settings, const char *argument) {
+// decide again what the plan decided. What the week showed goes into the
+// record.
+int plan_and_run(const ConfigInfo &settings, const char *argument, SetupRecord *record) {
   Survey survey{};
-  survey_installed(settings, &survey);
-  std::vector<UnpackFailure> failures;
+  survey_installed(settings, *record, &survey);
   std::vector<Arrival> arrivals;
+  std::vector<IncomingSeen> seen;
+  std::vector<UnpackFailure> failures;
   if (flag_on(settings.DecompressNodeListsAndDiffs)) {
     plat_print("■ Extracting Node Lists and Node Diffs...\n");
-    Decompress(settings, survey.have_installed ? survey.installed.file.path : "", &failures, &arrivals);
+    std::vector<KnownIncoming> known = known_incoming(settings, *record, survey);
+    Decompress(settings, survey.have_installed ? survey.installed.file.path : "", &failures,
+               &arrivals, &known, &seen);
+    note_incoming(seen, arrivals, record);
   }
-  bool unpack_failed = !failures.empty();
   if (argument != nullptr) {
     char copy[kTextSize];
     int copied = copy_argument(settings, argument, copy);
     if (copied != kExitOk) return copied;
-    survey_argument(copy, &survey);
+    survey_argument(copy, *record, &survey);
   }
-  survey_week(settings, &survey);
-  note_origins(arrivals, &survey.lists);
-  note_origins(arrivals, &survey.diffs);
-  Plan plan = make_plan(survey, settings, unpack_failed);
+  std::vector<SurveyFile> files;
+  survey_temp_files(settings, &files);
+  note_origins(arrivals, &files);
+  note_recorded_origins(*record, &files);
+  survey_classify(settings, *record, &survey, files);
+  survey_failures(*record, seen, &survey);
+  note_members(survey, seen, record);
+  Plan plan = make_plan(survey, settings);
   if (plan.exit_code == kExitUnpackFailed && copy_not_written(failures))
     plan.exit_code = kExitNotWritten;
   report_aside(survey, plan);
+  report_stale_failures(survey, plan);
   if (plan.start == kStartNone) {
     report_no_start(survey);
     print_summary(false, survey.have_installed, survey.installed, plan.exit_code);
+    remember_issues(survey, {}, survey.have_installed ? &survey.installed : nullptr, record);
     return plan.exit_code;
   }
   ChainDone done = carry_out_chain(settings, survey, &plan);
@@ -391,5 +402,20 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   if (done.ret == kExitOk) report_missing(survey, plan);
   if (have_now) clear_old_files(settings, survey, done, now);
   print_summary(installed_here, have_now, now, code);
+  remember_issues(survey, done.made, have_now ? &now : nullptr, record);
+  return code;
+}
+
+}  // namespace
+
+// The record is read once at the start and written whole at the end, also
+// after a run that failed: what arrived, arrived.
+int run_week(const ConfigInfo &settings, const char *argument) {
+  SetupRecord record;
+  load_setup_record(settings, &record);
+  int code = plan_and_run(settings, argument, &record);
+  record.run += 1;
+  char path[kTextSize];
+  if (record_path(settings, path)) save_record(path, record);
   return code;
 }
