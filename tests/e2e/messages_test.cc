@@ -106,21 +106,25 @@ TEST(Messages, AnUnsetDirectoryIsNamedAsTheRunUsesIt) {
 }
 
 // A quiet week says what it brought in from the incoming directories, and
-// that there was nothing to process only when it brought in nothing.
+// that there was nothing to process only when it brought in nothing. The
+// files of one run arrive in the order of their times, which a test that
+// writes them at once leaves to the system: each "Arrived" line is looked
+// for on its own.
 TEST(Messages, AQuietWeekSaysWhatItBroughtIn) {
   struct Case {
     std::vector<std::pair<std::string, std::string>> incoming;
+    std::vector<std::string> arrived;
     std::string says;
   } cases[] = {
-      {{}, "■ No files to Process.\n"},
+      {{}, {}, "■ No files to Process.\n"},
       {{{"NODELIST.119", list_of(119, 1996)}, {"NODEDIFF.119", diff_of(112, 1996, 119, 1996)}},
-       "■ Arrived: in/NODEDIFF.119, a nodediff for the list of day 112 of 1996.\n"
-       "■ Arrived: in/NODELIST.119, the list of day 119 of 1996.\n"
+       {"■ Arrived: in/NODEDIFF.119, a nodediff for the list of day 112 of 1996.\n",
+        "■ Arrived: in/NODELIST.119, the list of day 119 of 1996.\n"},
        "■ Brought in 1 list and 1 nodediff, nothing newer than the installed list.\n"},
       {{{"NODEDIFF.112", diff_of(105, 1996, 112, 1996)},
         {"NODEDIFF.119", diff_of(112, 1996, 119, 1996)}},
-       "■ Arrived: in/NODEDIFF.112, a nodediff for the list of day 105 of 1996.\n"
-       "■ Arrived: in/NODEDIFF.119, a nodediff for the list of day 112 of 1996.\n"
+       {"■ Arrived: in/NODEDIFF.112, a nodediff for the list of day 105 of 1996.\n",
+        "■ Arrived: in/NODEDIFF.119, a nodediff for the list of day 112 of 1996.\n"},
        "■ Brought in 2 nodediffs, nothing newer than the installed list.\n"},
   };
   for (const Case &c : cases) {
@@ -132,9 +136,16 @@ TEST(Messages, AQuietWeekSaysWhatItBroughtIn) {
     for (const auto &file : c.incoming) write_file(s.dir.at("in/" + file.first), file.second);
     RunResult r = s.run();
     EXPECT_EQ(8, r.exit_code) << r.output;
-    EXPECT_EQ(banner_text() + "■ Extracting Node Lists and Node Diffs...\n" + c.says +
-                  "■ Nothing new; dest/NODELIST.119 stays installed.\n",
-              r.output);
+    const std::string head = banner_text() + "■ Extracting Node Lists and Node Diffs...\n";
+    const std::string tail = c.says + "■ Nothing new; dest/NODELIST.119 stays installed.\n";
+    std::string middle;
+    for (const std::string &line : c.arrived) {
+      EXPECT_NE(std::string::npos, r.output.find(line)) << r.output;
+      middle += line;
+    }
+    EXPECT_EQ(head.size() + middle.size() + tail.size(), r.output.size()) << r.output;
+    EXPECT_EQ(0u, r.output.rfind(head, 0)) << r.output;
+    EXPECT_EQ(r.output.size() - tail.size(), r.output.rfind(tail)) << r.output;
   }
 }
 

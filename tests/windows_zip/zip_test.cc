@@ -48,7 +48,9 @@ TEST(WindowsZip, UnpackedFlatItRunsWithOnly7zaBesideRazozaz) {
       {setup + "/razozaz.exe", "-c", native_path(setup + "/razozaz.ini"), "--check"}, elsewhere,
       elsewhere + "/check.txt", {kBarePath}));
   std::string checked = text_from_file_form(read_file(elsewhere + "/check.txt"));
-  EXPECT_EQ(0, check.exit_code) << checked;
+  // No mistake; with nothing arrived yet the plan ends with 1 (no list).
+  EXPECT_EQ(1, check.exit_code) << checked;
+  EXPECT_NE(std::string::npos, checked.find("■ No problems found in the settings.")) << checked;
   EXPECT_NE(std::string::npos,
             checked.find("    Compress of ZIP runs " + native_path(setup + "/7za.exe") + "\n"))
       << checked;
