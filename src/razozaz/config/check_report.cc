@@ -18,17 +18,33 @@ bool format_line(char *text, size_t size, const char *fmt, va_list args) {
 
 constexpr size_t kLineSize = 2 * kTextSize + 200;
 
+// Prints the formatted text as a status line; what names the line in the
+// place of a text too long to print.
+void print_status(const char *what, const char *fmt, va_list args) {
+  char text[kLineSize];
+  if (format_line(text, sizeof text, fmt, args))
+    plat_print("■ %s\n", text);
+  else
+    plat_print("■ (a %s too long to print)\n", what);
+}
+
 }  // namespace
 
 // Formats the problem into a line of its own and counts it.
 void check_problem(CheckReport *report, const char *fmt, ...) {
-  char text[kLineSize];
   va_list args;
   va_start(args, fmt);
-  bool fits = format_line(text, sizeof text, fmt, args);
+  print_status("problem", fmt, args);
   va_end(args);
-  plat_print(fits ? "■ %s\n" : "■ (a problem too long to print)\n", text);
   report->problems++;
+}
+
+// Formats the warning into a line of its own, uncounted.
+void check_warning(const CheckReport *, const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  print_status("warning", fmt, args);
+  va_end(args);
 }
 
 // Formats the note into a line of its own, unless only problems are shown.

@@ -16,6 +16,11 @@ void check_note(const CheckReport *report, const char *fmt, ...)
 void check_problem(CheckReport *report, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
+// Prints one warning as a status line, as check_problem does, without
+// counting it: what it names does not stop a run.
+void check_warning(const CheckReport *report, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+
 // Checks the archiver definitions that section Archivers lists (1, 2, ...
 // up to the first missing number) and, when packing is on, the one that
 // NNLArchiver names. The INI store must hold the settings file and CI the
