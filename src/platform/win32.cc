@@ -272,6 +272,7 @@ int describe(HANDLE h, PlatFileInfo *info) {
        d.ftLastWriteTime.dwLowDateTime) * 100ULL);
   info->is_link = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   info->mode = 0;
+  info->is_mine = true;
   return 0;
 }
 
