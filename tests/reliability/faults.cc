@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "clock.h"
 #include "disk.h"
 #include "process.h"
 #include "text.h"
@@ -193,6 +194,8 @@ bool install_fault(const char *fault) {
   } else if (strncmp(fault, kHeld, strlen(kHeld)) == 0 && fault[strlen(kHeld)] != '\0') {
     if (!copy_text(failing_name, sizeof failing_name, fault + strlen(kHeld))) return false;
     plat_disk.access = access_held_by_name;
+  } else if (number_after(fault, "clock", &n)) {
+    plat_clock_set(n);
   } else if (number_after(fault, "kill-after-writes", &n)) {
     changes_left = n;
     plat_disk.write = write_then_die;

@@ -27,6 +27,8 @@ constexpr const char kFaultVariable[] = "RAZOZAZ_FAULT";
 //                              whose path ends in NAME reads has its last
 //                              byte but one of each read changed, as when
 //                              another program rewrites the file meanwhile;
+//   clock=SECONDS              the clock reads as if set to SECONDS of the
+//                              epoch when the run starts (and runs on);
 //   kill-after-writes=N        the process kills itself with SIGKILL in place
 //                              of its change to the disk number N + 1 (a
 //                              write, a rename or a delete).

@@ -174,6 +174,9 @@ void print_plan(const ConfigInfo &settings, const char *argument) {
   }
   survey_classify(settings, &survey, files);
   Plan plan = make_plan(survey, settings, false);
+  char clock_line[2 * kTextSize];
+  if (clock_skew_line(survey, plan, clock_line, sizeof clock_line))
+    plat_print("    %s\n", clock_line);
   print_problems(survey, plan);
   const SurveyFile *start = start_file(survey, plan);
   if (start == nullptr) {

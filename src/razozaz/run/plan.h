@@ -60,6 +60,9 @@ struct Plan {
   std::vector<AsideList> aside;
   std::vector<MissingDiff> missing;
   bool unpack_failed;
+  int clock_skew;            // days the clock stands past (-: before) the
+                             // installed list's date, when far enough to
+                             // name; 0 otherwise
   int exit_code;             // the run's code when every step succeeds
 };
 
@@ -99,3 +102,8 @@ struct Clearing {
 std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &settings,
                                     const std::vector<SurveyFile> &made,
                                     const SurveyFile &installed);
+
+// Writes into out the line (without "■ " or line end) that names a clock
+// far behind or past the installed list's date; false when plan names
+// none, or the line does not fit.
+bool clock_skew_line(const Survey &survey, const Plan &plan, char *out, size_t size);

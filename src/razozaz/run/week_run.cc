@@ -274,6 +274,9 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   note_origins(arrivals, &survey.lists);
   note_origins(arrivals, &survey.diffs);
   Plan plan = make_plan(survey, settings, unpack_failed);
+  char clock_line[2 * kTextSize];
+  if (clock_skew_line(survey, plan, clock_line, sizeof clock_line))
+    plat_print("■ %s\n", clock_line);
   report_aside(survey, plan);
   if (plan.start == kStartNone) {
     report_no_start(survey);
