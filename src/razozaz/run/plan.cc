@@ -152,7 +152,7 @@ bool too_far_ahead(const Survey &survey, const SurveyFile &list) {
 // days past the installed list: taken only because the clock says so.
 bool dated_far_past(const Survey &survey, long long installed_day) {
   for (const SurveyFile &list : survey.lists)
-    if (list.file.date.dated &&
+    if (list.file.date.dated && !too_far_ahead(survey, list) &&
         day_count(list.file.date.year, list.file.date.day) - installed_day > kMostDaysAhead)
       return true;
   for (const SurveyFile &diff : survey.diffs)
@@ -407,6 +407,26 @@ std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &sett
   if (clear_destination && flag_on(settings.DeleteOldNodeList))
     for (const SurveyFile &list : survey.destination)
       if (superseded(list, installed)) paths.push_back({list.file.path, kClearOlderList, false});
+  return paths;
+}
+
+// Works from the survey's origins: only what arrived this run is cleared.
+std::vector<Clearing> plan_set_aside_clearing(const Survey &survey, const ConfigInfo &settings,
+                                              const Plan &plan) {
+  std::vector<Clearing> paths;
+  if (is_incoming(settings, settings.TempDirectory)) return paths;
+  for (const AsideList &aside : plan.aside) {
+    const SurveyFile &list = survey.lists[static_cast<size_t>(aside.list)];
+    if (aside.why == kAsideFuture && !list.origin.empty())
+      paths.push_back({list.file.path, kClearFarAhead, true});
+  }
+  for (const std::vector<SurveyFile> *files : {&survey.lists, &survey.diffs})
+    for (const SurveyFile &f : *files)
+      if (!f.origin.empty() && f.file.readable && !f.file.date.dated)
+        paths.push_back({f.file.path, kClearNoWeekFile, true});
+  for (const SurveyFile &f : survey.strays)
+    if (!f.origin.empty() && f.file.readable)
+      paths.push_back({f.file.path, kClearNoWeekFile, true});
   return paths;
 }
 

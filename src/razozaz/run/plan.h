@@ -86,6 +86,9 @@ enum ClearWhy {
   kClearStaleDiff = 0,  // a nodediff made for a list older than the installed one
   kClearOlderList = 1,  // a list older than the installed one, or an earlier issue of its day
   kClearCopy = 2,       // a working copy of the installed list
+  kClearFarAhead = 3,   // brought in this run, dated too far ahead to install
+  kClearNoWeekFile = 4, // brought in this run, named as one but neither a
+                        // dated list nor a nodediff
 };
 
 struct Clearing {
@@ -102,6 +105,14 @@ struct Clearing {
 std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &settings,
                                     const std::vector<SurveyFile> &made,
                                     const SurveyFile &installed);
+
+// The files that this run brought into the temp directory and set aside
+// for good: lists dated too far ahead, and files named as lists or
+// nodediffs that are neither (a member of zeros, a text). Nothing while
+// the temp directory is an incoming one, nor a file another program holds;
+// what came in stays in its incoming directory.
+std::vector<Clearing> plan_set_aside_clearing(const Survey &survey, const ConfigInfo &settings,
+                                              const Plan &plan);
 
 // Writes into out the line (without "■ " or line end) that names a clock
 // far behind or past the installed list's date; false when plan names

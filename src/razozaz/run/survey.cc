@@ -219,6 +219,7 @@ void survey_classify(const ConfigInfo &settings, Survey *survey,
                      const std::vector<SurveyFile> &files) {
   survey->lists.clear();
   survey->diffs.clear();
+  survey->strays.clear();
   char list_pattern[kTextSize];
   char diff_pattern[kTextSize];
   if (!format_text(list_pattern, sizeof list_pattern, "%s.*", settings.NodeListName) ||
@@ -236,6 +237,8 @@ void survey_classify(const ConfigInfo &settings, Survey *survey,
       survey->diffs.back().file.kind = kWeekDiff;
     } else if (f.file.kind == kWeekDiff ? diff_name : list_name) {
       (f.file.kind == kWeekDiff ? survey->diffs : survey->lists).push_back(f);
+    } else {
+      survey->strays.push_back(f);
     }
   }
   survey->installed_in_temp = -1;

@@ -218,17 +218,34 @@ const SurveyFile *list_to_install(const Survey &survey, const Plan &plan,
   return may_replace(survey, *start) ? start : nullptr;
 }
 
+// Deletes one file the plan clears; a line for each outside the temp
+// directory, and for each the run set aside there.
+void remove_cleared(const Clearing &clearing) {
+  static const char *const kWhy[] = {"a nodediff for a list older than the installed one",
+                                     "a list older than the installed one",
+                                     "a copy of the installed list",
+                                     "set aside: dated more than 60 days ahead",
+                                     "set aside: neither a dated list nor a nodediff"};
+  bool said = !clearing.working || clearing.why == kClearFarAhead ||
+              clearing.why == kClearNoWeekFile;
+  if (plat_remove(clearing.path.c_str()) == 0 && said)
+    plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
+}
+
 // Deletes what is out of date beside the list installed now, a line for
 // each file deleted outside the temp directory; what is deleted there is
 // the run's own working copies, brought in again each week.
 void clear_old_files(const ConfigInfo &settings, const Survey &survey, const ChainDone &done,
                      const SurveyFile &installed) {
-  static const char *const kWhy[] = {"a nodediff for a list older than the installed one",
-                                     "a list older than the installed one",
-                                     "a copy of the installed list"};
   for (const Clearing &clearing : plan_clearing(survey, settings, done.made, installed))
-    if (plat_remove(clearing.path.c_str()) == 0 && !clearing.working)
-      plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
+    remove_cleared(clearing);
+}
+
+// Deletes what this run brought in and set aside, a line for each: left
+// there, it would stay in the temp directory for good.
+void clear_set_aside(const ConfigInfo &settings, const Survey &survey, const Plan &plan) {
+  for (const Clearing &clearing : plan_set_aside_clearing(survey, settings, plan))
+    remove_cleared(clearing);
 }
 
 // Prints the last line of the run: what is installed now and where.
@@ -273,6 +290,7 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   survey_week(settings, &survey);
   note_origins(arrivals, &survey.lists);
   note_origins(arrivals, &survey.diffs);
+  note_origins(arrivals, &survey.strays);
   Plan plan = make_plan(survey, settings, unpack_failed);
   char clock_line[2 * kTextSize];
   if (clock_skew_line(survey, plan, clock_line, sizeof clock_line))
@@ -280,6 +298,7 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   report_aside(survey, plan);
   if (plan.start == kStartNone) {
     report_no_start(survey);
+    clear_set_aside(settings, survey, plan);
     print_summary(false, survey.have_installed, survey.installed, plan.exit_code);
     return plan.exit_code;
   }
@@ -316,6 +335,7 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   }
   if (done.ret == kExitOk) report_missing(survey, plan);
   if (have_now) clear_old_files(settings, survey, done, now);
+  clear_set_aside(settings, survey, plan);
   print_summary(installed_here, have_now, now, code);
   return code;
 }
