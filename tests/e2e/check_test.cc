@@ -175,6 +175,48 @@ TEST_P(CheckMistake, IsReportedAsOneLineNamingTheKey) {
   EXPECT_EQ((std::vector<std::string>{"NODEDIFF.126", "NODELIST.119"}), names_in(s.temp("")));
 }
 
+// The number under which section Archivers of the example lists name.
+int example_archiver_number(const std::string &archivers, const std::string &name) {
+  for (int n = 1; n < 10; ++n)
+    if (archivers.find("\n" + std::to_string(n) + "=" + name + "\n") != std::string::npos)
+      return n;
+  return 0;
+}
+
+// Of the example archivers, ARC alone cannot hold a list named longer than
+// 8 + 3 characters (arc asks whether to cut the name, for ever): --check
+// names it, and the run stops before it packs, as --check says.
+TEST(Check, NamesAPackingArchiverThatCannotHoldTheListsName) {
+  for (const char *name : {"ZIP", "ARC", "ARJ"}) {
+    for (const char *base : {"TIDEWATER", "TIDEWATR"}) {
+      SCOPED_TRACE(std::string(name) + " " + base);
+      RunSetup s;
+      const std::string archivers = example_archivers();
+      int number = example_archiver_number(archivers, name);
+      ASSERT_NE(0, number) << name;
+      s.write_ini({{"ArchiveNewNodeList", "1"},
+                   {"NNLArchiver", std::to_string(number)},
+                   {"NodeListName", base},
+                   {"NodeDiffName", "TIDEDIFF"},
+                   {"NewNodeListName", base}});
+      write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + archivers);
+      const std::string problem = "■ Setting NNLArchiver names archiver ARC, whose archives hold "
+                                  "names of 8 + 3 characters, not TIDEWATER.353; set "
+                                  "NewNodeListName to 8 characters at most, or pack with "
+                                  "another archiver.\n";
+      bool named = std::string(name) == "ARC" && std::string(base) == "TIDEWATER";
+      RunResult check = s.run({"--check"});
+      EXPECT_EQ(named, check.output.find(problem) != std::string::npos) << check.output;
+      if (!named) continue;
+      EXPECT_EQ(7, check.exit_code) << check.output;
+      write_file(s.temp("TIDEWATER.119"), list_of(119, 1996));
+      RunResult run = s.run();
+      EXPECT_EQ(7, run.exit_code) << run.output;
+      EXPECT_NE(std::string::npos, run.output.find(problem)) << run.output;
+    }
+  }
+}
+
 // The list a run makes under another base name is installed, but --check
 // warns that next week's run looks for the base name of lists.
 TEST(Check, WarnsWhenTheNewListHasAnotherBaseName) {
