@@ -143,12 +143,13 @@ TEST(SetupLock, AnotherUsersFileIsNotTaken) {
 // taken is that of the file the name holds now, so a second holder cannot
 // lock the file in its place.
 int g_opens = 0;
+bool g_replaced = false;
 std::string g_replacement;
 std::string g_lock_path;
 int open_then_replace(const char *path, unsigned flags) {
   int fd = plat_system_disk().open(path, flags);
   if (fd >= 0 && g_lock_path == path && g_opens++ == 0)
-    plat_system_disk().rename(g_replacement.c_str(), path);
+    g_replaced = plat_system_disk().rename(g_replacement.c_str(), path) == 0;
   return fd;
 }
 
@@ -158,11 +159,16 @@ TEST(SetupLock, AFileReplacedBetweenItsOpenAndItsLockIsNotTheOneLocked) {
   g_replacement = dir.at("replacement");
   write_file(g_replacement, "");
   g_opens = 0;
+  g_replaced = false;
   plat_disk.open = open_then_replace;
   PlatSetupLock first;
   PlatLockResult taken = plat_lock_try(&first, g_lock_path.c_str());
   plat_disk_reset();
   ASSERT_EQ(kLockTaken, taken);
+  if (!g_replaced) {
+    plat_lock_release(&first);
+    GTEST_SKIP() << "this system renames nothing over a file that is open";
+  }
   EXPECT_EQ(2, g_opens) << "the lock file was not opened again after it was replaced";
   PlatSetupLock second;
   EXPECT_EQ(kLockHeld, plat_lock_try(&second, g_lock_path.c_str()));

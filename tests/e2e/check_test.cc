@@ -2,6 +2,7 @@
 // the key, with nothing unpacked, written, moved or cleared away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -176,7 +177,8 @@ TEST_P(CheckMistake, IsReportedAsOneLineNamingTheKey) {
 }
 
 // The number under which section Archivers of the example lists name.
-int example_archiver_number(const std::string &archivers, const std::string &name) {
+int example_archiver_number(std::string archivers, const std::string &name) {
+  archivers.erase(std::remove(archivers.begin(), archivers.end(), '\r'), archivers.end());
   for (int n = 1; n < 10; ++n)
     if (archivers.find("\n" + std::to_string(n) + "=" + name + "\n") != std::string::npos)
       return n;

@@ -66,7 +66,8 @@ class HostileLockFile : public testing::TestWithParam<Hostile> {};
 
 // The run refuses the setup with 4 and changes nothing, in or outside it.
 TEST_P(HostileLockFile, IsRefusedAndNothingIsWrittenThroughIt) {
-  SKIP_ON_WINDOWS("links and pipes are made here with POSIX calls");
+  if (std::string(GetParam().name) != kDirectory.name)
+    SKIP_ON_WINDOWS("links and pipes are made here with POSIX calls");
   HostileSetup s;
   s.write_ini();
   GetParam().make(s, s.temp("razozaz.lck"));
@@ -74,8 +75,9 @@ TEST_P(HostileLockFile, IsRefusedAndNothingIsWrittenThroughIt) {
   RunResult r = s.run();
   EXPECT_EQ(4, r.exit_code) << r.output;
   EXPECT_NE(std::string::npos,
-            r.output.find("■ The lock file temp/razozaz.lck is not a plain file (a link, a "
-                          "directory or a device); remove it. This run changed nothing.\n"))
+            r.output.find("■ The lock file " + native_path("temp/razozaz.lck") +
+                          " is not a plain file (a link, a directory or a device); remove it. "
+                          "This run changed nothing.\n"))
       << r.output;
   EXPECT_EQ(outside_before, files_below(s.outside.path()));
   EXPECT_FALSE(file_exists(s.temp("NODELIST.133"))) << r.output;
@@ -91,7 +93,8 @@ class HostileLogFile : public testing::TestWithParam<Hostile> {};
 // The log is refused with a line, the run goes on to its own end, and
 // --check warns of it the same way without counting it a mistake.
 TEST_P(HostileLogFile, IsRefusedWithALineAndTheRunGoesOn) {
-  SKIP_ON_WINDOWS("links and pipes are made here with POSIX calls");
+  if (std::string(GetParam().name) != kDirectory.name)
+    SKIP_ON_WINDOWS("links and pipes are made here with POSIX calls");
   HostileSetup s;
   s.write_ini({{"LogFile", "razozaz.log"}});
   GetParam().make(s, s.dir.at("razozaz.log"));
@@ -140,8 +143,8 @@ TEST(HostileLogFile, AMissingDirectoryIsAWarningForTheRunAndForCheck) {
   RunResult check = s.run({"--check"});
   EXPECT_EQ(0, check.exit_code) << check.output;
   EXPECT_NE(std::string::npos,
-            check.output.find("■ Setting LogFile names the directory " + native_path("nolog/") +
-                              ", which does not exist; the run goes on without a log.\n"))
+            check.output.find("■ Setting LogFile names the directory nolog/, which does not "
+                              "exist; the run goes on without a log.\n"))
       << check.output;
   EXPECT_NE(std::string::npos, check.output.find("    The run would end with 0.\n"))
       << check.output;
@@ -185,8 +188,8 @@ TEST_P(BackslashPath, LeadsWhereTheSlashedPathLeads) {
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_TRUE(file_exists(s.dir.at(c.temp + "razozaz.lck"))) << r.output;
   EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at(c.made))) << r.output;
-  for (const auto &f : files_below(s.dir.path()))
-    EXPECT_EQ(std::string::npos, f.first.find('\\')) << f.first;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(s.dir.path()))
+    EXPECT_EQ(std::string::npos, e.path().filename().string().find('\\')) << e.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -114,8 +114,8 @@ TEST(LockedSetup, ARunGivesUpAfterTheTimeOutAndChangesNothing) {
   SpawnEnd end = run_faulty(s.dir.path(), "");
   EXPECT_EQ(11, end.exit_code) << end.output;
   EXPECT_NE(std::string::npos,
-            end.output.find("■ Waiting up to 1 seconds for temp/razozaz.lck, which run " +
-                            s.holder() + " holds...\n"))
+            end.output.find("■ Waiting up to 1 seconds for " + native_path("temp/razozaz.lck") +
+                            ", which run " + s.holder() + " holds...\n"))
       << end.output;
   EXPECT_NE(std::string::npos,
             end.output.find("■ Another run, process " + s.holder() + ", holds this setup"))
@@ -128,8 +128,9 @@ TEST(LockedSetup, AWaitWithoutLimitIsInTheLogAndEndsWhenTheLockGoes) {
   LockedSetup s;
   s.write_ini({{"SharedFileTimeOut", "0"}});
   Spawned run = spawn_faulty(s.dir.path(), "", "waiting");
-  const std::string waiting = "■ Waiting without limit for temp/razozaz.lck, which run " +
-                              s.holder() + " holds...\n";
+  const std::string waiting = "■ Waiting without limit for " +
+                              native_path("temp/razozaz.lck") + ", which run " + s.holder() +
+                              " holds...\n";
   bool logged = false;
   for (int i = 0; i < 1000 && !logged; ++i) {
     plat_sleep_ms(10);
@@ -157,12 +158,13 @@ TEST(LockedSetup, AHolderThatIsNoRunIsNotNamedByAProcessId) {
     SpawnEnd end = run_faulty(s.dir.path(), "");
     EXPECT_EQ(11, end.exit_code) << end.output;
     EXPECT_NE(std::string::npos,
-              end.output.find("■ Waiting up to 1 seconds for temp/razozaz.lck, which another "
-                              "program holds...\n"))
+              end.output.find("■ Waiting up to 1 seconds for " +
+                              native_path("temp/razozaz.lck") +
+                              ", which another program holds...\n"))
         << end.output;
     EXPECT_NE(std::string::npos,
-              end.output.find("■ Another program holds the lock of this setup "
-                              "(temp/razozaz.lck); this run changed nothing.\n"))
+              end.output.find("■ Another program holds the lock of this setup (" +
+                              native_path("temp/razozaz.lck") + "); this run changed nothing.\n"))
         << end.output;
     EXPECT_EQ(std::string::npos, end.output.find("process")) << end.output;
   }
