@@ -80,6 +80,16 @@ void report_log_trouble(const char *what) {
   if (n > 0) plat_os_write_stdout(message, strlen(message));
 }
 
+// Tells the operator that the log names no plain file; the run writes none.
+void report_log_refused() {
+  char message[400];
+  int n = snprintf(message, sizeof message,
+                   "■ The log file %s is not a plain file (a link, a directory, a pipe or a "
+                   "device); the run goes on without it.\n",
+                   g_log.path);
+  if (n > 0) plat_os_write_stdout(message, strlen(message));
+}
+
 // Reports once that the log cannot be written, and stops writing it.
 void log_failed() {
   if (g_log.failed) return;
@@ -128,7 +138,7 @@ void choose_log_form(const char *native) {
     g_log.utf16 = write_log("\xFF\xFE", 2);
     return;
   }
-  int reader = plat_disk.open(native, kDiskRead);
+  int reader = plat_disk.open(native, kDiskRead | kDiskPlainFile);
   if (reader < 0) return;
   unsigned char mark[2] = {0, 0};
   g_log.utf16 = plat_disk.read(reader, mark, sizeof mark) == 2 && mark[0] == 0xFF && mark[1] == 0xFE;
@@ -330,9 +340,14 @@ bool plat_log_open(const char *path) {
     report_log_trouble("open");
     return false;
   }
-  g_log.fd = plat_disk.open(native, kDiskWrite | kDiskCreate | kDiskAppend);
+  // A link is not followed and only a regular file is taken, so that the
+  // log never writes outside the file named, nor waits for a reader.
+  g_log.fd = plat_disk.open(native, kDiskWrite | kDiskCreate | kDiskAppend | kDiskPlainFile);
   if (g_log.fd < 0) {
-    report_log_trouble("open");
+    if (errno == ELOOP || errno == EINVAL || errno == EISDIR)
+      report_log_refused();
+    else
+      report_log_trouble("open");
     return false;
   }
   choose_log_form(native);

@@ -41,8 +41,9 @@ bool plat_at_line_start();
 // also written there, after the local date and time and the process id
 // ("2026-12-25 06:20:04 [4711] "). A new or empty log is written in this
 // system's form (kPlatLogInUtf16); one that holds text keeps the form it
-// has. False, after one status line naming the file, when it cannot be
-// opened; the run goes on without a log.
+// has. A link, a directory, a pipe or a device is not opened. False,
+// after one status line naming the file, when it cannot be opened; the
+// run goes on without a log.
 bool plat_log_open(const char *path);
 
 // Writes n bytes of UTF-8 text into out as UTF-16 little-endian, each

@@ -37,6 +37,8 @@ struct PlatFileInfo {
                          // the system's own epoch: for ordering files only
   bool is_link;          // a symbolic link (or reparse point), described itself
   unsigned mode;         // the permission bits (07777 on POSIX; 0 on Windows)
+  bool is_mine;          // owned by this process's user (always on Windows,
+                         // where a file takes the rights of its directory)
 };
 
 // One directory listing in progress; what it holds is the OS file's own.

@@ -59,6 +59,9 @@ int system_open(const char *path, unsigned flags) {
     fd = ::open(path, system_flags(flags), 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd >= 0 && (flags & kDiskPlainFile)) return keep_if_plain(fd);
+  // A pipe without a reader, opened to write without waiting, is refused
+  // as any pipe is.
+  if (fd < 0 && errno == ENXIO && (flags & kDiskPlainFile)) errno = EINVAL;
   return fd;
 }
 
@@ -136,6 +139,7 @@ void describe(const struct stat &st, PlatFileInfo *info) {
   info->changed_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   info->is_link = S_ISLNK(st.st_mode);
   info->mode = static_cast<unsigned>(st.st_mode & 07777);
+  info->is_mine = st.st_uid == geteuid();
 }
 
 // Describes an open file.

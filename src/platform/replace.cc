@@ -16,8 +16,14 @@ PlatRenamed plat_rename_synced(const char *from, const char *to) {
     errno = ENAMETOOLONG;
     return kRenamedUnsynced;
   }
-  return plat_disk.sync_dir(dir[0] == '\0' ? "." : dir) == 0 ? kRenamedSynced
-                                                               : kRenamedUnsynced;
+  // The directory as the system names it: a setting may write it with
+  // backslashes or in other letters.
+  char native[kPlatPathSize];
+  if (!plat_resolve(dir[0] == '\0' ? "." : dir, native, sizeof native)) {
+    errno = ENAMETOOLONG;
+    return kRenamedUnsynced;
+  }
+  return plat_disk.sync_dir(native) == 0 ? kRenamedSynced : kRenamedUnsynced;
 }
 
 // Creates the hidden file beside target.

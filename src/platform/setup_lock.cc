@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "disk.h"
 #include "os.h"
@@ -21,6 +22,16 @@ bool still_named(int fd, const char *path) {
   return plat_disk.file_info(fd, &open_file) == 0 &&
          plat_disk.path_info(path, false, &named) == 0 && open_file.device == named.device &&
          open_file.file_id == named.file_id;
+}
+
+// Tells whether fd is a file of this user; another user's file in a temp
+// directory others may write would let them hold or steal the lock.
+bool is_own_file(int fd) {
+  PlatFileInfo info;
+  if (plat_disk.file_info(fd, &info) != 0) return false;
+  if (info.is_mine) return true;
+  errno = EPERM;
+  return false;
 }
 
 // Writes this process's id at the start of the file. The lock holds
@@ -42,13 +53,17 @@ void close_keeping_reason(int fd) {
 
 }  // namespace
 
-// Opens the lock file and locks it, again when its name went to another
-// file between the open and the lock.
+// Opens the lock file, a link not followed, and locks it, again when its
+// name went to another file between the open and the lock.
 PlatLockResult plat_lock_try(PlatSetupLock *lock, const char *path) {
   lock->fd = -1;
   for (int attempt = 0; attempt < 10; ++attempt) {
-    int fd = plat_disk.open(path, kDiskRead | kDiskWrite | kDiskCreate);
+    int fd = plat_disk.open(path, kDiskRead | kDiskWrite | kDiskCreate | kDiskPlainFile);
     if (fd < 0) return kLockFailed;
+    if (!is_own_file(fd)) {
+      close_keeping_reason(fd);
+      return kLockFailed;
+    }
     int locked = plat_os_try_lock(fd);
     if (locked != 0) {
       close_keeping_reason(fd);
@@ -66,9 +81,10 @@ PlatLockResult plat_lock_try(PlatSetupLock *lock, const char *path) {
   return kLockFailed;
 }
 
-// Reads the id at the start of the lock file.
+// Reads the id at the start of the lock file; an id whose process ended
+// is that of a run that was killed, which holds nothing now.
 long plat_lock_holder(const char *path) {
-  int fd = plat_disk.open(path, kDiskRead);
+  int fd = plat_disk.open(path, kDiskRead | kDiskPlainFile);
   if (fd < 0) return 0;
   char text[kIdWidth + 2];
   long long got = plat_disk.read(fd, text, sizeof text - 1);
@@ -76,12 +92,18 @@ long plat_lock_holder(const char *path) {
   if (got <= 0) return 0;
   text[got] = '\0';
   long id = strtol(text, nullptr, 10);
-  return id > 0 ? id : 0;
+  return id > 0 && !plat_os_process_gone(id) ? id : 0;
 }
 
-// Unlocks and closes the lock file.
+// Empties the lock file, so that no later holder is named after a run that
+// ended, then unlocks and closes it.
 void plat_lock_release(PlatSetupLock *lock) {
   if (lock->fd < 0) return;
+  plat_disk.seek(lock->fd, 0, kSeekStart);
+  char blank[kIdWidth + 2];
+  memset(blank, ' ', sizeof blank);
+  blank[kIdWidth] = '\n';
+  plat_disk.write(lock->fd, blank, kIdWidth + 1);
   plat_os_unlock(lock->fd);
   plat_disk.close(lock->fd);
   lock->fd = -1;

@@ -24,11 +24,14 @@ struct PlatSetupLock {
 
 // Tries once, without waiting, to take the lock of the file path, making
 // the file when it is missing; once taken, writes this process's id into
-// it. The lock holds only while nothing deletes the file.
+// it. A link, a directory, a device or another user's file there is not
+// taken (kLockFailed: ELOOP, EISDIR or EINVAL, EPERM). The lock holds only
+// while nothing deletes the file.
 PlatLockResult plat_lock_try(PlatSetupLock *lock, const char *path);
 
-// The process id that the lock file path holds; 0 when there is none.
+// The process id that the lock file path holds; 0 when there is none, or
+// when that process ended (a run killed, or one that let go).
 long plat_lock_holder(const char *path);
 
-// Lets go of a held lock; the file stays for the next run.
+// Lets go of a held lock, its id blanked; the file stays for the next run.
 void plat_lock_release(PlatSetupLock *lock);

@@ -151,6 +151,11 @@ int system_open(const char *path, unsigned flags) {
                          attributes, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     set_errno_from_last_error();
+    // A directory is refused as such, not as a file this user may not open.
+    DWORD a = GetFileAttributesW(name.get());
+    if ((flags & kDiskPlainFile) && a != INVALID_FILE_ATTRIBUTES &&
+        (a & FILE_ATTRIBUTE_DIRECTORY))
+      errno = EISDIR;
     return -1;
   }
   if ((flags & kDiskPlainFile) && !is_plain(h)) {
@@ -272,6 +277,7 @@ int describe(HANDLE h, PlatFileInfo *info) {
        d.ftLastWriteTime.dwLowDateTime) * 100ULL);
   info->is_link = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   info->mode = 0;
+  info->is_mine = true;
   return 0;
 }
 

@@ -168,6 +168,31 @@ TEST(ArchiveRun, HostileIncomingFilesChangeNothingOfTheSetup) {
        },
        "■ NODELIST.119 from in/NODELIST.Z19 is left out: it would replace the installed "
        "list.\n"},
+      // Where lists share the base name of the run's own files, a member
+      // or an incoming file of their names would replace the lock (a
+      // second run could take the setup) or the record of the setup.
+      {"a member named as the lock file, NodeListName=razozaz",
+       {{"DecompressNodeListsAndDiffs", "1"}, {"NodeListName", "razozaz"}},
+       "",
+       [](ArchiveRun &s, const std::string &) {
+         write_file(s.dir.at("in/razozaz.Z26"), stored_zip({{"razozaz.lck", "taken over\n"}}));
+       },
+       "■ razozaz.lck from in/razozaz.Z26 is left out: it would replace the lock file.\n"},
+      {"a member named as the record in another case, NodeListName=razozaz",
+       {{"DecompressNodeListsAndDiffs", "1"}, {"NodeListName", "razozaz"}},
+       "",
+       [](ArchiveRun &s, const std::string &) {
+         write_file(s.dir.at("in/razozaz.Z26"), stored_zip({{"RAZOZAZ.REC", "taken over\n"}}));
+       },
+       "■ RAZOZAZ.REC from in/razozaz.Z26 is left out: it would replace the record of the "
+       "setup.\n"},
+      {"an incoming file named as the lock file, NodeListName=razozaz",
+       {{"DecompressNodeListsAndDiffs", "1"}, {"NodeListName", "razozaz"}},
+       "",
+       [](ArchiveRun &s, const std::string &) {
+         write_file(s.dir.at("in/razozaz.lck"), "taken over\n");
+       },
+       "■ in/razozaz.lck is left out: it would replace the lock file.\n"},
       {"a list dated far ahead of the clock, packed", unpack, "",
        [](ArchiveRun &s, const std::string &) {
          write_file(s.dir.at("in/NODELIST.Z99"), stored_zip({{"NODELIST.300", list_of(300, 2099)}}));
@@ -280,8 +305,10 @@ TEST(ArchiveRun, HostileIncomingFilesChangeNothingOfTheSetup) {
         << r.output;
     EXPECT_FALSE(file_exists(s.dir.at("NODELIST.100")) || file_exists(s.dir.at("../NODELIST.100")))
         << r.output;
-    for (const std::string &name : names_in(s.dir.at("temp")))
+    for (const std::string &name : names_in(s.dir.at("temp"))) {
       EXPECT_EQ(std::string::npos, name.find("razozaz-")) << "left behind: " << name;
+      EXPECT_NE("taken over\n", read_file(s.dir.at("temp/" + name))) << name << " was replaced";
+    }
   }
 }
 

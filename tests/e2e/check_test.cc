@@ -2,6 +2,7 @@
 // the key, with nothing unpacked, written, moved or cleared away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -168,6 +169,49 @@ TEST_P(CheckMistake, IsReportedAsOneLineNamingTheKey) {
   EXPECT_EQ((std::vector<std::string>{"NODEDIFF.126", "NODELIST.119"}), names_in(s.temp("")));
 }
 
+// The number under which section Archivers of the example lists name.
+int example_archiver_number(std::string archivers, const std::string &name) {
+  archivers.erase(std::remove(archivers.begin(), archivers.end(), '\r'), archivers.end());
+  for (int n = 1; n < 10; ++n)
+    if (archivers.find("\n" + std::to_string(n) + "=" + name + "\n") != std::string::npos)
+      return n;
+  return 0;
+}
+
+// Of the example archivers, ARC alone cannot hold a list named longer than
+// 8 + 3 characters (arc asks whether to cut the name, for ever): --check
+// names it, and the run stops before it packs, as --check says.
+TEST(Check, NamesAPackingArchiverThatCannotHoldTheListsName) {
+  for (const char *name : {"ZIP", "ARC", "ARJ"}) {
+    for (const char *base : {"TIDEWATER", "TIDEWATR"}) {
+      SCOPED_TRACE(std::string(name) + " " + base);
+      RunSetup s;
+      const std::string archivers = example_archivers();
+      int number = example_archiver_number(archivers, name);
+      ASSERT_NE(0, number) << name;
+      s.write_ini({{"ArchiveNewNodeList", "1"},
+                   {"NNLArchiver", std::to_string(number)},
+                   {"NodeListName", base},
+                   {"NodeDiffName", "TIDEDIFF"},
+                   {"NewNodeListName", base}});
+      write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + archivers);
+      const std::string problem = "■ Setting NNLArchiver names archiver ARC, whose archives hold "
+                                  "names of 8 + 3 characters, not TIDEWATER.353; set "
+                                  "NewNodeListName to 8 characters at most, or pack with "
+                                  "another archiver.\n";
+      bool named = std::string(name) == "ARC" && std::string(base) == "TIDEWATER";
+      RunResult check = s.run({"--check"});
+      EXPECT_EQ(named, check.output.find(problem) != std::string::npos) << check.output;
+      if (!named) continue;
+      EXPECT_EQ(7, check.exit_code) << check.output;
+      write_file(s.temp("TIDEWATER.119"), list_of(119, 1996));
+      RunResult run = s.run();
+      EXPECT_EQ(7, run.exit_code) << run.output;
+      EXPECT_NE(std::string::npos, run.output.find(problem)) << run.output;
+    }
+  }
+}
+
 // The list a run makes under another base name is installed, but --check
 // warns that next week's run looks for the base name of lists.
 TEST(Check, WarnsWhenTheNewListHasAnotherBaseName) {
@@ -197,16 +241,63 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"flag_word",
                     {{"ArchiveNewNodeList", "Yes"}},
                     "",
-                    "■ Setting ArchiveNewNodeList is not 0 or 1; the run uses 0."},
+                    "■ Setting ArchiveNewNodeList=Yes is not 0 or 1."},
         MistakeCase{"flag_of_other_low_bits",
                     {{"MoveNNL", "257"}},
                     "",
-                    "■ Setting MoveNNL is not 0 or 1; the run uses 1."},
+                    "■ Setting MoveNNL=257 is not 0 or 1."},
         MistakeCase{"time_out_no_number",
                     {{"SharedFileTimeOut", "soon"}},
                     "",
-                    "■ Setting SharedFileTimeOut is not a number from -32768 to 32767; the run "
-                    "uses 60."},
+                    "■ Setting SharedFileTimeOut=soon is not a number from -32768 to 32767."},
+        // A number is an optional sign and digits, within the key's range;
+        // the store alone would read these as 12, 0, 1, 2, 5 and 30.
+        MistakeCase{"number_with_trailing_letters",
+                    {{"SharedFileTimeOut", "12abc"}},
+                    "",
+                    "■ Setting SharedFileTimeOut=12abc is not a number from -32768 to 32767."},
+        MistakeCase{"number_in_hex",
+                    {{"SharedFileTimeOut", "0x10"}},
+                    "",
+                    "■ Setting SharedFileTimeOut=0x10 is not a number from -32768 to 32767."},
+        MistakeCase{"number_with_exponent",
+                    {{"SharedFileTimeOut", "1e3"}},
+                    "",
+                    "■ Setting SharedFileTimeOut=1e3 is not a number from -32768 to 32767."},
+        MistakeCase{"number_past_32_bits",
+                    {{"SharedFileTimeOut", "4294967298"}},
+                    "",
+                    "■ Setting SharedFileTimeOut=4294967298 is not a number from -32768 to "
+                    "32767."},
+        MistakeCase{"number_with_a_unit_word",
+                    {{"ArchiverTimeOut", "5 minutes"}},
+                    "",
+                    "■ Setting ArchiverTimeOut=5 minutes is not a number from -32768 to 32767."},
+        MistakeCase{"number_with_a_unit_letter",
+                    {{"SharedFileTimeOut", "30s"}},
+                    "",
+                    "■ Setting SharedFileTimeOut=30s is not a number from -32768 to 32767."},
+        MistakeCase{"negative_flag",
+                    {{"DeleteNodeDiffs", "-1"}},
+                    "",
+                    "■ Setting DeleteNodeDiffs=-1 is not 0 or 1."},
+        MistakeCase{"negative_archiver_number",
+                    {{"NNLArchiver", "-1"}},
+                    "",
+                    "■ Setting NNLArchiver=-1 is not a number from 0 to 255."},
+        // Which of two lines wins is not guessed: the run takes the first,
+        // other readers of such files the last.
+        MistakeCase{"key_set_twice",
+                    {{"LogFile", "second.log"}},
+                    "",
+                    "■ Setting LogFile is set twice: \"LogFile=first.log\" and "
+                    "\"LogFile=second.log\"; keep one.",
+                    "LogFile=first.log\n"},
+        MistakeCase{"key_set_twice_in_another_case_and_section",
+                    {},
+                    "[Options]\nsharedfiletimeout=5\n",
+                    "■ Setting SharedFileTimeOut is set twice: \"SharedFileTimeOut=2\" and "
+                    "\"sharedfiletimeout=5\"; keep one."},
         MistakeCase{"missing_directory",
                     {{"TempDirectory", "nowhere"}},
                     "",
@@ -215,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"packing_archiver_out_of_range",
                     {{"NNLArchiver", "256"}},
                     "",
-                    "■ Setting NNLArchiver is not a number from 0 to 255; the run uses 0."},
+                    "■ Setting NNLArchiver=256 is not a number from 0 to 255."},
         // CI runs as root, who may write anywhere: the directory's mode is what counts.
         MistakeCase{"read_only_temp_directory",
                     {{"TempDirectory", "read_only"}},

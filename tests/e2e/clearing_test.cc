@@ -91,4 +91,47 @@ INSTANTIATE_TEST_SUITE_P(
                      kAllInDest}),
     PrintedCaseName());
 
+// What a hostile week brings in and the run sets aside (a list dated far
+// ahead, a nodediff of zeros, a text named as a list) is deleted from the
+// temp directory at the end of the run, with a line each, and stays in
+// the incoming directory; next week the run is quiet, with nothing
+// brought in again taken for the installed list.
+TEST(ClearingSetAside, WhatTheRunBroughtInAndSetAsideIsDeletedFromTheTempDirectory) {
+  RunSetup s;
+  make_dir(s.dir.at("in"));
+  s.write_ini({{"DecompressNodeListsAndDiffs", "1"}});
+  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  const std::map<std::string, std::string> incoming = {
+      {"NODELIST.300", list_of(300, 2099)},
+      {"NODEDIFF.555", std::string(4096, '\0')},
+      {"NODELIST.TXT", "Read me first.\n"}};
+  for (const auto &f : incoming) write_file(s.dir.at("in/" + f.first), f.second);
+  RunResult r = s.run();
+  EXPECT_EQ(5, r.exit_code) << r.output;
+  for (const char *line :
+       {"■ Deleted temp/NODELIST.300, set aside: dated more than 60 days ahead.\n",
+        "■ Deleted temp/NODEDIFF.555, set aside: neither a dated list nor a nodediff.\n",
+        "■ Deleted temp/NODELIST.TXT, set aside: neither a dated list nor a nodediff.\n"})
+    EXPECT_NE(std::string::npos, r.output.find(line)) << r.output;
+  EXPECT_EQ((std::vector<std::string>{"NODELIST.119", "razozaz.lck", "razozaz.rec"}),
+            names_in(s.temp("")));
+  for (const auto &f : incoming) EXPECT_EQ(f.second, read_file(s.dir.at("in/" + f.first)));
+}
+
+// Where the temp directory is also an incoming one, nothing is deleted.
+TEST(ClearingSetAside, NothingIsDeletedInAnIncomingDirectory) {
+  RunSetup s;
+  make_dir(s.dir.at("in"));
+  s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"PathToLists", "temp/"}});
+  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  write_file(s.temp("NODELIST.TXT"), "Read me first.\n");
+  write_file(s.dir.at("in/NODEDIFF.555"), std::string(4096, '\0'));
+  RunResult r = s.run();
+  EXPECT_EQ(8, r.exit_code) << r.output;
+  EXPECT_EQ(std::string::npos, r.output.find("■ Deleted")) << r.output;
+  EXPECT_EQ((std::vector<std::string>{"NODEDIFF.555", "NODELIST.119", "NODELIST.TXT",
+                                      "razozaz.lck", "razozaz.rec"}),
+            names_in(s.temp("")));
+}
+
 }  // namespace

@@ -114,8 +114,8 @@ TEST(LockedSetup, ARunGivesUpAfterTheTimeOutAndChangesNothing) {
   SpawnEnd end = run_faulty(s.dir.path(), "");
   EXPECT_EQ(11, end.exit_code) << end.output;
   EXPECT_NE(std::string::npos,
-            end.output.find("■ Waiting up to 1 seconds for temp/razozaz.lck, which run " +
-                            s.holder() + " holds...\n"))
+            end.output.find("■ Waiting up to 1 seconds for " + native_path("temp/razozaz.lck") +
+                            ", which run " + s.holder() + " holds...\n"))
       << end.output;
   EXPECT_NE(std::string::npos,
             end.output.find("■ Another run, process " + s.holder() + ", holds this setup"))
@@ -128,8 +128,9 @@ TEST(LockedSetup, AWaitWithoutLimitIsInTheLogAndEndsWhenTheLockGoes) {
   LockedSetup s;
   s.write_ini({{"SharedFileTimeOut", "0"}});
   Spawned run = spawn_faulty(s.dir.path(), "", "waiting");
-  const std::string waiting = "■ Waiting without limit for temp/razozaz.lck, which run " +
-                              s.holder() + " holds...\n";
+  const std::string waiting = "■ Waiting without limit for " +
+                              native_path("temp/razozaz.lck") + ", which run " + s.holder() +
+                              " holds...\n";
   bool logged = false;
   for (int i = 0; i < 1000 && !logged; ++i) {
     plat_sleep_ms(10);
@@ -137,11 +138,36 @@ TEST(LockedSetup, AWaitWithoutLimitIsInTheLogAndEndsWhenTheLockGoes) {
              text_from_file_form(read_file(run.output_path)).find(waiting) != std::string::npos;
   }
   EXPECT_TRUE(logged) << "the log does not say what the run waits for";
+  // Held well past a second, so that a wait cut short at any time limit
+  // shows.
+  plat_sleep_ms(2500);
   EXPECT_FALSE(file_exists(s.temp("NODELIST.133"))) << "the run went on while locked";
   plat_lock_release(&s.lock);
   SpawnEnd end = wait_spawned(run);
   EXPECT_EQ(0, end.exit_code) << end.output;
   EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NODELIST.133")));
+}
+
+// Another program that holds the lock file (flock(1), or a run whose id
+// is blanked) is not named as a run of razozaz, nor is a run long ended.
+TEST(LockedSetup, AHolderThatIsNoRunIsNotNamedByAProcessId) {
+  LockedSetup s;
+  s.write_ini({{"SharedFileTimeOut", "1"}});
+  for (const char *id : {"", "999999999\n"}) {
+    write_file(s.temp(kPlatLockName), id);
+    SpawnEnd end = run_faulty(s.dir.path(), "");
+    EXPECT_EQ(11, end.exit_code) << end.output;
+    EXPECT_NE(std::string::npos,
+              end.output.find("■ Waiting up to 1 seconds for " +
+                              native_path("temp/razozaz.lck") +
+                              ", which another program holds...\n"))
+        << end.output;
+    EXPECT_NE(std::string::npos,
+              end.output.find("■ Another program holds the lock of this setup (" +
+                              native_path("temp/razozaz.lck") + "); this run changed nothing.\n"))
+        << end.output;
+    EXPECT_EQ(std::string::npos, end.output.find("process")) << end.output;
+  }
 }
 
 TEST(LockedSetup, CheckAndVerifyTakeNoLock) {

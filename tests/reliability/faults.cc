@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "clock.h"
 #include "disk.h"
 #include "process.h"
 #include "text.h"
@@ -233,6 +234,8 @@ bool install_fault(const char *fault) {
     if (!copy_text(failing_name, sizeof failing_name, fault + strlen(kDirSyncFail)))
       return false;
     plat_disk.sync_dir = sync_dir_failing_for_name;
+  } else if (number_after(fault, "clock", &n)) {
+    plat_clock_set(n);
   } else if (number_after(fault, "kill-after-writes", &n)) {
     changes_left = n;
     plat_disk.write = write_then_die;

@@ -32,6 +32,8 @@ constexpr const char kFaultVariable[] = "RAZOZAZ_FAULT";
 //                              with EIO;
 //   dir-sync-fail=NAME         syncing a directory whose path ends in NAME
 //                              (a final separator aside) fails with EIO;
+//   clock=SECONDS              the clock reads as if set to SECONDS of the
+//                              epoch when the run starts (and runs on);
 //   kill-after-writes=N        the process kills itself with SIGKILL in place
 //                              of its change to the disk number N + 1 (a
 //                              write, a rename or a delete).

@@ -7,6 +7,8 @@
 #include "config_info.h"
 #include "console.h"
 #include "error_text.h"
+#include "path.h"
+#include "path_size.h"
 #include "run.h"
 #include "text.h"
 
@@ -20,11 +22,27 @@ constexpr int kPollMs = 50;
 constexpr int kExitCannotWrite = 4;
 
 // Names the run that holds the lock file path, as "run 4711", into out;
-// "another run" while its id cannot be read (it is just being written).
+// "another program" when no live run of razozaz left its id there (one
+// that let go blanks it; a killed one is gone), or while it is written.
 void name_holder(const char *path, char *out, size_t size) {
   long holder = plat_lock_holder(path);
   if (holder <= 0 || !format_text(out, size, "run %ld", holder))
-    copy_text(out, size, "another run");
+    copy_text(out, size, "another program");
+}
+
+// Says why the lock file cannot be used: a link, a directory, a device or
+// another user's file in its place is never written through.
+void say_lock_failed(const char *path, int reason) {
+  if (reason == ELOOP || reason == EINVAL || reason == EISDIR)
+    plat_print("■ The lock file %s is not a plain file (a link, a directory or a device); "
+               "remove it. This run changed nothing.\n",
+               path);
+  else if (reason == EPERM)
+    plat_print("■ The lock file %s belongs to another user; remove it. This run changed "
+               "nothing.\n",
+               path);
+  else
+    plat_print("■ Could not make the lock file %s: %s!\n", path, plat_error_text(reason));
 }
 
 // Says, before the wait, what is waited for and who holds it, and writes
@@ -45,8 +63,12 @@ void say_waiting(const char *path, int32_t time_out) {
 // Tries the lock, and while another run holds it tries again until the
 // time-out has passed: the time-out rule of the shared open.
 int take_run_lock(const ConfigInfo &settings, RunLock *run_lock) {
-  char path[kTextSize];
-  if (!format_text(path, sizeof path, "%s%s", settings.TempDirectory, kPlatLockName)) {
+  char written[kTextSize];
+  char path[kPlatPathSize];
+  // The lock is found as every other file of the setup: in native form,
+  // case-blind, so that TempDirectory=sub\tmp puts it inside sub/tmp/.
+  if (!format_text(written, sizeof written, "%s%s", settings.TempDirectory, kPlatLockName) ||
+      !plat_resolve(written, path, sizeof path)) {
     plat_print("■ Name too long for a path (over 254 characters): %s%s\n", settings.TempDirectory,
                kPlatLockName);
     return kExitCannotWrite;
@@ -59,7 +81,7 @@ int take_run_lock(const ConfigInfo &settings, RunLock *run_lock) {
     if (result == kLockTaken) return kExitOk;
     if (result == kLockFailed) {
       int reason = errno;
-      plat_print("■ Could not make the lock file %s: %s!\n", path, plat_error_text(reason));
+      say_lock_failed(path, reason);
       // A temp directory that does not exist is a mistake of the settings.
       return reason == ENOENT || reason == ENOTDIR ? kExitNoIni : kExitCannotWrite;
     }
@@ -73,6 +95,8 @@ int take_run_lock(const ConfigInfo &settings, RunLock *run_lock) {
     plat_print("■ Another run, process %ld, holds this setup (%s); this run changed nothing.\n",
                holder, path);
   else
-    plat_print("■ Another run holds this setup (%s); this run changed nothing.\n", path);
+    plat_print("■ Another program holds the lock of this setup (%s); this run changed "
+               "nothing.\n",
+               path);
   return kExitSetupHeld;
 }

@@ -13,6 +13,7 @@
 #include "path.h"
 #include "scratch_dir.h"
 #include "settings_file.h"
+#include "setup_lock.h"
 #include "shared_open.h"
 #include "text.h"
 #include "wildcard.h"
@@ -61,9 +62,18 @@ bool named_as_week_file(const ConfigInfo &settings, const char *name) {
           plat_wildcard_match(diff_pattern, name));
 }
 
+// The name of the record of the setup that runs keep in the temp directory.
+constexpr char kRecordName[] = "razozaz.rec";
+
 // Why a file may not go to target in the temp directory, or null when it
-// may: it would replace the settings file or the installed list.
+// may: it would replace the settings file, the installed list, the lock
+// file (a second run could then take the setup) or the record.
 const char *target_refused(const Unpack &u, const char *target) {
+  char name[kTextSize];
+  if (plat_file_part(target, name, sizeof name)) {
+    if (equal_nocase(name, kPlatLockName)) return "it would replace the lock file";
+    if (equal_nocase(name, kRecordName)) return "it would replace the record of the setup";
+  }
   if (plat_same_path(target, settings_file())) return "it would replace the settings file";
   if (u.installed[0] != '\0' && plat_same_path(target, u.installed))
     return "it would replace the installed list";

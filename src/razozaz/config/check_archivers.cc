@@ -146,6 +146,26 @@ bool has_template(const char *archiver, const char *key) {
   return GetConfigString(archiver, key, command, sizeof command) == kKrvOk;
 }
 
+// The first byte of an ARC archive. ARC's header holds a name of 12
+// characters at most, 8 + 3 as DOS wrote them; a longer one makes arc ask
+// whether to cut it, and ask again for ever once its input ends.
+constexpr int32_t kArcFirstByte = 26;
+constexpr size_t kArcMostBase = 8;
+
+// Reports a packing archiver that writes ARC archives when the lists it
+// would pack are named longer than such an archive holds.
+void check_packed_name(const char *archiver, CheckReport *report) {
+  int32_t first = 0;
+  if (GetConfigLong(archiver, "AS1", &first) != kKrvOk || first != kArcFirstByte ||
+      strlen(CI.NewNodeListName) <= kArcMostBase)
+    return;
+  check_problem(report,
+                "Setting NNLArchiver names archiver %s, whose archives hold names of 8 + 3 "
+                "characters, not %s.353; set NewNodeListName to 8 characters at most, or pack "
+                "with another archiver.",
+                archiver, CI.NewNodeListName);
+}
+
 // Checks that NNLArchiver names a definition that can pack, and add the
 // comment when one is set.
 void check_packing_archiver(CheckReport *report) {
@@ -161,6 +181,7 @@ void check_packing_archiver(CheckReport *report) {
     check_problem(report, "Setting NNLArchiver names archiver %s, which has no Compress.",
                   archiver);
   check_program(archiver, "Compress", true, report);
+  check_packed_name(archiver, report);
   if (CI.NNLCommentFile[0] != '\0') check_program(archiver, "Comment", true, report);
   if (CI.NNLCommentFile[0] != '\0' && !has_template(archiver, "Comment"))
     check_problem(report,

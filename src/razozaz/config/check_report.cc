@@ -31,12 +31,10 @@ void print_line(const char *lead, const char *fmt, va_list args) {
 
 // Formats the problem into a line of its own and counts it.
 void check_problem(CheckReport *report, const char *fmt, ...) {
-  char text[kLineSize];
   va_list args;
   va_start(args, fmt);
-  bool fits = format_line(text, sizeof text, fmt, args);
+  print_line("■ ", fmt, args);
   va_end(args);
-  plat_print(fits ? "■ %s\n" : "■ (a problem too long to print)\n", text);
   report->problems++;
 }
 
@@ -55,5 +53,13 @@ void check_warning(const CheckReport *report, const char *fmt, ...) {
   va_list args;
   va_start(args, fmt);
   print_line("■ Warning: ", fmt, args);
+  va_end(args);
+}
+
+// Formats the warning into a status line of its own, quiet report or not.
+void check_run_warning(const CheckReport *, const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  print_line("■ ", fmt, args);
   va_end(args);
 }

@@ -22,6 +22,12 @@ void check_problem(CheckReport *report, const char *fmt, ...)
 void check_warning(const CheckReport *report, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
+// Prints one warning as a status line ("■ " and the formatted text), in a
+// quiet report too, without counting it: the run goes on without what it
+// names, and says so.
+void check_run_warning(const CheckReport *report, const char *fmt, ...)
+    __attribute__((format(printf, 2, 3)));
+
 // Checks the archiver definitions that section Archivers lists (1, 2, ...
 // up to the first missing number) and, when packing is on, the one that
 // NNLArchiver names. The INI store must hold the settings file and CI the

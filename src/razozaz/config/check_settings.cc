@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "check_report.h"
 #include "config_info.h"
@@ -48,21 +49,54 @@ const char *member_text(const Setting &s, const ConfigInfo &info) {
   return reinterpret_cast<const char *>(&info) + s.member;
 }
 
-// Reports a number written as no number, or outside its range.
-void check_number(const Setting &s, const ConfigInfo &info, CheckReport *report) {
-  int32_t number = 0;
-  bool is_number = GetConfigLong(kOptionsSection, s.key, &number) == kKrvOk;
+// Reads text as a number written as such: an optional sign and decimal
+// digits, nothing else (no "12abc", "0x10", "1e3" or "30s", which the
+// store would read as 12, 0, 1 and 30); false otherwise, or past 18 digits.
+bool strict_number(const char *text, long long *value) {
+  const char *p = text;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  int digits = 0;
+  long long n = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (++digits > 18) return false;
+    n = n * 10 + (*p - '0');
+  }
+  if (digits == 0 || *p != '\0') return false;
+  *value = negative ? -n : n;
+  return true;
+}
+
+// Reads a flag word of the store: a word beginning with T or t is 1, with
+// F or f 0.
+bool flag_word(const char *text, long long *value) {
+  char first = text[0];
+  if (first == 'T' || first == 't' || first == 'F' || first == 'f') {
+    *value = first == 'T' || first == 't' ? 1 : 0;
+    return true;
+  }
+  return false;
+}
+
+// Reports a number written as no number, or outside its range, naming the
+// key and the value as written.
+void check_number(const Setting &s, CheckReport *report) {
+  char text[kKrvNumberSize] = "";
+  bool fits = GetConfigString(kOptionsSection, s.key, text, sizeof text) == kKrvOk;
+  long long number = 0;
+  bool is_number = fits && (strict_number(text, &number) ||
+                            (s.kind == kFlag && flag_word(text, &number)));
   NumberRange range = range_of(s.kind);
   if (is_number && number >= range.low && number <= range.high) return;
-  check_problem(report, "Setting %s is not %s; the run uses %d.", s.key, range.words,
-                member_number(s, info));
+  check_problem(report, "Setting %s=%s is not %s.", s.key, fits ? text : "(too long)",
+                range.words);
 }
 
 // Says how long the run waits for a file that another program holds,
 // when that is not what is written, and reports a value that is no number.
 void check_time_out(const Setting &s, bool written, const ConfigInfo &info,
                     CheckReport *report) {
-  if (written) check_number(s, info, report);
+  if (written) check_number(s, report);
   if (info.SharedFileTimeOut <= 0)
     check_note(report, "(the run waits without limit)");
   else if (!written)
@@ -99,7 +133,7 @@ void check_one(const Setting &s, ConfigInfo *info, CheckReport *report) {
   } else if (s.kind == kTimeOut) {
     check_time_out(s, present && text[0] != '\0', *info, report);
   } else if (is_number_kind(s.kind) && present) {
-    check_number(s, *info, report);
+    check_number(s, report);
   }
 }
 
@@ -127,6 +161,34 @@ void check_unknown_keys(CheckReport *report) {
   }
 }
 
+// The items of the sections Options of the loaded store, in file order,
+// one after another: a section written twice is read as its first by the
+// run, so its keys count as set twice as well.
+void options_items(std::vector<const ConfigItem *> *items) {
+  if (hiddenKRVMCI == nullptr) return;
+  for (const ConfigGroup *g = hiddenKRVMCI->first_group; g != nullptr; g = g->next)
+    if (equal_nocase(g->name, kOptionsSection))
+      for (const ConfigItem *i = g->first_item; i != nullptr; i = i->next) items->push_back(i);
+}
+
+// Reports a key of Options set more than once, naming both lines: the run
+// would take the first, while a reader of the file may well expect the
+// last to win, so neither is guessed.
+void check_repeated_keys(CheckReport *report) {
+  std::vector<const ConfigItem *> items;
+  options_items(&items);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!known_key(items[i]->key)) continue;
+    for (size_t j = i + 1; j < items.size(); ++j) {
+      if (!equal_nocase(items[i]->key, items[j]->key)) continue;
+      check_problem(report, "Setting %s is set twice: \"%s=%s\" and \"%s=%s\"; keep one.",
+                    items[i]->key, items[i]->key, items[i]->value ? items[i]->value : "",
+                    items[j]->key, items[j]->value ? items[j]->value : "");
+      break;
+    }
+  }
+}
+
 // Warns when the new list gets another base name than the lists the next
 // run looks for.
 void check_new_list_name(const ConfigInfo &info, const CheckReport *report) {
@@ -143,9 +205,10 @@ void check_options(ConfigInfo *info, CheckReport *report) {
   for (size_t i = 0; i < kSettingCount; ++i) check_one(kSettings[i], info, report);
   check_new_list_name(*info, report);
   check_unknown_keys(report);
+  check_repeated_keys(report);
   check_directories(*info, report);
-  // A log that cannot be written never stops a run; --check names it.
-  if (!report->quiet) check_log_directory(*info, report);
+  // A log that cannot be opened never stops a run; --check warns of it.
+  if (!report->quiet) check_log_file(*info, report);
 }
 
 }  // namespace

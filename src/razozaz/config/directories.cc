@@ -1,7 +1,9 @@
 #include "directories.h"
 
+#include "disk.h"
 #include "fs.h"
 #include "path.h"
+#include "path_size.h"
 
 namespace {
 
@@ -40,7 +42,33 @@ void check_directories(const ConfigInfo &info, CheckReport *report) {
     check_directory("MakeNodeDiffTo", info.MakeNodeDiffTo, kAccessWrite, report);
 }
 
-// Checks where the log would be written.
-void check_log_directory(const ConfigInfo &info, CheckReport *report) {
-  if (info.LogFile[0] != '\0') check_file_directory("LogFile", info.LogFile, report);
+// Warns of a log that the run cannot open: in a directory that is missing
+// or cannot be written, or no plain file. The run goes on without it then,
+// after the same warning, so neither stops for it.
+void check_log_file(const ConfigInfo &info, const CheckReport *report) {
+  if (info.LogFile[0] == '\0') return;
+  const char *kNoLog = "; the run goes on without a log.";
+  char dir[kTextSize];
+  if (plat_dir_part(info.LogFile, dir, sizeof dir)) {
+    const char *path = dir[0] == '\0' ? "." : dir;
+    PlatAccess access = plat_access(path, kAccessWrite);
+    if (access == kAccessMissing) {
+      check_run_warning(report, "Setting LogFile names the directory %s, which does not exist%s",
+                    path, kNoLog);
+      return;
+    }
+    if (access != kAccessOk) {
+      check_run_warning(report, "Setting LogFile names the directory %s, which cannot be written%s",
+                    path, kNoLog);
+      return;
+    }
+  }
+  char native[kPlatPathSize];
+  PlatFileInfo file;
+  if (plat_resolve(info.LogFile, native, sizeof native) &&
+      plat_disk.path_info(native, false, &file) == 0 && !file.is_regular)
+    check_run_warning(report,
+                  "Setting LogFile names %s, which is not a plain file (a link, a directory, a "
+                  "pipe or a device)%s",
+                  info.LogFile, kNoLog);
 }

@@ -12,5 +12,6 @@
 // incoming ones, the destination and the archive's directory.
 void check_directories(const ConfigInfo &info, CheckReport *report);
 
-// Reports the directory of LogFile when it is set and cannot be written.
-void check_log_directory(const ConfigInfo &info, CheckReport *report);
+// Warns, uncounted, of a set LogFile that a run could not open: its
+// directory missing or not writable, or no plain file in its place.
+void check_log_file(const ConfigInfo &info, const CheckReport *report);

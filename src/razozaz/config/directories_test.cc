@@ -77,21 +77,27 @@ TEST(DirectoriesUsable, AMissingTempDirectoryStopsARunAndEveryOneThereDoesNot) {
   EXPECT_EQ("", out.text());
 }
 
-TEST(CheckLogDirectory, ReportsOnlyASetLogWhoseDirectoryIsMissing) {
+TEST(CheckLogFile, WarnsOfALogTheRunCannotOpenAndCountsNoProblem) {
   ScratchDir dir;
   ConfigInfo c{};
-  for (const std::string &log : {std::string(), dir.at("razozaz.log"), dir.at("nolog/r.log")}) {
+  make_dir(dir.at("a_directory"));
+  for (const std::string &log : {std::string(), dir.at("razozaz.log"), dir.at("nolog/r.log"),
+                                 dir.at("a_directory")}) {
     SCOPED_TRACE(log);
     set(c.LogFile, log);
     CheckReport report = {0, false};
     CapturedStdout out;
-    check_log_directory(c, &report);
-    bool missing = log.find("nolog") != std::string::npos;
-    EXPECT_EQ(missing ? 1 : 0, report.problems);
-    EXPECT_EQ(missing ? "■ Setting LogFile names the directory " + dir.at("nolog/") +
-                            ", which does not exist.\n"
-                      : "",
-              out.text());
+    check_log_file(c, &report);
+    EXPECT_EQ(0, report.problems);
+    std::string said;
+    if (log.find("nolog") != std::string::npos)
+      said = "■ Setting LogFile names the directory " + dir.at("nolog/") +
+             ", which does not exist; the run goes on without a log.\n";
+    if (log.find("a_directory") != std::string::npos)
+      said = "■ Setting LogFile names " + log +
+             ", which is not a plain file (a link, a directory, a pipe or a device); the run "
+             "goes on without a log.\n";
+    EXPECT_EQ(said, out.text());
   }
 }
 

@@ -186,6 +186,9 @@ int print_plan(const ConfigInfo &settings, const char *argument) {
     plat_print("    Starting list: %s cannot be read.\n", argument);
   }
   Plan plan = make_plan(survey, settings);
+  char clock_line[2 * kTextSize];
+  if (clock_skew_line(survey, plan, clock_line, sizeof clock_line))
+    plat_print("    %s\n", clock_line);
   print_problems(survey, plan);
   const SurveyFile *start = start_file(survey, plan);
   if (start == nullptr) {

@@ -10,6 +10,11 @@ namespace {
 // Lists dated further ahead of the clock than this are not believed.
 constexpr long long kMostDaysAhead = 60;
 
+// A clock further past the installed list than this is named when it lets
+// in a list far past the installed one: no network leaves its list
+// unchanged for a year.
+constexpr long long kMostDaysClockAhead = 366;
+
 // The days from a fixed origin to day of year, for differences only.
 long long day_count(int year, int day) {
   long long y = year - 1;
@@ -116,12 +121,61 @@ int installed_start(const Survey &survey) {
   return kStartInstalled;
 }
 
-// Tells whether the list is dated beyond what the clock allows.
+// The day count the 60-day rule measures from: the clock's, or the
+// installed list's date when that is later, so that a machine whose clock
+// is far behind (a board that boots in 1970 until the network time
+// arrives) still takes the network's lists. False when neither is known.
+bool newest_known_day(const Survey &survey, long long *day) {
+  bool known = false;
+  if (survey.today.dated) {
+    *day = day_count(survey.today.year, survey.today.day);
+    known = true;
+  }
+  const ListDate &installed = survey.installed.file.date;
+  if (survey.have_installed && installed.dated) {
+    long long d = day_count(installed.year, installed.day);
+    if (!known || d > *day) *day = d;
+    known = true;
+  }
+  return known;
+}
+
+// Tells whether the list is dated beyond what the clock, or the installed
+// list, allows.
 bool too_far_ahead(const Survey &survey, const SurveyFile &list) {
-  if (!survey.today.dated || !list.file.date.dated) return false;
-  return day_count(list.file.date.year, list.file.date.day) -
-             day_count(survey.today.year, survey.today.day) >
-         kMostDaysAhead;
+  long long newest = 0;
+  if (!list.file.date.dated || !newest_known_day(survey, &newest)) return false;
+  return day_count(list.file.date.year, list.file.date.day) - newest > kMostDaysAhead;
+}
+
+// Tells whether a list or a nodediff of the week is dated more than 60
+// days past the installed list: taken only because the clock says so.
+bool dated_far_past(const Survey &survey, long long installed_day) {
+  for (const SurveyFile &list : survey.lists)
+    if (list.file.date.dated && !too_far_ahead(survey, list) &&
+        day_count(list.file.date.year, list.file.date.day) - installed_day > kMostDaysAhead)
+      return true;
+  for (const SurveyFile &diff : survey.diffs)
+    if (diff.makes_known && diff.makes.dated &&
+        day_count(diff.makes.year, diff.makes.day) - installed_day > kMostDaysAhead)
+      return true;
+  return false;
+}
+
+// Days the clock stands after (or, negative, before) the installed list's
+// date, when that is far enough to tell that one of them is wrong: more
+// than 60 days behind, or more than a year ahead while the week brings a
+// list that only such a clock lets in; 0 otherwise. A clock long past an
+// old list is no news by itself: a node may stay off the network a while.
+int clock_skew_of(const Survey &survey) {
+  const ListDate &installed = survey.installed.file.date;
+  if (!survey.today.dated || !survey.have_installed || !installed.dated) return 0;
+  long long installed_day = day_count(installed.year, installed.day);
+  long long skew = day_count(survey.today.year, survey.today.day) - installed_day;
+  if (skew < -kMostDaysAhead ||
+      (skew > kMostDaysClockAhead && dated_far_past(survey, installed_day)))
+    return static_cast<int>(skew);
+  return 0;
 }
 
 // Sorts the temp directory's lists into those that may start the chain or
@@ -271,6 +325,7 @@ Plan make_plan(const Survey &survey, const ConfigInfo &settings) {
   Plan plan{};
   plan.start = kStartNone;
   plan.blocked_diff = -1;
+  plan.clock_skew = clock_skew_of(survey);
   std::vector<int> candidates;
   sort_lists(survey, &candidates, &plan);
   std::vector<bool> none(survey.diffs.size(), false);
@@ -379,4 +434,40 @@ std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &sett
     for (const SurveyFile &list : survey.destination)
       if (superseded(list, installed)) paths.push_back({list.file.path, kClearOlderList, false});
   return paths;
+}
+
+// Works from the survey's origins: only what arrived this run is cleared.
+std::vector<Clearing> plan_set_aside_clearing(const Survey &survey, const ConfigInfo &settings,
+                                              const Plan &plan) {
+  std::vector<Clearing> paths;
+  if (is_incoming(settings, settings.TempDirectory)) return paths;
+  for (const AsideList &aside : plan.aside) {
+    const SurveyFile &list = survey.lists[static_cast<size_t>(aside.list)];
+    if (aside.why == kAsideFuture && !list.origin.empty())
+      paths.push_back({list.file.path, kClearFarAhead, true});
+  }
+  for (const std::vector<SurveyFile> *files : {&survey.lists, &survey.diffs})
+    for (const SurveyFile &f : *files)
+      if (!f.origin.empty() && f.file.readable && !f.file.date.dated)
+        paths.push_back({f.file.path, kClearNoWeekFile, true});
+  for (const SurveyFile &f : survey.strays)
+    if (!f.origin.empty() && f.file.readable)
+      paths.push_back({f.file.path, kClearNoWeekFile, true});
+  return paths;
+}
+
+// Writes the line that names a clock far from the installed list's date.
+bool clock_skew_line(const Survey &survey, const Plan &plan, char *out, size_t size) {
+  if (plan.clock_skew == 0) return false;
+  const ListDate &today = survey.today;
+  const ListDate &installed = survey.installed.file.date;
+  if (plan.clock_skew < 0)
+    return format_text(out, size,
+                       "The clock (day %d of %d) is %d days behind the installed list's date "
+                       "(day %d of %d); lists are measured from the list's date.",
+                       today.day, today.year, -plan.clock_skew, installed.day, installed.year);
+  return format_text(out, size,
+                     "The clock (day %d of %d) is %d days past the installed list's date (day "
+                     "%d of %d); lists dated up to 60 days past the clock are taken.",
+                     today.day, today.year, plan.clock_skew, installed.day, installed.year);
 }

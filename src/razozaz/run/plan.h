@@ -61,6 +61,9 @@ struct Plan {
   std::vector<MissingDiff> missing;
   bool unpack_failed;        // a failure of survey.failures counts
   std::vector<int> stale_failures;  // those out of date: a list that arrived later is in place
+  int clock_skew;            // days the clock stands past (-: before) the
+                             // installed list's date, when far enough to
+                             // name; 0 otherwise
   int exit_code;             // the run's code when every step succeeds
 };
 
@@ -83,6 +86,9 @@ enum ClearWhy {
   kClearStaleDiff = 0,  // a nodediff made for a list older than the installed one
   kClearOlderList = 1,  // a list older than the installed one, or an earlier issue of its day
   kClearCopy = 2,       // a working copy of the installed list
+  kClearFarAhead = 3,   // brought in this run, dated too far ahead to install
+  kClearNoWeekFile = 4, // brought in this run, named as one but neither a
+                        // dated list nor a nodediff
 };
 
 struct Clearing {
@@ -99,3 +105,16 @@ struct Clearing {
 std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &settings,
                                     const std::vector<SurveyFile> &made,
                                     const SurveyFile &installed);
+
+// The files that this run brought into the temp directory and set aside
+// for good: lists dated too far ahead, and files named as lists or
+// nodediffs that are neither (a member of zeros, a text). Nothing while
+// the temp directory is an incoming one, nor a file another program holds;
+// what came in stays in its incoming directory.
+std::vector<Clearing> plan_set_aside_clearing(const Survey &survey, const ConfigInfo &settings,
+                                              const Plan &plan);
+
+// Writes into out the line (without "■ " or line end) that names a clock
+// far behind or past the installed list's date; false when plan names
+// none, or the line does not fit.
+bool clock_skew_line(const Survey &survey, const Plan &plan, char *out, size_t size);

@@ -334,4 +334,79 @@ TEST(PlanClearing, EachFlagRemovesOnlyItsOwnKind) {
   }
 }
 
+// A week under a clock that may be wrong: the 60-day rule measures from
+// the later of the clock and the installed list's date.
+struct ClockWeek {
+  const char *name;
+  ListDate today;
+  SurveyFile arrived;  // a full list, or the nodediff after the installed list
+  bool set_aside;
+  int clock_skew;      // the days named, 0 for none
+};
+
+void PrintTo(const ClockWeek &w, std::ostream *os) { *os << w.name; }
+
+class PlanClock : public testing::TestWithParam<ClockWeek> {};
+
+TEST_P(PlanClock, MeasuresFromTheLaterOfTheClockAndTheInstalledList) {
+  const ClockWeek &w = GetParam();
+  Survey s{};
+  s.have_installed = true;
+  s.installed = installed119();
+  s.installed_in_temp = -1;
+  if (w.arrived.file.kind == kWeekDiff)
+    s.diffs = {w.arrived};
+  else
+    s.lists = {w.arrived};
+  s.today = w.today;
+  ConfigInfo settings{};
+  copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
+  Plan plan = make_plan(s, settings);
+  EXPECT_EQ(w.set_aside ? 1u : 0u, plan.aside.size());
+  EXPECT_EQ(w.set_aside ? kInstallNothing
+                        : (w.arrived.file.kind == kWeekDiff ? kInstallMade : kInstallFull),
+            plan.install);
+  EXPECT_EQ(w.clock_skew, plan.clock_skew);
+  char line[512];
+  EXPECT_EQ(w.clock_skew != 0, clock_skew_line(s, plan, line, sizeof line));
+}
+
+const ListDate kBoot1970{true, 1970, 1, 0};
+const ListDate kDay130{true, 2024, 130, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlanClock,
+    testing::Values(
+        // The installed list is of 2024, day 119: 19841 days after 1 Jan 1970.
+        ClockWeek{"clock_in_1970_next_nodediff", kBoot1970,
+                  diff("temp/NODEDIFF.126", 119, 2024, 126, 2024), false, -19841},
+        ClockWeek{"clock_in_1970_next_full_list", kBoot1970,
+                  list("temp/NODELIST.126", 126, 2024), false, -19841},
+        ClockWeek{"clock_in_1970_list_60_days_past_the_installed", kBoot1970,
+                  list("temp/NODELIST.179", 179, 2024), false, -19841},
+        ClockWeek{"clock_in_1970_list_61_days_past_the_installed", kBoot1970,
+                  list("temp/NODELIST.180", 180, 2024), true, -19841},
+        ClockWeek{"clock_in_1970_list_of_2099", kBoot1970, list("temp/NODELIST.300", 300, 2099),
+                  true, -19841},
+        ClockWeek{"right_clock_list_60_days_ahead", kDay130,
+                  list("temp/NODELIST.190", 190, 2024), false, 0},
+        ClockWeek{"right_clock_list_61_days_ahead", kDay130,
+                  list("temp/NODELIST.191", 191, 2024), true, 0},
+        ClockWeek{"clock_60_days_behind_is_not_named", ListDate{true, 2024, 59, 0},
+                  list("temp/NODELIST.126", 126, 2024), false, 0},
+        ClockWeek{"clock_61_days_behind_is_named", ListDate{true, 2024, 58, 0},
+                  list("temp/NODELIST.126", 126, 2024), false, -61},
+        // A clock far ahead is named when it lets in a list that is far
+        // past the installed one.
+        ClockWeek{"clock_a_year_ahead_is_not_named", ListDate{true, 2025, 119, 0},
+                  list("temp/NODELIST.300", 300, 2024), false, 0},
+        ClockWeek{"clock_past_a_year_ahead_is_named", ListDate{true, 2025, 120, 0},
+                  list("temp/NODELIST.300", 300, 2024), false, 367},
+        ClockWeek{"clock_past_a_year_ahead_with_next_weeks_list", ListDate{true, 2025, 120, 0},
+                  list("temp/NODELIST.126", 126, 2024), false, 0},
+        ClockWeek{"clock_past_a_year_ahead_with_a_nodediff_far_past", ListDate{true, 2025, 120, 0},
+                  diff("temp/NODEDIFF.300", 119, 2024, 300, 2024), false, 367},
+        ClockWeek{"clock_unknown", ListDate{}, list("temp/NODELIST.300", 300, 2099), true, 0}),
+    PrintedCaseName());
+
 }  // namespace

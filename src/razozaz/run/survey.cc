@@ -246,6 +246,7 @@ void survey_classify(const ConfigInfo &settings, const SetupRecord &record, Surv
                      const std::vector<SurveyFile> &files) {
   survey->lists.clear();
   survey->diffs.clear();
+  survey->strays.clear();
   char list_pattern[kTextSize];
   char diff_pattern[kTextSize];
   if (!format_text(list_pattern, sizeof list_pattern, "%s.*", settings.NodeListName) ||
@@ -266,6 +267,8 @@ void survey_classify(const ConfigInfo &settings, const SetupRecord &record, Surv
       survey->diffs.back().file.kind = kWeekDiff;
     } else if (f.file.kind == kWeekDiff ? diff_name : list_name) {
       (f.file.kind == kWeekDiff ? survey->diffs : survey->lists).push_back(f);
+    } else {
+      survey->strays.push_back(f);
     }
   }
   survey->installed_in_temp = -1;

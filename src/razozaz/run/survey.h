@@ -58,6 +58,9 @@ struct SurveyFailure {
 struct Survey {
   std::vector<SurveyFile> lists;  // the temp directory's lists, by name
   std::vector<SurveyFile> diffs;  // the temp directory's nodediffs, by name
+  // Files of the temp directory named for one kind that hold the other or
+  // neither (a member of zeros under a nodediff's name): used for nothing.
+  std::vector<SurveyFile> strays;
   bool have_installed;
   SurveyFile installed;           // the installed list; valid when have_installed
   int installed_in_temp;          // its index in lists when it lies there, else -1

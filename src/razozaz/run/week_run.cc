@@ -255,24 +255,39 @@ const SurveyFile *list_to_install(const Survey &survey, const Plan &plan,
   return may_replace(survey, *start) ? start : nullptr;
 }
 
+// Deletes one file the plan clears; a line for each outside the temp
+// directory, and for each the run set aside there.
+void remove_cleared(const Clearing &clearing) {
+  static const char *const kWhy[] = {"a nodediff for a list older than the installed one",
+                                     "a list older than the installed one",
+                                     "a copy of the installed list",
+                                     "set aside: dated more than 60 days ahead",
+                                     "set aside: neither a dated list nor a nodediff"};
+  bool said = !clearing.working || clearing.why == kClearFarAhead ||
+              clearing.why == kClearNoWeekFile;
+  if (plat_remove(clearing.path.c_str()) == 0) {
+    if (said) plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
+  } else if (errno != ENOENT) {
+    int reason = errno;
+    plat_print("■ Could not delete %s, %s!\n", clearing.path.c_str(), kWhy[clearing.why]);
+    print_reason(reason);
+  }
+}
+
 // Deletes what is out of date beside the list installed now, a line for
 // each file deleted outside the temp directory; what is deleted there is
 // the run's own working copies, brought in again each week.
 void clear_old_files(const ConfigInfo &settings, const Survey &survey, const ChainDone &done,
                      const SurveyFile &installed) {
-  static const char *const kWhy[] = {"a nodediff for a list older than the installed one",
-                                     "a list older than the installed one",
-                                     "a copy of the installed list"};
-  for (const Clearing &clearing : plan_clearing(survey, settings, done.made, installed)) {
-    if (plat_remove(clearing.path.c_str()) == 0) {
-      if (!clearing.working)
-        plat_print("■ Deleted %s, %s.\n", clearing.path.c_str(), kWhy[clearing.why]);
-    } else if (errno != ENOENT) {
-      int reason = errno;
-      plat_print("■ Could not delete %s, %s!\n", clearing.path.c_str(), kWhy[clearing.why]);
-      print_reason(reason);
-    }
-  }
+  for (const Clearing &clearing : plan_clearing(survey, settings, done.made, installed))
+    remove_cleared(clearing);
+}
+
+// Deletes what this run brought in and set aside, a line for each: left
+// there, it would stay in the temp directory for good.
+void clear_set_aside(const ConfigInfo &settings, const Survey &survey, const Plan &plan) {
+  for (const Clearing &clearing : plan_set_aside_clearing(survey, settings, plan))
+    remove_cleared(clearing);
 }
 
 // The number of files that came in this run.
@@ -358,10 +373,14 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, SetupRecord *
   Plan plan = make_plan(survey, settings);
   if (plan.exit_code == kExitUnpackFailed && copy_not_written(failures))
     plan.exit_code = kExitNotWritten;
+  char clock_line[2 * kTextSize];
+  if (clock_skew_line(survey, plan, clock_line, sizeof clock_line))
+    plat_print("■ %s\n", clock_line);
   report_aside(survey, plan);
   report_stale_failures(survey, plan);
   if (plan.start == kStartNone) {
     report_no_start(survey);
+    clear_set_aside(settings, survey, plan);
     print_summary(false, survey.have_installed, survey.installed, plan.exit_code);
     remember_issues(survey, {}, survey.have_installed ? &survey.installed : nullptr, record);
     return plan.exit_code;
@@ -401,6 +420,7 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, SetupRecord *
   }
   if (done.ret == kExitOk) report_missing(survey, plan);
   if (have_now) clear_old_files(settings, survey, done, now);
+  clear_set_aside(settings, survey, plan);
   print_summary(installed_here, have_now, now, code);
   remember_issues(survey, done.made, have_now ? &now : nullptr, record);
   return code;
