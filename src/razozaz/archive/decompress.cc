@@ -62,9 +62,6 @@ bool named_as_week_file(const ConfigInfo &settings, const char *name) {
           plat_wildcard_match(diff_pattern, name));
 }
 
-// The name of the record of the setup that runs keep in the temp directory.
-constexpr char kRecordName[] = "razozaz.rec";
-
 // Why a file may not go to target in the temp directory, or null when it
 // may: it would replace the settings file, the installed list, the lock
 // file (a second run could then take the setup) or the record.

@@ -6,6 +6,10 @@
 // Every text member holds at most 254 characters and its terminating zero.
 constexpr int kTextSize = 255;
 
+// The record of the setup that runs keep in the temp directory, beside
+// the lock file; no incoming file or archive member may take its name.
+constexpr char kRecordName[] = "razozaz.rec";
+
 struct ConfigInfo {
   int16_t SharedFileTimeOut;                // seconds the shared open waits; 0 or less: no limit
   char TempDirectory[kTextSize];            // where lists and diffs are worked on

@@ -15,9 +15,6 @@
 #include "config_info.h"
 #include "week_file.h"
 
-// The name of the record in the temp directory.
-constexpr char kRecordName[] = "razozaz.rec";
-
 // When something arrived: the run that first saw it and, within that run,
 // the time of the incoming file it came in (an archive's members take the
 // archive's time).
