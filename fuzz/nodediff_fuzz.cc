@@ -53,7 +53,9 @@ std::string read_all(const std::string &path) {
 }
 
 // Checks that the list bears the CRC its header carries: computed here
-// over the bytes after the first LF, as stored.
+// over the bytes after the first LF, as stored, up to the 0x1A end mark,
+// which only the last byte may be (a list made from one with the mark
+// keeps it, and the mark is no part of the CRC).
 void check_crc(const std::string &path) {
   int16_t day = 0;
   uint16_t embedded = 0;
@@ -62,8 +64,11 @@ void check_crc(const std::string &path) {
   std::string bytes = read_all(path);
   size_t lf = bytes.find('\n');
   size_t from = lf == std::string::npos ? bytes.size() : lf + 1;
+  size_t end = bytes.find('\x1a', from);
+  if (end == std::string::npos) end = bytes.size();
+  if (end + 1 < bytes.size()) fail("a named list holds bytes after its end mark", path.c_str());
   uint16_t crc = crc16_update(0, reinterpret_cast<const unsigned char *>(bytes.data()) + from,
-                              bytes.size() - from);
+                              end - from);
   if (crc != embedded) fail("a list under a day-numbered name fails its CRC", path.c_str());
 }
 
