@@ -103,11 +103,15 @@ bool plat_remove_tree(const char *dir) {
 
 // Makes a fresh scratch directory, clearing stale ones first.
 bool plat_make_scratch_dir(const char *parent, const char *purpose, char *out, size_t size) {
-  plat_remove_stale_scratch(parent, purpose);
+  // The parent as the system names it: a setting may write it with
+  // backslashes, and the path goes to the disk and into commands as is.
+  char native[kPlatPathSize];
+  if (!plat_resolve(parent, native, sizeof native)) return false;
+  plat_remove_stale_scratch(native, purpose);
   char name[64];
   if (!format_text(name, sizeof name, "%s%s.%ld", kScratchPrefix, purpose,
                    plat_os_process_id()) ||
-      !join(parent, name, out, size))
+      !join(native, name, out, size))
     return false;
   plat_remove_tree(out);
   if (plat_disk.make_dir(out) != 0) return false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "copy_archiver.h"
 #include "run_fixture.h"
 
 namespace {
@@ -163,6 +164,9 @@ struct BackslashCase {
   std::vector<std::string> dirs;  // made before the run
   std::string temp;               // the temp directory as it is on disk
   std::string made;               // a file the run must leave
+  std::string holds = "";         // what made holds; empty: the new list; "*": anything
+  std::map<std::string, std::string> files = {};  // written before the run
+  std::string archivers = "";     // sections added to the settings
 };
 
 class BackslashPath : public testing::TestWithParam<BackslashCase> {};
@@ -174,6 +178,9 @@ TEST_P(BackslashPath, LeadsWhereTheSlashedPathLeads) {
   RunSetup s;
   for (const std::string &d : c.dirs) make_dir(s.dir.at(d));
   s.write_ini(c.settings);
+  if (!c.archivers.empty())
+    write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + c.archivers);
+  for (const auto &f : c.files) write_file(s.dir.at(f.first), f.second);
   write_file(s.dir.at(c.temp + "NODELIST.126"), list_of(126, 1996));
   const std::string diff = diff_of(126, 1996, 133, 1996);
   if (c.settings.count("DecompressNodeListsAndDiffs"))
@@ -187,7 +194,11 @@ TEST_P(BackslashPath, LeadsWhereTheSlashedPathLeads) {
   RunResult r = s.run();
   EXPECT_EQ(0, r.exit_code) << r.output;
   EXPECT_TRUE(file_exists(s.dir.at(c.temp + "razozaz.lck"))) << r.output;
-  EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at(c.made))) << r.output;
+  if (c.holds == "*")
+    EXPECT_TRUE(file_exists(s.dir.at(c.made))) << c.made << "\n" << r.output;
+  else
+    EXPECT_EQ(c.holds.empty() ? list_of(133, 1996) : c.holds, read_file(s.dir.at(c.made)))
+        << r.output;
   for (const auto &e : std::filesystem::recursive_directory_iterator(s.dir.path()))
     EXPECT_EQ(std::string::npos, e.path().filename().string().find('\\')) << e.path();
 }
@@ -221,7 +232,33 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"LogFile", "logs\\razozaz.log"}},
                       {"logs"},
                       "temp/",
-                      "temp/NODELIST.133"}),
+                      "temp/NODELIST.133"},
+        // The packing archiver copies the list: the archive holds it.
+        BackslashCase{"archive",
+                      {{"ArchiveNewNodeList", "1"},
+                       {"NewNodeListArchiveName", "arc\\sub\\NODELIST.ZIP"}},
+                      {"arc", "arc/sub"},
+                      "temp/",
+                      "arc/sub/NODELIST.ZIP",
+                      "",
+                      {},
+                      copy_archiver("67,80,89,33")},
+        // The comment is copied over the archive: it holds the comment.
+        BackslashCase{"comment_file",
+                      {{"ArchiveNewNodeList", "1"},
+                       {"NNLCommentFile", "notes\\comment.txt"}},
+                      {"notes"},
+                      "temp/",
+                      "dest/NODELIST.ZIP",
+                      "Tidewater Net, zone 9\r\n",
+                      {{"notes/comment.txt", "Tidewater Net, zone 9\r\n"}},
+                      copy_archiver("67,80,89,33") + "Comment=" + copy_command() + "\n"},
+        BackslashCase{"nodediffs_made",
+                      {{"MakeNodeDiffTo", "hub\\out"}},
+                      {"hub", "hub/out"},
+                      "temp/",
+                      "hub/out/NODEDIFF.133",
+                      "*"}),
     [](const testing::TestParamInfo<BackslashCase> &i) { return std::string(i.param.name); });
 
 }  // namespace
