@@ -116,6 +116,16 @@ TEST(ClearingSetAside, WhatTheRunBroughtInAndSetAsideIsDeletedFromTheTempDirecto
   EXPECT_EQ((std::vector<std::string>{"NODELIST.119", "razozaz.lck", "razozaz.rec"}),
             names_in(s.temp("")));
   for (const auto &f : incoming) EXPECT_EQ(f.second, read_file(s.dir.at("in/" + f.first)));
+  // Next week the files without a date are not brought in again; the list
+  // dated far ahead still is, and is still set aside.
+  RunResult next = s.run();
+  EXPECT_EQ(5, next.exit_code) << next.output;
+  EXPECT_NE(std::string::npos,
+            next.output.find("■ Deleted temp/NODELIST.300, set aside: dated more than 60 days "
+                             "ahead.\n"))
+      << next.output;
+  EXPECT_EQ(std::string::npos, next.output.find("NODEDIFF.555")) << next.output;
+  EXPECT_EQ(std::string::npos, next.output.find("NODELIST.TXT")) << next.output;
 }
 
 // Where the temp directory is also an incoming one, nothing is deleted.

@@ -75,8 +75,12 @@ std::vector<KnownIncoming> known_incoming(const ConfigInfo &settings, const Setu
     if (file.failed)
       done_with = survey.have_installed &&
                   compare_arrivals(file.arrived, survey.installed.arrived) < 0;
+    // A member without a date (no list or nodediff, set aside and cleared)
+    // never becomes one while its file is unchanged: it is not brought in
+    // again to be cleared again every week.
     for (const RecordMember &member : file.members)
-      if (!lies_in_temp(settings, member.name) && !out_of_date(record, survey, member))
+      if (member.date.dated && !lies_in_temp(settings, member.name) &&
+          !out_of_date(record, survey, member))
         done_with = false;
     if (done_with) known.push_back({file.path, file.size, file.mtime});
   }
