@@ -322,6 +322,20 @@ TEST(Arrival, EachIncomingArchiveIsUnpackedOnce) {
 }
 #endif
 
+// A record that cannot be written (a directory in its place) is named, and
+// a week that would have ended 0 ends 4, as for a temp directory the run
+// cannot write; the list is installed all the same.
+TEST(Arrival, ARecordThatCannotBeWrittenFailsTheWeek) {
+  ArrivalSetup s;
+  write_file(s.dir.at("dest/NODELIST.119"), kFirst);
+  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  make_dir(s.temp("razozaz.rec"));
+  RunResult r = s.run();
+  EXPECT_EQ(4, r.exit_code) << r.output;
+  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
+  EXPECT_NE(std::string::npos, r.output.find("■ Could not write the record ")) << r.output;
+}
+
 // The record lost, cut short at any byte or garbled: the run ends as it
 // would without one, and the record is written anew.
 TEST(Arrival, ADamagedRecordIsRebuilt) {

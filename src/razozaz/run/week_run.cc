@@ -435,7 +435,10 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   load_setup_record(settings, &record);
   int code = plan_and_run(settings, argument, &record);
   record.run += 1;
+  // A week that went well but could not be recorded is no success: the
+  // next run would take what arrived now for new again.
   char path[kTextSize];
-  if (record_path(settings, path)) save_record(path, record);
+  bool recorded = record_path(settings, path) && save_record(path, record);
+  if (!recorded && (code == kExitOk || code == kExitNothingToDo)) return kExitNotWritten;
   return code;
 }
