@@ -7,19 +7,15 @@
 #include "config_info.h"
 #include "console.h"
 #include "error_text.h"
+#include "exit_codes.h"
 #include "path.h"
 #include "path_size.h"
-#include "run.h"
 #include "text.h"
 
 namespace {
 
 // Pause between two attempts: a run waited for ends within seconds.
 constexpr int kPollMs = 50;
-
-// Exit code of a lock file that cannot be made: the temp directory cannot
-// be written.
-constexpr int kExitCannotWrite = 4;
 
 // Names the run that holds the lock file path, as "run 4711", into out;
 // "another program" when no live run of razozaz left its id there (one
@@ -71,7 +67,7 @@ int take_run_lock(const ConfigInfo &settings, RunLock *run_lock) {
       !plat_resolve(written, path, sizeof path)) {
     plat_print("■ Name too long for a path (over 254 characters): %s%s\n", settings.TempDirectory,
                kPlatLockName);
-    return kExitCannotWrite;
+    return kExitNotWritten;
   }
   const int32_t time_out = settings.SharedFileTimeOut;
   const long long start_time = plat_clock_seconds();
@@ -83,7 +79,7 @@ int take_run_lock(const ConfigInfo &settings, RunLock *run_lock) {
       int reason = errno;
       say_lock_failed(path, reason);
       // A temp directory that does not exist is a mistake of the settings.
-      return reason == ENOENT || reason == ENOTDIR ? kExitNoIni : kExitCannotWrite;
+      return reason == ENOENT || reason == ENOTDIR ? kExitNoIni : kExitNotWritten;
     }
     if (time_out > 0 && plat_clock_seconds() - start_time > time_out) break;
     if (!said) say_waiting(path, time_out);

@@ -16,3 +16,7 @@ enum ExitCode {
   kExitUnpackFailed = 10,  // an incoming file could not be unpacked
   kExitSetupHeld = 11,     // another run holds the lock of this setup
 };
+
+// Exit code of a command line that cannot be read: an unknown option, an
+// option without its file, or two that exclude each other.
+constexpr int kExitBadCommandLine = kExitNoList;

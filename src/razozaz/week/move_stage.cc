@@ -7,7 +7,7 @@
 #include "fs.h"
 #include "path.h"
 #include "shared_open.h"
-#include "stages.h"
+#include "move_stage.h"
 #include "text.h"
 
 namespace {

@@ -5,10 +5,6 @@
 // What handle_command_line returns when the run goes on with its stages.
 constexpr int kRunOn = -1;
 
-// Exit code of a command line that cannot be read: an unknown option, an
-// option without its file, or two that exclude each other.
-constexpr int kExitBadCommandLine = 1;
-
 // Reads the options and does what they ask: -h/--help, --version, --check
 // and --verify end the run here with their exit code, as does "?" as the
 // first argument that is no option, and a command line that cannot be

@@ -9,15 +9,16 @@
 #include "fs.h"
 #include "incoming_record.h"
 #include "make_diff.h"
+#include "move_stage.h"
 #include "nodediff.h"
 #include "pack.h"
 #include "path.h"
 #include "plan.h"
 #include "setup_record.h"
 #include "shared_open.h"
-#include "stages.h"
 #include "survey.h"
 #include "text.h"
+#include "week_run.h"
 
 namespace {
 

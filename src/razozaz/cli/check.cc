@@ -3,7 +3,7 @@
 #include "check_plan.h"
 #include "check_settings.h"
 #include "config_info.h"
-#include "run.h"
+#include "exit_codes.h"
 
 // Reports the settings, then, when they can be used, the plan of the next
 // run; it ends with 7 for a mistake in the settings, else with the code

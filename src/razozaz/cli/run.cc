@@ -10,7 +10,7 @@
 #include "run_lock.h"
 #include "scratch_dir.h"
 #include "settings.h"
-#include "stages.h"
+#include "week_run.h"
 #include "text.h"
 #include "usage.h"
 

@@ -1,0 +1,11 @@
+// The move of the new list into the destination directory.
+#pragma once
+
+#include "config_info.h"
+
+// Moves the list to the destination directory; it leaves the temp
+// directory only once a complete copy whose CRC matched is there. 0 when
+// the list is in place at the destination, whose path goes into moved_to
+// (255 bytes); 6 when the bytes copied do not match their CRC; 9 when the
+// copy was not made or may not replace what is there.
+int move_stage(const ConfigInfo &settings, const char *list, char *moved_to);
