@@ -11,9 +11,9 @@
 namespace {
 
 // Applies the diff once, quietly.
-int apply_quietly(const WeekFiles &w) {
+int apply_quietly(const ConfigInfo &settings, const WeekFiles &w) {
   int saved = begin_quiet();
-  int result = nodediff(w.list.c_str(), w.diff.c_str());
+  int result = nodediff(settings, w.list.c_str(), w.diff.c_str());
   end_quiet(saved);
   return result;
 }
@@ -22,12 +22,13 @@ int apply_quietly(const WeekFiles &w) {
 // list per second and the time per megabyte.
 void BM_nodediff(benchmark::State &state) {
   const WeekFiles *w = week_files(static_cast<long>(state.range(0)));
-  if (w == nullptr || !configure_for(*w)) {
+  ConfigInfo settings;
+  if (w == nullptr || !configure_for(*w, &settings)) {
     state.SkipWithError("cannot make the list and nodediff");
     return;
   }
   std::remove(w->made.c_str());
-  if (apply_quietly(*w) != kDiffApplied ||
+  if (apply_quietly(settings, *w) != kDiffApplied ||
       file_contents(w->made) != file_contents(w->expected)) {
     state.SkipWithError("the new list is not the expected one");
     return;
@@ -36,7 +37,7 @@ void BM_nodediff(benchmark::State &state) {
     state.PauseTiming();
     std::remove(w->made.c_str());
     state.ResumeTiming();
-    if (apply_quietly(*w) != kDiffApplied) {
+    if (apply_quietly(settings, *w) != kDiffApplied) {
       state.SkipWithError("nodediff failed");
       break;
     }

@@ -28,7 +28,8 @@ constexpr long kPhaseMb = 16;
 // it cannot be made.
 const WeekFiles *phase_week(benchmark::State &state) {
   const WeekFiles *w = week_files(kPhaseMb);
-  if (w == nullptr || !configure_for(*w)) {
+  ConfigInfo settings;
+  if (w == nullptr || !configure_for(*w, &settings)) {
     state.SkipWithError("cannot make the list and nodediff");
     return nullptr;
   }

@@ -77,13 +77,13 @@ void end_quiet(int saved) {
 }
 
 // The settings of bench/run's razozaz.ini, for the week's directory.
-bool configure_for(const WeekFiles &w) {
-  CI = ConfigInfo{};
-  CI.SharedFileTimeOut = 10;
-  return copy_text(CI.TempDirectory, sizeof CI.TempDirectory, (w.dir + "/").c_str()) &&
-         copy_text(CI.NodeListName, sizeof CI.NodeListName, "NODELIST") &&
-         copy_text(CI.NodeDiffName, sizeof CI.NodeDiffName, "NODEDIFF") &&
-         copy_text(CI.NewNodeListName, sizeof CI.NewNodeListName, "NODELIST");
+bool configure_for(const WeekFiles &w, ConfigInfo *settings) {
+  *settings = ConfigInfo{};
+  settings->SharedFileTimeOut = 10;
+  return copy_text(settings->TempDirectory, sizeof settings->TempDirectory, (w.dir + "/").c_str()) &&
+         copy_text(settings->NodeListName, sizeof settings->NodeListName, "NODELIST") &&
+         copy_text(settings->NodeDiffName, sizeof settings->NodeDiffName, "NODEDIFF") &&
+         copy_text(settings->NewNodeListName, sizeof settings->NewNodeListName, "NODELIST");
 }
 
 // Both counters are per iteration, so they hold for any count of them.

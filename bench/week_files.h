@@ -3,6 +3,8 @@
 // directory and removed when the program ends.
 #pragma once
 
+#include "config_info.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -31,8 +33,9 @@ int begin_quiet();
 // Gives standard output back.
 void end_quiet(int saved);
 
-// Sets the settings a run in the week's directory would read.
-bool configure_for(const WeekFiles &w);
+// Fills settings as a run in the week's directory would read them; false
+// when a path does not fit.
+bool configure_for(const WeekFiles &w, ConfigInfo *settings);
 
 // Reports bytes bytes of list per iteration: as bytes per second, and as
 // the time per megabyte.

@@ -6,17 +6,15 @@
 #include <cstring>
 #include <string>
 
-#include "config_info.h"
 #include "fuzz_scratch.h"
 #include "nlnames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const std::string path = fuzz_path("NODELIST.119");
-  CI.SharedFileTimeOut = 1;
   fuzz_write_file(path, data, size);
   int16_t day = -777;
   int16_t year = -777;
-  int16_t status = GetNLDay(path.c_str(), day, year);
+  int16_t status = GetNLDay(path.c_str(), day, year, 1);
   if (status != 0 && status != 1) abort();
   // What a text-mode read can see: no CR bytes, nothing from a 0x1A on.
   std::string text;

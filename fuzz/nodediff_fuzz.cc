@@ -123,22 +123,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   size -= 3;
   if (list_size > size) list_size = size;
 
-  CI = ConfigInfo{};
-  CI.SharedFileTimeOut = 1;
-  CI.DeleteOldNodeList = flags & 1;
-  CI.DeleteNodeDiffs = (flags >> 1) & 1;
+  ConfigInfo settings = {};
+  settings.SharedFileTimeOut = 1;
+  settings.DeleteOldNodeList = flags & 1;
+  settings.DeleteNodeDiffs = (flags >> 1) & 1;
   std::string dir = fuzz_scratch_dir() + "/";
-  if (!copy_text(CI.TempDirectory, sizeof CI.TempDirectory, dir.c_str()) ||
-      !copy_text(CI.NewNodeListName, sizeof CI.NewNodeListName, "NODELIST"))
+  if (!copy_text(settings.TempDirectory, sizeof settings.TempDirectory, dir.c_str()) ||
+      !copy_text(settings.NewNodeListName, sizeof settings.NewNodeListName, "NODELIST"))
     fail("scratch path too long");
   fuzz_clear_scratch();
   fuzz_write_file(fuzz_path(kList), data, list_size);
   fuzz_write_file(fuzz_path(kDiff), data + list_size, size - list_size);
 
-  int result = nodediff(fuzz_path(kList).c_str(), fuzz_path(kDiff).c_str());
+  int result = nodediff(settings, fuzz_path(kList).c_str(), fuzz_path(kDiff).c_str());
   if (result < kDiffApplied || result > kBadCrc) fail("result out of range");
   if (result == kNoNodelist || result == kNoNodediff) fail("an input that exists was not opened");
-  check_files(result, CI.DeleteOldNodeList == 1, CI.DeleteNodeDiffs == 1,
+  check_files(result, settings.DeleteOldNodeList == 1, settings.DeleteNodeDiffs == 1,
               std::string(reinterpret_cast<const char *>(data), list_size));
   return 0;
 }

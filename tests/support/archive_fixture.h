@@ -7,7 +7,9 @@
 #include <string>
 
 #include "archive_test_support.h"
+#include "archiver_definitions.h"
 #include "config_info.h"
+#include "krvini.h"
 #include "scratch.h"
 
 // Writes razozaz.ini in the current directory: own_sections first, so
@@ -30,13 +32,24 @@ class ArchiveTest : public ::testing::Test {
   void SetUp() override {
     dir.enter();
     make_dir("temp");
-    CI = ConfigInfo{};
-    CI.SharedFileTimeOut = 2;
-    set_setting(CI.TempDirectory, "temp/");
-    set_setting(CI.NodeListName, "NODELIST");
+    set_setting(settings.SettingsFile, "razozaz.ini");
+    settings.SharedFileTimeOut = 2;
+    set_setting(settings.TempDirectory, "temp/");
+    set_setting(settings.NodeListName, "NODELIST");
     write_archive_ini();
   }
 
+  // The settings with the archivers that razozaz.ini defines now, read as
+  // a run reads them.
+  ConfigInfo configured() const {
+    ConfigInfo read = settings;
+    EXPECT_EQ(kKrvOk, OpenConfigFile(read.SettingsFile));
+    read_archivers(&read);
+    CloseConfigFile();
+    return read;
+  }
+
   ScratchDir dir;
+  ConfigInfo settings = {};
 };
 

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "access_wait.h"
-#include "config_info.h"
 #include "crc16.h"
 #include "file.h"
 #include "file_owner.h"
@@ -79,12 +78,14 @@ bool copy_bytes(PlatFile *from, PlatFile *to, unsigned char *block, BodyCrc *bod
 }
 
 // Opens source for a copy: never through a link, never a pipe or device.
-PlatFile *open_source(const char *source) { return open_shared(source, "rbn"); }
+PlatFile *open_source(const char *source, int32_t time_out) {
+  return open_shared(source, "rbn", time_out);
+}
 
 // Tells whether destination may be replaced, tested as an open for
 // writing would test it: a read-only file is waited for and never replaced.
-bool may_replace(const char *destination) {
-  AccessWait state = wait_for_access(destination, kAccessWrite, CI.SharedFileTimeOut);
+bool may_replace(const char *destination, int32_t time_out) {
+  AccessWait state = wait_for_access(destination, kAccessWrite, time_out);
   return state == kWaitAccessible || state == kWaitMissing;
 }
 
@@ -121,12 +122,12 @@ bool write_copy(Copy *c, const char *destination, BodyCrc *body) {
 // Copies source to destination byte for byte; a copy onto the same file
 // does nothing, and an existing destination is replaced only by a
 // complete copy.
-CopyResult CopyFile(const char *source, const char *destination) {
+CopyResult CopyFile(const char *source, const char *destination, int32_t time_out) {
   if (plat_same_path(source, destination)) {
     return kCopyMade;
   }
-  PlatReader source_f(open_source(source));
-  if (!source_f || !may_replace(destination)) return kCopyFailed;
+  PlatReader source_f(open_source(source, time_out));
+  if (!source_f || !may_replace(destination, time_out)) return kCopyFailed;
   Copy c = {source_f.get(), {}, {}};
   return write_copy(&c, destination, nullptr) && plat_replace_commit(&c.work, destination)
              ? kCopyMade
@@ -136,10 +137,10 @@ CopyResult CopyFile(const char *source, const char *destination) {
 // Copies the list and checks the bytes copied, not the file again: what
 // is renamed into place is what matched.
 CheckedCopy CopyCheckedList(const char *source, const char *destination,
-                            HeaderCrcReader header_crc) {
+                            HeaderCrcReader header_crc, int32_t time_out) {
   if (plat_same_path(source, destination)) return kCheckedCopyFailed;
-  PlatReader source_f(open_source(source));
-  if (!source_f || !may_replace(destination)) return kCheckedCopyFailed;
+  PlatReader source_f(open_source(source, time_out));
+  if (!source_f || !may_replace(destination, time_out)) return kCheckedCopyFailed;
   std::unique_ptr<BodyCrc> body(new (std::nothrow) BodyCrc{});
   if (!body) return kCheckedCopyFailed;
   body->in_header = true;

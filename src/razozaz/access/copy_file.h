@@ -13,8 +13,10 @@ enum CopyResult {
 
 // Copies source to destination byte for byte. Does nothing when both name
 // one file. An existing destination is replaced only by a complete copy.
-// A source that is a link, a pipe or a device is not copied.
-CopyResult CopyFile(const char *source, const char *destination);
+// A source that is a link, a pipe or a device is not copied. Each open
+// waits at most time_out seconds (0 or less: no limit) for a file that
+// another program holds.
+CopyResult CopyFile(const char *source, const char *destination, int32_t time_out);
 
 // Reads the CRC a list's header line carries from the first line
 // (without its line end); false when the line is no header.
@@ -36,5 +38,6 @@ enum CheckedCopy {
 // LF alone), and renames the work file over destination only when that
 // CRC is the one header_crc reads from the first line of the same bytes. Source and
 // destination that name one file give kCheckedCopyFailed: nothing is copied.
+// Opens wait as those of CopyFile.
 CheckedCopy CopyCheckedList(const char *source, const char *destination,
-                            HeaderCrcReader header_crc);
+                            HeaderCrcReader header_crc, int32_t time_out);

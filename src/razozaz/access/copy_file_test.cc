@@ -15,7 +15,6 @@
 #include <set>
 #include <string>
 
-#include "config_info.h"
 #include "disk.h"
 #include "nodelist_fixture.h"
 #include "scratch.h"
@@ -77,12 +76,9 @@ int rename_failing(const char *, const char *) {
 
 class CopyFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { CI.SharedFileTimeOut = 5; }
-  void TearDown() override {
-    plat_disk_reset();
-    CI.SharedFileTimeOut = 0;
-  }
+  void TearDown() override { plat_disk_reset(); }
   ScratchDir dir;
+  int32_t wait = 5;  // seconds a copy waits for a file another program holds
 };
 
 }  // namespace
@@ -94,12 +90,12 @@ TEST_F(CopyFileTest, CopiesEveryByteAcrossBlockBoundaries) {
     const std::string destination = dir.at("dst" + std::to_string(size));
     write_file(source, content);
     write_file(destination, "old contents that are longer than some sources\n");
-    EXPECT_EQ(kCopyMade, CopyFile(source.c_str(), destination.c_str())) << size;
+    EXPECT_EQ(kCopyMade, CopyFile(source.c_str(), destination.c_str(), wait)) << size;
     // Compared whole but not printed: a failure would dump binary blobs.
     EXPECT_TRUE(content == read_file(destination)) << size;
     EXPECT_TRUE(content == read_file(source)) << size;
   }
-  EXPECT_EQ(kCopyMade, CopyFile(dir.at("src1").c_str(), dir.at("fresh").c_str()));
+  EXPECT_EQ(kCopyMade, CopyFile(dir.at("src1").c_str(), dir.at("fresh").c_str(), wait));
   EXPECT_EQ(random_content(1, 1), read_file(dir.at("fresh")));
 }
 
@@ -125,7 +121,7 @@ TEST_F(CopyFileTest, CopyOntoItselfLeavesTheFileAlone) {
       {list, dir.at("soft.126")},
   };
   for (const Case &c : cases) {
-    EXPECT_EQ(kCopyMade, CopyFile(c.source.c_str(), c.destination.c_str())) << c.destination;
+    EXPECT_EQ(kCopyMade, CopyFile(c.source.c_str(), c.destination.c_str(), wait)) << c.destination;
     EXPECT_TRUE(content == read_file(list)) << c.destination;
     EXPECT_EQ(inode, inode_of(list)) << c.destination;
     EXPECT_EQ(inode, inode_of(dir.at("hard.126"))) << c.destination;
@@ -136,8 +132,8 @@ TEST_F(CopyFileTest, CopyOntoItselfLeavesTheFileAlone) {
 
 TEST_F(CopyFileTest, MissingSourceChangesNothing) {
   write_file(dir.at("dest.126"), "the good list\n");
-  EXPECT_EQ(kCopyFailed, CopyFile(dir.at("missing").c_str(), dir.at("dest.126").c_str()));
-  EXPECT_EQ(kCopyFailed, CopyFile(dir.at("missing").c_str(), dir.at("new.126").c_str()));
+  EXPECT_EQ(kCopyFailed, CopyFile(dir.at("missing").c_str(), dir.at("dest.126").c_str(), wait));
+  EXPECT_EQ(kCopyFailed, CopyFile(dir.at("missing").c_str(), dir.at("new.126").c_str(), wait));
   EXPECT_EQ("the good list\n", read_file(dir.at("dest.126")));
   EXPECT_EQ(std::set<std::string>{"dest.126"}, entries(dir.path()));
 }
@@ -166,7 +162,7 @@ TEST_F(CopyFileTest, FailedCopyKeepsTheDestination) {
     plat_disk.write = write_until_full;
     if (f.close_fails) plat_disk.close = close_failing;
     if (f.rename_fails) plat_disk.rename = rename_failing;
-    const CopyResult result = CopyFile(source.c_str(), destination.c_str());
+    const CopyResult result = CopyFile(source.c_str(), destination.c_str(), wait);
     plat_disk_reset();
     EXPECT_EQ(kCopyFailed, result) << f.name;
     EXPECT_TRUE(old_list == read_file(destination)) << f.name;
@@ -177,13 +173,13 @@ TEST_F(CopyFileTest, FailedCopyKeepsTheDestination) {
 // A read-only destination is waited for up to the time-out and then left
 // as it is.
 TEST_F(CopyFileTest, ReadOnlyDestinationIsNotReplaced) {
-  CI.SharedFileTimeOut = 1;
+  wait = 1;
   const std::string destination = dir.at("dest.126");
   write_file(dir.at("source"), "new list\n");
   write_file(destination, "old list\n");
   ASSERT_EQ(0, change_mode(destination, 0444));
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(kCopyFailed, CopyFile(dir.at("source").c_str(), destination.c_str()));
+  EXPECT_EQ(kCopyFailed, CopyFile(dir.at("source").c_str(), destination.c_str(), wait));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_EQ("old list\n", read_file(destination));
   EXPECT_EQ((std::set<std::string>{"source", "dest.126"}), entries(dir.path()));
@@ -191,7 +187,7 @@ TEST_F(CopyFileTest, ReadOnlyDestinationIsNotReplaced) {
 
 TEST_F(CopyFileTest, MissingDestinationDirectoryFails) {
   write_file(dir.at("source"), "new list\n");
-  EXPECT_EQ(kCopyFailed, CopyFile(dir.at("source").c_str(), dir.at("nodir/dest.126").c_str()));
+  EXPECT_EQ(kCopyFailed, CopyFile(dir.at("source").c_str(), dir.at("nodir/dest.126").c_str(), wait));
   EXPECT_FALSE(file_exists(dir.at("nodir")));
 }
 
@@ -210,7 +206,7 @@ TEST_F(CopyFileTest, LinksAndPipesAreNotCopied) {
     SCOPED_TRACE(name);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(kCopyFailed,
-              CopyFile(dir.at(name).c_str(), dir.at(std::string("temp/") + name).c_str()));
+              CopyFile(dir.at(name).c_str(), dir.at(std::string("temp/") + name).c_str(), wait));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   }
   EXPECT_TRUE(entries(dir.at("temp")).empty());
@@ -232,7 +228,7 @@ TEST_F(CopyFileTest, CopyKeepsTheTimeAndIsNoWiderThanTheSource) {
     SCOPED_TRACE(c.source_mode);
     ASSERT_EQ(0, change_mode(source, c.source_mode));
     mode_t old = umask(static_cast<mode_t>(c.umask_bits));
-    CopyResult copied = CopyFile(source.c_str(), dir.at("copy").c_str());
+    CopyResult copied = CopyFile(source.c_str(), dir.at("copy").c_str(), wait);
     umask(old);
     ASSERT_EQ(kCopyMade, copied);
     PlatFileInfo info{};
@@ -283,13 +279,13 @@ TEST_F(CopyFileTest, CheckedCopyInstallsOnlyWhatMatchedItsCrc) {
     SCOPED_TRACE(c.name);
     write_file(source, c.list);
     write_file(destination, "the installed list\n");
-    EXPECT_EQ(c.verdict, CopyCheckedList(source.c_str(), destination.c_str(), test_header_crc));
+    EXPECT_EQ(c.verdict, CopyCheckedList(source.c_str(), destination.c_str(), test_header_crc, wait));
     EXPECT_TRUE(read_file(destination) ==
                 (c.verdict == kCheckedCopyMade ? c.list : "the installed list\n"));
     EXPECT_EQ((std::set<std::string>{"NODELIST.126", "dest.126"}), entries(dir.path()));
   }
   EXPECT_EQ(kCheckedCopyFailed,
-            CopyCheckedList(dir.at("missing").c_str(), destination.c_str(), test_header_crc));
+            CopyCheckedList(dir.at("missing").c_str(), destination.c_str(), test_header_crc, wait));
 }
 
 }  // namespace

@@ -88,8 +88,8 @@ PlatFile *g_open(const char *file_name, const char *open_mode, int access_mode,
 }
 
 // Opens file_name shared, with the configured wait.
-PlatFile *open_shared(const char *file_name, const char *open_mode) {
-  return g_open(file_name, open_mode, kShareDenyNone, static_cast<int32_t>(CI.SharedFileTimeOut));
+PlatFile *open_shared(const char *file_name, const char *open_mode, int32_t time_out) {
+  return g_open(file_name, open_mode, kShareDenyNone, time_out);
 }
 
 // Prints the reason on a line of its own.

@@ -14,8 +14,9 @@ PlatFile *g_open(const char *file_name, const char *open_mode, int access_mode,
                  int32_t time_out);
 
 // Opens file_name as every list, nodediff and archive is opened: with
-// g_open, sharing deny none and the wait CI.SharedFileTimeOut.
-PlatFile *open_shared(const char *file_name, const char *open_mode);
+// g_open, sharing deny none and the wait of the settings' SharedFileTimeOut
+// (time_out seconds; 0 or less: no limit).
+PlatFile *open_shared(const char *file_name, const char *open_mode, int32_t time_out);
 
 // Copying, declared beside the opens it is made of.
 #include "copy_file.h"

@@ -2,19 +2,15 @@
 
 #include "config_info.h"
 #include "console.h"
-#include "krvini.h"
 #include "shell.h"
 
 // Builds the command line of one template of a definition. A line that
 // does not fit is never cut: a cut path could name another file.
-CommandBuild archiver_command(const char *archiver, const char *key,
+CommandBuild archiver_command(const char *archiver, const char *key, const char *command_template,
                               const char *first_mark, const char *first_value,
-                              const char *second_mark, const char *second_value,
-                              char *line) {
-  char command_template[kTextSize];
+                              const char *second_mark, const char *second_value, char *line) {
   line[0] = '\0';
-  if (GetConfigString(archiver, key, command_template, sizeof command_template) != kKrvOk)
-    return kCommandNoTemplate;
+  if (command_template[0] == '\0') return kCommandNoTemplate;
   CommandBuild built = build_command(command_template, first_mark, first_value,
                                      second_mark, second_value, line, kTextSize);
   if (built == kCommandTooLong)

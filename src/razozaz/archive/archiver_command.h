@@ -4,14 +4,14 @@
 #include "config_info.h"
 #include "template.h"
 
-// Reads the template key ("Uncompress", "Compress" or "Comment") of the
-// definition archiver and builds its command line into line (255 bytes)
-// as build_command does; kCommandNoTemplate when the template cannot be
-// read. A command line that does not fit is reported with a status line.
-CommandBuild archiver_command(const char *archiver, const char *key,
+// Builds the command line of command_template, the template key
+// ("Uncompress", "Compress" or "Comment") of the definition archiver, into
+// line (255 bytes) as build_command does; kCommandNoTemplate when the
+// definition has no such template (it is empty). A command line that
+// cannot be run is reported with a status line.
+CommandBuild archiver_command(const char *archiver, const char *key, const char *command_template,
                               const char *first_mark, const char *first_value,
-                              const char *second_mark, const char *second_value,
-                              char *line);
+                              const char *second_mark, const char *second_value, char *line);
 
 // The most of an archiver's output that goes to the log.
 constexpr size_t kArchiverOutputCap = 64 * 1024;

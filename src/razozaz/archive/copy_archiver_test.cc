@@ -37,9 +37,9 @@ class CopyArchiver : public ArchiveTest {
     ArchiveTest::SetUp();
     make_dir("incoming");
     make_dir("out");
-    set_setting(CI.PathToLists, "incoming/");
-    set_setting(CI.PathToDiffs, "incoming/");
-    set_setting(CI.NodeDiffName, "NODEDIFF");
+    set_setting(settings.PathToLists, "incoming/");
+    set_setting(settings.PathToDiffs, "incoming/");
+    set_setting(settings.NodeDiffName, "NODEDIFF");
     write_archive_ini(copy_archiver("67,80,89,33"));  // "CPY!"
   }
 
@@ -54,7 +54,7 @@ TEST_F(CopyArchiver, FoundNamesWithOperatorsAreUnpackedAndRunNothing) {
     if (!legal_here(name)) continue;
     SCOPED_TRACE(name);
     write_file("incoming/" + name, packed);
-    Decompress(CI, "", nullptr, nullptr);
+    Decompress(configured(), "", nullptr, nullptr);
     EXPECT_EQ(packed, read_file("temp/" + name));
     EXPECT_FALSE(injected());
     ASSERT_EQ(0, std::remove(("incoming/" + name).c_str()));
@@ -65,13 +65,13 @@ TEST_F(CopyArchiver, FoundNamesWithOperatorsAreUnpackedAndRunNothing) {
 TEST_F(CopyArchiver, ArchiveNamesWithOperatorsPackTheListAndRunNothing) {
   const std::string list = make_nodelist(12, 1996, {",1,Lamplighter,Marrowick,Fenna,-,300,CM"});
   write_file("temp/NODELIST.012", list);
-  CI.NNLArchiver = 1;
-  CI.DeleteNNLArchiveIfExists = 1;
+  settings.NNLArchiver = 1;
+  settings.DeleteNNLArchiveIfExists = 1;
   for (const std::string name : {"a&echo x>PWNED", "a|b", "a^b", "a b&mkdir PWNED"}) {
     SCOPED_TRACE(name);
-    set_setting(CI.NewNodeListArchiveName, "out/" + name);
+    set_setting(settings.NewNodeListArchiveName, "out/" + name);
     CapturedStdout out;
-    ArchiveNewNodeList(CI, "temp/NODELIST.012");
+    ArchiveNewNodeList(configured(), "temp/NODELIST.012");
     std::string printed = out.text();
     EXPECT_FALSE(injected());
     EXPECT_EQ(std::string::npos, printed.find("x\n")) << printed;
@@ -88,7 +88,7 @@ TEST_F(CopyArchiver, NameThatCmdWouldExpandIsNotRunThere) {
   const std::string name = "NODEDIFF.100%PATH%";
   write_file("incoming/" + name, packed);
   CapturedStdout out;
-  Decompress(CI, "", nullptr, nullptr);
+  Decompress(configured(), "", nullptr, nullptr);
   std::string printed = out.text();
   if (kPlatShell == kShellCmd) {
     EXPECT_NE(std::string::npos,

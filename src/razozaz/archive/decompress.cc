@@ -9,10 +9,8 @@
 #include "dirsearch.h"
 #include "fs.h"
 #include "identify.h"
-#include "krvini.h"
 #include "path.h"
 #include "scratch_dir.h"
-#include "settings_file.h"
 #include "setup_lock.h"
 #include "shared_open.h"
 #include "text.h"
@@ -71,7 +69,7 @@ const char *target_refused(const Unpack &u, const char *target) {
     if (equal_nocase(name, kPlatLockName)) return "it would replace the lock file";
     if (equal_nocase(name, kRecordName)) return "it would replace the record of the setup";
   }
-  if (plat_same_path(target, settings_file())) return "it would replace the settings file";
+  if (plat_same_path(target, u.settings->SettingsFile)) return "it would replace the settings file";
   if (u.installed[0] != '\0' && plat_same_path(target, u.installed))
     return "it would replace the installed list";
   return nullptr;
@@ -169,7 +167,7 @@ void copy_in(Unpack *u, const char *path, const char *found_name) {
     plat_print("■ %s is left out: %s.\n", path, refused);
     return;
   }
-  if (CopyFile(path, copy) == kCopyMade) {
+  if (CopyFile(path, copy, u->settings->SharedFileTimeOut) == kCopyMade) {
     arrived(*u, found_name, path);
     return;
   }
@@ -192,9 +190,8 @@ void bring_in(Unpack *u, const char *path, const char *found_name) {
                kind == kEntryLink ? "a link" : "a pipe, a device or a directory");
     return;
   }
-  char archiver[kTextSize];
-  check_file_type(path, archiver);
-  if (archiver[0] == '\0') {
+  const ArchiverDefinition *archiver = check_file_type(*u->settings, path);
+  if (archiver == nullptr) {
     copy_in(u, path, found_name);
     return;
   }
@@ -203,14 +200,14 @@ void bring_in(Unpack *u, const char *path, const char *found_name) {
     return;
   }
   char line[kTextSize];
-  CommandBuild built = archiver_command(archiver, "Uncompress", kSourceMark, path,
-                                        kDestinationMark, u->scratch, line);
+  CommandBuild built = archiver_command(archiver->name, "Uncompress", archiver->Uncompress,
+                                        kSourceMark, path, kDestinationMark, u->scratch, line);
   if (built == kCommandReady) {
-    unpack(u, archiver, line, path);
+    unpack(u, archiver->name, line, path);
   } else if (built == kCommandNoTemplate) {
     copy_in(u, path, found_name);
   } else {
-    plat_print("■ The archiver %s was not run unpacking %s!\n", archiver, path);
+    plat_print("■ The archiver %s was not run unpacking %s!\n", archiver->name, path);
     fail(u, path);
   }
 }
@@ -266,13 +263,10 @@ void find_arrived(const char *directory, const char *base, bool same_directory,
 // Brings in every incoming list and nodediff that is new or changed, the
 // files that changed longest ago first: where an old archive and a newer
 // file give the temp directory one name, what arrived last is what stays.
-// When the settings file cannot be loaded no file is identified, so all
-// are copied.
 void Decompress(const ConfigInfo &settings, const char *installed, std::vector<UnpackFailure> *failures,
                 std::vector<Arrival> *arrivals, const std::vector<KnownIncoming> *known,
                 std::vector<IncomingSeen> *seen) {
   Unpack u = {&settings, installed, failures, arrivals, "", false};
-  OpenConfigFile(settings_file());
   std::vector<Arrived> arrived;
   find_arrived(settings.PathToLists, settings.NodeListName, false, &arrived);
   find_arrived(settings.PathToDiffs, settings.NodeDiffName,
@@ -288,5 +282,4 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
     if (seen != nullptr) seen->push_back({a.path, size, a.mtime, bring, u.failed});
   }
   if (u.scratch[0] != '\0') plat_remove_tree(u.scratch);
-  CloseConfigFile();
 }

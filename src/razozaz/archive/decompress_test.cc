@@ -10,7 +10,6 @@
 #include "archive_fixture.h"
 #include "captured_stdout.h"
 #include "hostile_zip.h"
-#include "settings_file.h"
 #include "config_info.h"
 #include "nodelist_fixture.h"
 #include "process.h"
@@ -24,9 +23,9 @@ class DecompressTest : public ArchiveTest {
   void SetUp() override {
     ArchiveTest::SetUp();
     make_dir("incoming");
-    set_setting(CI.PathToLists, "incoming/");
-    set_setting(CI.PathToDiffs, "incoming/");
-    set_setting(CI.NodeDiffName, "NODEDIFF");
+    set_setting(settings.PathToLists, "incoming/");
+    set_setting(settings.PathToDiffs, "incoming/");
+    set_setting(settings.NodeDiffName, "NODEDIFF");
   }
 
   // Packs the nodediff, as work/NODEDIFF.012, into archive with a.
@@ -42,11 +41,11 @@ class DecompressTest : public ArchiveTest {
 
 TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
   make_dir("diffs");
-  set_setting(CI.PathToDiffs, "diffs/");
+  set_setting(settings.PathToDiffs, "diffs/");
   write_file("incoming/NODELIST.005", list);
   write_file("diffs/NODEDIFF.012", diff);
   write_file("incoming/OTHER.012", diff);
-  Decompress(CI, "", nullptr, nullptr);
+  Decompress(configured(), "", nullptr, nullptr);
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
   EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
   EXPECT_EQ(list, read_file("incoming/NODELIST.005"));
@@ -77,7 +76,7 @@ TEST_F(DecompressTest, WhatArrivedLastWinsOverAnOlderFileOfTheSameName) {
       std::filesystem::last_write_time("incoming/NODEDIFF.Z12", now + std::chrono::seconds(4));
     }
     std::vector<Arrival> arrivals;
-    Decompress(CI, "", nullptr, &arrivals);
+    Decompress(configured(), "", nullptr, &arrivals);
     EXPECT_EQ(newer, read_file("temp/NODEDIFF.012"));
     // What the temp directory holds is told to have come from the file
     // that arrived last: the archive, or the plain copy.
@@ -95,9 +94,9 @@ TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
     if (!installed(a)) continue;
     for (std::string temp_dir : {"temp/", ""}) {
       SCOPED_TRACE(std::string(a.name) + " into '" + temp_dir + "'");
-      set_setting(CI.TempDirectory, temp_dir);
+      set_setting(settings.TempDirectory, temp_dir);
       arrive_packed(a, "incoming/NODEDIFF.A12");
-      Decompress(CI, "", nullptr, nullptr);
+      Decompress(configured(), "", nullptr, nullptr);
       EXPECT_EQ(diff, read_file(temp_dir + "NODEDIFF.012"));
       EXPECT_FALSE(file_exists(temp_dir + "NODEDIFF.A12"));
       EXPECT_TRUE(file_exists("incoming/NODEDIFF.A12"));
@@ -111,13 +110,13 @@ TEST_F(DecompressTest, ArchivesOfEachKindAreUnpackedIntoTheTempDirectory) {
 
 TEST_F(DecompressTest, ArchiveInTheTempDirectoryIsUnpackedInPlace) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
-  set_setting(CI.PathToLists, "temp/");
-  set_setting(CI.PathToDiffs, "temp/");
+  set_setting(settings.PathToLists, "temp/");
+  set_setting(settings.PathToDiffs, "temp/");
   make_dir("work");
   write_file("work/NODELIST.005", list);
   pack_file(kZip, "temp/NODELIST.Z05", "work/NODELIST.005");
   write_file("temp/NODEDIFF.012", diff);
-  Decompress(CI, "", nullptr, nullptr);
+  Decompress(configured(), "", nullptr, nullptr);
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
   EXPECT_TRUE(file_exists("temp/NODELIST.Z05"));
   EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
@@ -133,7 +132,7 @@ TEST_F(DecompressTest, TemplateWithoutAPlaceholderRunsAndCopiesNothing) {
                           "Uncompress=") +
               uncompress + "\n");
     write_file("incoming/NODEDIFF.012", diff);
-    Decompress(CI, "", nullptr, nullptr);
+    Decompress(configured(), "", nullptr, nullptr);
     EXPECT_FALSE(file_exists("ran.flag"));
     EXPECT_FALSE(file_exists("temp/ran.flag"));
     EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
@@ -144,7 +143,7 @@ TEST_F(DecompressTest, ArchiverWithoutUncompressHasItsFileCopiedStillPacked) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n");
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
-  Decompress(CI, "", nullptr, nullptr);
+  Decompress(configured(), "", nullptr, nullptr);
   EXPECT_EQ(read_file("incoming/NODEDIFF.Z12"), read_file("temp/NODEDIFF.Z12"));
   EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
 }
@@ -160,7 +159,7 @@ TEST_F(DecompressTest, FoundNameCannotRunACommand) {
     std::string path = std::string("incoming/") + name;
     arrive_packed(kZip, "packed.zip");
     ASSERT_EQ(0, rename("packed.zip", path.c_str()));
-    Decompress(CI, "", nullptr, nullptr);
+    Decompress(configured(), "", nullptr, nullptr);
     EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
     EXPECT_FALSE(file_exists("HACKED"));
     EXPECT_FALSE(file_exists("incoming/HACKED"));
@@ -174,11 +173,11 @@ TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string deep(230, 'd');
   make_dir(deep);
-  set_setting(CI.PathToDiffs, deep + "/");
+  set_setting(settings.PathToDiffs, deep + "/");
   arrive_packed(kZip, deep + "/NODEDIFF.Z12");
   CapturedStdout out;
   std::vector<UnpackFailure> failures;
-  Decompress(CI, "", &failures, nullptr);
+  Decompress(configured(), "", &failures, nullptr);
   std::string output = out.text();
   EXPECT_NE(std::string::npos,
             output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
@@ -190,11 +189,11 @@ TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
   EXPECT_FALSE(file_exists("temp/NODEDIFF.Z12"));
 }
 
-TEST_F(DecompressTest, WithoutTheSettingsFileEveryFileIsCopied) {
+TEST_F(DecompressTest, WithNoArchiverDefinedEveryFileIsCopied) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   arrive_packed(kZip, "incoming/NODEDIFF.Z12");
-  ASSERT_EQ(0, remove("razozaz.ini"));
-  Decompress(CI, "", nullptr, nullptr);
+  write_archive_ini("[Archivers]\n");
+  Decompress(configured(), "", nullptr, nullptr);
   EXPECT_EQ(read_file("incoming/NODEDIFF.Z12"), read_file("temp/NODEDIFF.Z12"));
   EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
 }
@@ -239,7 +238,7 @@ TEST_F(DecompressTest, OnlyWeekFilesThatReplaceNothingOfTheSetupComeIn) {
                          {"sub/NODELIST.100", "in a directory of its own\n"}}));
   CapturedStdout out;
   std::vector<UnpackFailure> failures;
-  Decompress(CI, "temp/NODELIST.362", &failures, nullptr);
+  Decompress(configured(), "temp/NODELIST.362", &failures, nullptr);
   std::string output = out.text();
   EXPECT_TRUE(failures.empty()) << output;
   EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
@@ -261,18 +260,17 @@ TEST_F(DecompressTest, OnlyWeekFilesThatReplaceNothingOfTheSetupComeIn) {
 // incoming file of that name.
 TEST_F(DecompressTest, NothingReplacesTheSettingsFile) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
-  set_setting(CI.TempDirectory, "");
-  ASSERT_TRUE(set_settings_file("NODELIST.INI"));
+  set_setting(settings.TempDirectory, "");
+  set_setting(settings.SettingsFile, "NODELIST.INI");
   write_file("NODELIST.INI", kZipKeepingPaths);
-  const std::string settings = read_file("NODELIST.INI");
+  const std::string settings_text = read_file("NODELIST.INI");
   write_file("incoming/NODELIST.Z12", stored_zip({{"NODELIST.INI", "[Archivers]\n1=EVIL\n"}}));
   write_file("incoming/NODELIST.ini", "[Archivers]\n1=EVIL\n");
   CapturedStdout out;
   std::vector<UnpackFailure> failures;
-  Decompress(CI, "", &failures, nullptr);
+  Decompress(configured(), "", &failures, nullptr);
   std::string output = out.text();
-  ASSERT_TRUE(set_settings_file("razozaz.ini"));
-  EXPECT_EQ(settings, read_file("NODELIST.INI"));
+  EXPECT_EQ(settings_text, read_file("NODELIST.INI"));
   EXPECT_NE(std::string::npos,
             output.find("■ NODELIST.INI from incoming/NODELIST.Z12 is left out: it would "
                         "replace the settings file.\n"))
@@ -301,7 +299,7 @@ TEST_F(DecompressTest, LinksPipesAndDirectoriesArePassedOver) {
   not_files.push_back("incoming/NODEDIFF.011");
 #endif
   CapturedStdout out;
-  Decompress(CI, "", nullptr, nullptr);
+  Decompress(configured(), "", nullptr, nullptr);
   std::string output = out.text();
   EXPECT_TRUE(names_in("temp").empty()) << output;
 #if !defined(_WIN32)
@@ -356,7 +354,7 @@ TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
        "■ The archiver ZIP ran longer than ArchiverTimeOut (1 seconds) unpacking "
        "incoming/NODEDIFF.Z12 and was ended!\n"},
   };
-  CI.ArchiverTimeOut = 1;
+  settings.ArchiverTimeOut = 1;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     write_archive_ini(zip_unpacking_with(c.uncompress));
@@ -364,7 +362,7 @@ TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
     CapturedStdout out;
     std::vector<UnpackFailure> failures;
     auto start = std::chrono::steady_clock::now();
-    Decompress(CI, "", &failures, nullptr);
+    Decompress(configured(), "", &failures, nullptr);
     auto took = std::chrono::steady_clock::now() - start;
     std::string output = out.text();
     EXPECT_NE(std::string::npos, output.find(c.says)) << output;
@@ -379,7 +377,7 @@ TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
 // of files: each is unpacked once.
 TEST_F(DecompressTest, EachIncomingArchiveIsUnpackedOnce) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
-  set_setting(CI.NodeDiffName, "NODELIST");
+  set_setting(settings.NodeDiffName, "NODELIST");
 #if defined(_WIN32)
   write_archive_ini(zip_unpacking_with(std::string("echo once>>runs.txt& ") + kUnzipFlat));
   const std::string once = "once\r\n";
@@ -390,7 +388,7 @@ TEST_F(DecompressTest, EachIncomingArchiveIsUnpackedOnce) {
   write_file("incoming/NODELIST.Z05", stored_zip({{"NODELIST.005", list}}));
   write_file("incoming/NODELIST.012", diff);
   std::vector<UnpackFailure> failures;
-  Decompress(CI, "", &failures, nullptr);
+  Decompress(configured(), "", &failures, nullptr);
   EXPECT_EQ(once, read_file("runs.txt"));
   EXPECT_EQ(list, read_file("temp/NODELIST.005"));
   EXPECT_EQ(diff, read_file("temp/NODELIST.012"));
@@ -401,16 +399,16 @@ TEST_F(DecompressTest, EachIncomingArchiveIsUnpackedOnce) {
 // same name in each is two arrivals, and the one that arrived last is
 // what the temp directory holds.
 TEST_F(DecompressTest, SameNameInTwoIncomingDirectoriesIsTwoArrivals) {
-  set_setting(CI.NodeDiffName, "NODELIST");
+  set_setting(settings.NodeDiffName, "NODELIST");
   make_dir("diffs");
-  set_setting(CI.PathToDiffs, "diffs/");
+  set_setting(settings.PathToDiffs, "diffs/");
   const std::string newer = ";A Testnet nodediff, sent again\r\nC1\r\n";
   write_file("incoming/NODELIST.012", diff);
   write_file("diffs/NODELIST.012", newer);
   const auto now = std::filesystem::file_time_type::clock::now();
   std::filesystem::last_write_time("diffs/NODELIST.012", now + std::chrono::seconds(2));
   std::vector<Arrival> arrivals;
-  Decompress(CI, "", nullptr, &arrivals);
+  Decompress(configured(), "", nullptr, &arrivals);
   EXPECT_EQ(newer, read_file("temp/NODELIST.012"));
   ASSERT_EQ(2u, arrivals.size());
   EXPECT_STREQ("diffs/NODELIST.012", arrivals.back().incoming);
@@ -459,7 +457,7 @@ TEST_F(DecompressTest, ScratchDirectoriesAreRemoved) {
   make_dir(running);
   write_file("incoming/NODEDIFF.Z12", stored_zip({{"NODEDIFF.012", diff}}));
   write_file("incoming/NODELIST.005", list);
-  Decompress(CI, "", nullptr, nullptr);
+  Decompress(configured(), "", nullptr, nullptr);
 #if defined(_WIN32)
   write_file("stop.flag", "");
   ProcessEnd other_end = wait_process(other);

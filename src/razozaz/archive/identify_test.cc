@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "archiver_definitions.h"
 #include "config_info.h"
 #include "krvini.h"
 #include "scratch.h"
@@ -63,38 +64,45 @@ const IdentifyCase kCases[] = {
     {"an empty file matches only all -1", "1=PK\n2=ANY\n", "", "ANY"},
 };
 
+// The settings with section Archivers holding archivers, read as a run
+// reads them.
+ConfigInfo settings_with(const std::string &archivers) {
+  write_file("razozaz.ini", "[Archivers]\n" + archivers + kDefinitions);
+  ConfigInfo settings = {};
+  settings.SharedFileTimeOut = 1;
+  EXPECT_EQ(kKrvOk, OpenConfigFile("razozaz.ini"));
+  read_archivers(&settings);
+  CloseConfigFile();
+  return settings;
+}
+
+// The name of the definition that identifies the file at path, or "".
+std::string identified(const ConfigInfo &settings, const char *path) {
+  const ArchiverDefinition *archiver = check_file_type(settings, path);
+  return archiver != nullptr ? archiver->name : "";
+}
+
 // Identifies a file of bytes with section Archivers holding archivers.
 std::string identify(const std::string &archivers, const std::string &bytes) {
-  write_file("razozaz.ini", "[Archivers]\n" + archivers + kDefinitions);
+  ConfigInfo settings = settings_with(archivers);
   write_file("sample.012", bytes);
-  EXPECT_EQ(kKrvOk, OpenConfigFile("razozaz.ini"));
-  char archiver_name[kTextSize] = "left over";
-  check_file_type("sample.012", archiver_name);
-  CloseConfigFile();
-  return archiver_name;
+  return identified(settings, "sample.012");
 }
 
 TEST(CheckFileType, Cases) {
   ScratchDir dir;
   dir.enter();
-  CI.SharedFileTimeOut = 1;
   for (const IdentifyCase &c : kCases)
     EXPECT_EQ(c.archiver, identify(c.archivers, c.bytes)) << c.what;
 }
 
-TEST(CheckFileType, MissingFileOrNoStoreGivesEmptyName) {
+TEST(CheckFileType, MissingFileOrNoArchiversGivesNone) {
   ScratchDir dir;
   dir.enter();
-  CI.SharedFileTimeOut = 1;
-  write_file("razozaz.ini", std::string("[Archivers]\n1=ANY\n") + kDefinitions);
-  ASSERT_EQ(kKrvOk, OpenConfigFile("razozaz.ini"));
-  char archiver_name[kTextSize] = "left over";
-  check_file_type("missing.012", archiver_name);
-  EXPECT_STREQ("", archiver_name);
-  CloseConfigFile();
+  EXPECT_EQ("", identified(settings_with("1=ANY\n"), "missing.012"));
   write_file("sample.012", kZip);
-  check_file_type("sample.012", archiver_name);
-  EXPECT_STREQ("", archiver_name);
+  EXPECT_EQ("ANY", identified(settings_with("1=ANY\n"), "sample.012"));
+  EXPECT_EQ("", identified(ConfigInfo{}, "sample.012"));
 }
 
 }  // namespace

@@ -7,18 +7,13 @@
 #include "console.h"
 #include "dirsearch.h"
 #include "fs.h"
-#include "krvini.h"
 #include "path.h"
 #include "replace.h"
 #include "scratch_dir.h"
-#include "settings_file.h"
 #include "shared_open.h"
 #include "text.h"
 
 namespace {
-
-// Room for the name of the packing archiver's definition.
-constexpr int kArchiverNameSize = 30;
 
 // Tells whether a file matching the archive's path exists already.
 bool archive_exists(const ConfigInfo &settings) {
@@ -33,18 +28,20 @@ bool archive_exists(const ConfigInfo &settings) {
 // gives it its comment when the definition can; true when the commands
 // run succeeded and the archive is there. A comment command that failed
 // may have left the archive half rewritten, so it fails the packing too.
-bool make_aside(const ConfigInfo &settings, const char *Archiver, const char *list, const char *aside) {
+bool make_aside(const ConfigInfo &settings, const char *list, const char *aside) {
+  const ArchiverDefinition &packer = settings.Packer;
+  const char *Archiver = packer.name;
   char command[kTextSize];
-  if (archiver_command(Archiver, "Compress", kDestinationMark, aside, kSourceMark, list,
-                       command) != kCommandReady) {
+  if (archiver_command(Archiver, "Compress", packer.Compress, kDestinationMark, aside,
+                       kSourceMark, list, command) != kCommandReady) {
     plat_print("\n■ Archiver %s has no Compress command with ^s and ^d; "
                "the list is not packed!\n", Archiver);
     return false;
   }
   if (!run_archiver(settings, Archiver, command, "packing", list, "\n")) return false;
   if (settings.NNLCommentFile[0] != '\0' &&
-      archiver_command(Archiver, "Comment", kDestinationMark, aside, kSourceMark,
-                       settings.NNLCommentFile, command) == kCommandReady &&
+      archiver_command(Archiver, "Comment", packer.Comment, kDestinationMark, aside,
+                       kSourceMark, settings.NNLCommentFile, command) == kCommandReady &&
       !run_archiver(settings, Archiver, command, "commenting", settings.NewNodeListArchiveName, "\n"))
     return false;
   if (plat_entry_kind(aside) == kEntryRegular) return true;
@@ -55,8 +52,7 @@ bool make_aside(const ConfigInfo &settings, const char *Archiver, const char *li
 // Packs list into a new archive aside, in a scratch directory beside the
 // archive's path; on any failure the scratch directory goes, with
 // whatever the archiver left.
-bool pack_with(const ConfigInfo &settings, const char *Archiver, const char *list,
-               PackedArchive *packed) {
+bool pack_with(const ConfigInfo &settings, const char *list, PackedArchive *packed) {
   char archive_dir[kTextSize];
   char archive_name[kTextSize];
   if (!plat_dir_part(settings.NewNodeListArchiveName, archive_dir, sizeof archive_dir) ||
@@ -70,7 +66,7 @@ bool pack_with(const ConfigInfo &settings, const char *Archiver, const char *lis
     drop_packed(packed);
     return false;
   }
-  if (make_aside(settings, Archiver, list, packed->aside)) return true;
+  if (make_aside(settings, list, packed->aside)) return true;
   drop_packed(packed);
   return false;
 }
@@ -89,18 +85,10 @@ bool pack_aside(const ConfigInfo &settings, const char *list, PackedArchive *pac
   }
   if (list[0] == '\0') plat_print("\n■ No Nodelist found!\n");
   if (list[0] == '\0' || !plat_file_exists(list)) return false;
-  OpenConfigFile(settings_file());
-  char key[4];
-  char Archiver[kArchiverNameSize];
-  bool packed_aside = false;
-  if (format_text(key, sizeof key, "%d", static_cast<int>(settings.NNLArchiver)) &&
-      GetConfigString("Archivers", key, Archiver, sizeof Archiver) == kKrvOk)
-    packed_aside = pack_with(settings, Archiver, list, packed);
-  else
-    plat_print("\n■ NNLArchiver %d names no archiver in [Archivers]; "
-               "the list is not packed!\n", static_cast<int>(settings.NNLArchiver));
-  CloseConfigFile();
-  return packed_aside;
+  if (settings.Packer.name[0] != '\0') return pack_with(settings, list, packed);
+  plat_print("\n■ NNLArchiver %d names no archiver in [Archivers]; "
+             "the list is not packed!\n", static_cast<int>(settings.NNLArchiver));
+  return false;
 }
 
 // Renames the archive made aside over the archive's path and clears its

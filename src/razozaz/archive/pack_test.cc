@@ -25,9 +25,9 @@ class PackTest : public ArchiveTest {
   void SetUp() override {
     ArchiveTest::SetUp();
     make_dir("out");
-    set_setting(CI.NewNodeListArchiveName, "out/NODELIST.ZIP");
-    CI.DeleteNNLArchiveIfExists = 1;
-    CI.NNLArchiver = 1;
+    set_setting(settings.NewNodeListArchiveName, "out/NODELIST.ZIP");
+    settings.DeleteNNLArchiveIfExists = 1;
+    settings.NNLArchiver = 1;
     write_file("temp/NODELIST.005", old_list);
     write_file("temp/NODELIST.012", new_list);
   }
@@ -50,14 +50,14 @@ class PackTest : public ArchiveTest {
 TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_file("comment.txt", "Testnet weekly list\n");
-  set_setting(CI.NNLCommentFile, "comment.txt");
+  set_setting(settings.NNLCommentFile, "comment.txt");
   for (const RealArchiver &a : kRealArchivers) {
     if (!installed(a)) continue;
     SCOPED_TRACE(a.name);
     std::string archive = std::string("out/NODELIST.") + a.name;
-    set_setting(CI.NewNodeListArchiveName, archive);
-    CI.NNLArchiver = static_cast<uint8_t>(a.number);
-    EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
+    set_setting(settings.NewNodeListArchiveName, archive);
+    settings.NNLArchiver = static_cast<uint8_t>(a.number);
+    EXPECT_TRUE(ArchiveNewNodeList(configured(), kNewest));
     std::string listing = shell_output(fill(a.list, archive));
     EXPECT_NE(std::string::npos, listing.find("NODELIST.012")) << listing;
     EXPECT_EQ(std::string::npos, listing.find("NODELIST.005")) << listing;
@@ -77,15 +77,15 @@ TEST_F(PackTest, EachArchiverPacksTheNewestListWithItsComment) {
 TEST_F(PackTest, ExistingArchiveIsReplacedOnlyWhenSetTo) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   std::string old_archive = put_old_archive();
-  CI.DeleteNNLArchiveIfExists = 2;
+  settings.DeleteNNLArchiveIfExists = 2;
   CapturedStdout out;
-  EXPECT_FALSE(ArchiveNewNodeList(CI, kNewest));
+  EXPECT_FALSE(ArchiveNewNodeList(configured(), kNewest));
   EXPECT_EQ("\n■ The archive out/NODELIST.ZIP exists and DeleteNNLArchiveIfExists is "
             "not 1; the list is not packed!\n",
             out.text());
   EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
-  CI.DeleteNNLArchiveIfExists = 1;
-  EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
+  settings.DeleteNNLArchiveIfExists = 1;
+  EXPECT_TRUE(ArchiveNewNodeList(configured(), kNewest));
   std::string listing = zip_listing("out/NODELIST.ZIP");
   EXPECT_NE(std::string::npos, listing.find("NODELIST.012")) << listing;
   EXPECT_EQ(std::string::npos, listing.find("OLD.TXT")) << listing;
@@ -98,10 +98,10 @@ TEST_F(PackTest, WithoutAListTheExistingArchiveIsKeptAndNothingRuns) {
   ASSERT_EQ(0, remove("temp/NODELIST.012"));
   {
     CapturedStdout out;
-    EXPECT_FALSE(ArchiveNewNodeList(CI, ""));
+    EXPECT_FALSE(ArchiveNewNodeList(configured(), ""));
     EXPECT_EQ("\n■ No Nodelist found!\n", out.text());
   }
-  EXPECT_FALSE(ArchiveNewNodeList(CI, kNewest));
+  EXPECT_FALSE(ArchiveNewNodeList(configured(), kNewest));
   EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
 }
 
@@ -127,7 +127,7 @@ TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
     SCOPED_TRACE(c.what);
     write_archive_ini(c.sections);
     CapturedStdout out;
-    EXPECT_FALSE(ArchiveNewNodeList(CI, kNewest));
+    EXPECT_FALSE(ArchiveNewNodeList(configured(), kNewest));
     EXPECT_NE(std::string::npos,
               out.text().find("the list is not packed!\n"));
     EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
@@ -140,8 +140,8 @@ TEST_F(PackTest, CommandThatCannotBeBuiltIsNotRunAndTheArchiveStays) {
 TEST_F(PackTest, EntryBehindAGapStillPacks) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini("[Archivers]\n1=ARC\n2=ARJ\n4=ZIP\n");
-  CI.NNLArchiver = 4;
-  EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
+  settings.NNLArchiver = 4;
+  EXPECT_TRUE(ArchiveNewNodeList(configured(), kNewest));
   EXPECT_EQ(new_list, zip_member("out/NODELIST.ZIP", "NODELIST.012"));
 }
 
@@ -149,11 +149,11 @@ TEST_F(PackTest, EmptyCommentSettingRunsOnlyCompress) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
   write_archive_ini(std::string("[Archivers]\n1=ZIPNOTE\n[ZIPNOTE]\nCompress=") + kZipCompress +
                     "\nComment=" + kFlagCommand + "\n");
-  EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
+  EXPECT_TRUE(ArchiveNewNodeList(configured(), kNewest));
   EXPECT_EQ(new_list, zip_member("out/NODELIST.ZIP", "NODELIST.012"));
   EXPECT_FALSE(file_exists("commented.flag"));
-  set_setting(CI.NNLCommentFile, "comment.txt");
-  EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
+  set_setting(settings.NNLCommentFile, "comment.txt");
+  EXPECT_TRUE(ArchiveNewNodeList(configured(), kNewest));
   EXPECT_TRUE(file_exists("commented.flag"));
 }
 
@@ -196,21 +196,21 @@ TEST_F(PackTest, AFailedPackingKeepsTheOldArchiveAndLeavesNothingBeside) {
   };
   std::string old_archive = put_old_archive();
   write_file("comment.txt", "Testnet weekly list\n");
-  set_setting(CI.NNLCommentFile, "comment.txt");
-  CI.ArchiverTimeOut = 1;
+  set_setting(settings.NNLCommentFile, "comment.txt");
+  settings.ArchiverTimeOut = 1;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     write_archive_ini(std::string("[Archivers]\n1=NOPE\n[NOPE]\nCompress=") + c.compress +
                       "\nComment=" + (c.comment[0] ? c.comment : do_nothing) + "\n");
     CapturedStdout out;
-    EXPECT_FALSE(ArchiveNewNodeList(CI, kNewest));
+    EXPECT_FALSE(ArchiveNewNodeList(configured(), kNewest));
     std::string printed = out.text();
     EXPECT_NE(std::string::npos, printed.find(c.said)) << printed;
     EXPECT_EQ(old_archive, read_file("out/NODELIST.ZIP"));
     EXPECT_EQ(std::vector<std::string>{"NODELIST.ZIP"}, names_in("out"));
   }
   write_archive_ini();
-  EXPECT_TRUE(ArchiveNewNodeList(CI, kNewest));
+  EXPECT_TRUE(ArchiveNewNodeList(configured(), kNewest));
   EXPECT_EQ(new_list, zip_member("out/NODELIST.ZIP", "NODELIST.012"));
   EXPECT_EQ(std::vector<std::string>{"NODELIST.ZIP"}, names_in("out"));
 }
@@ -235,7 +235,7 @@ TEST_F(PackTest, ACommandThatLeavesNoArchiveIsNotAPacking) {
     write_archive_ini(std::string("[Archivers]\n1=NOPE\n[NOPE]\nCompress=") + c.compress +
                       "\n");
     CapturedStdout out;
-    EXPECT_FALSE(ArchiveNewNodeList(CI, kNewest));
+    EXPECT_FALSE(ArchiveNewNodeList(configured(), kNewest));
     EXPECT_EQ(c.said, out.text());
   }
 }

@@ -9,7 +9,6 @@
 #include "exit_codes.h"
 #include "make_diff.h"
 #include "program_search.h"
-#include "settings_file.h"
 #include "settings_keys.h"
 #include "text.h"
 #include "usage.h"
@@ -20,10 +19,13 @@ namespace {
 // What the command line asks for.
 enum Mode { kModeRun, kModeHelp, kModeVersion, kModeCheck, kModeVerify, kModeMakeDiff };
 
+// The settings file when the command line names none.
+constexpr char kDefaultSettingsFile[] = "razozaz.ini";
+
 struct CommandLine {
   Mode mode = kModeRun;
   const char *mode_option = nullptr;   // the option that chose the mode
-  const char *settings = nullptr;      // the file of -c, or null
+  const char *settings = kDefaultSettingsFile;  // the file of -c, or the default
   bool force = false;                  // --force: --make-diff replaces its DIFF
   std::vector<const char *> words;     // the words that are no options, in order
 };
@@ -87,13 +89,13 @@ int read_command_line(int argc, char **argv, CommandLine *line) {
     int taken = take_option(argc, argv, &i, line);
     if (taken != kRunOn) return taken;
   }
-  if (line->settings != nullptr && !set_settings_file(line->settings)) {
+  if (strlen(line->settings) >= kTextSize) {
     plat_print("■ Name too long for a path (over 254 characters): %s\n", line->settings);
     return kExitBadCommandLine;
   }
   // The run and --check alike find an archiver beside the settings file or
   // razozaz itself, wherever they were started.
-  plat_search_programs_beside(settings_file());
+  plat_search_programs_beside(line->settings);
   return kRunOn;
 }
 
@@ -101,8 +103,8 @@ int read_command_line(int argc, char **argv, CommandLine *line) {
 // holds is the one a run has when no time-out is set.
 int verify_mode(const CommandLine &line) {
   if (line.words.empty()) return bad_command_line("No node list after", "--verify");
-  CI.SharedFileTimeOut = kDefaultFileTimeOut;
-  return verify_lists(line.words.data(), static_cast<int>(line.words.size()));
+  return verify_lists(line.words.data(), static_cast<int>(line.words.size()),
+                      kDefaultFileTimeOut);
 }
 
 // Makes the nodediff from the first list named to the second.
@@ -111,8 +113,9 @@ int make_diff_mode(const CommandLine &line) {
     plat_print("■ --make-diff takes three files, OLD NEW DIFF; razozaz --help lists the options.\n");
     return kExitBadCommandLine;
   }
-  CI.SharedFileTimeOut = kDefaultFileTimeOut;
-  return make_nodediff(line.words[0], line.words[1], line.words[2], line.force, nullptr);
+  ConfigInfo settings = {};
+  settings.SharedFileTimeOut = kDefaultFileTimeOut;
+  return make_nodediff(settings, line.words[0], line.words[1], line.words[2], line.force, nullptr);
 }
 
 }  // namespace
@@ -143,7 +146,8 @@ bool quiet_asked(int argc, char **argv) {
 }
 
 // Reads the command line and ends the run here unless its stages follow.
-int handle_command_line(int argc, char **argv, const char **argument) {
+int handle_command_line(int argc, char **argv, const char **argument,
+                        const char **settings_file) {
   CommandLine line;
   int read = read_command_line(argc, argv, &line);
   if (read != kRunOn) return read;
@@ -156,7 +160,7 @@ int handle_command_line(int argc, char **argv, const char **argument) {
       plat_print("razozaz %s\n", RAZOZAZ_VERSION);
       return kExitOk;
     case kModeCheck:
-      return check_mode(line.words.empty() ? nullptr : line.words[0]);
+      return check_mode(line.settings, line.words.empty() ? nullptr : line.words[0]);
     case kModeVerify:
       return verify_mode(line);
     case kModeMakeDiff:
@@ -165,6 +169,7 @@ int handle_command_line(int argc, char **argv, const char **argument) {
       break;
   }
   *argument = line.words.empty() ? nullptr : line.words[0];
+  *settings_file = line.settings;
   if (*argument != nullptr && equal_nocase(*argument, "?")) {
     help();
     return kExitOk;

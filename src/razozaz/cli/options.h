@@ -8,10 +8,13 @@ constexpr int kRunOn = -1;
 // Reads the options and does what they ask: -h/--help, --version, --check
 // and --verify end the run here with their exit code, as does "?" as the
 // first argument that is no option, and a command line that cannot be
-// read (with a status line). -c/--config names the settings file. Returns
-// kRunOn with *argument set to the list to start from (null for none)
-// when the stages of a run are to follow.
-int handle_command_line(int argc, char **argv, const char **argument);
+// read (with a status line). -c/--config names the settings file, which
+// is "razozaz.ini" in the current directory otherwise. Returns kRunOn with
+// *argument set to the list to start from (null for none) and
+// *settings_file to the settings file when the stages of a run are to
+// follow.
+int handle_command_line(int argc, char **argv, const char **argument,
+                        const char **settings_file);
 
 // Tells whether option is -q or --quiet.
 bool is_quiet_option(const char *option);

@@ -1,7 +1,7 @@
 #include "run.h"
 
+#include "check_report.h"
 #include "config_info.h"
-#include "check_settings.h"
 #include "console.h"
 #include "file.h"
 #include "options.h"
@@ -33,22 +33,23 @@ static void remove_stale_work_files(const ConfigInfo &settings) {
 static int run_stages(int argc, char **argv) {
   print_banner();
   const char *argument = nullptr;
-  int handled = handle_command_line(argc, argv, &argument);
+  const char *settings_file = nullptr;
+  int handled = handle_command_line(argc, argv, &argument, &settings_file);
   if (handled != kRunOn) return handled;
-  int16_t config = GetConfig();
-  if (config != kSettingsRead) {
-    if (config == kSettingsNoIni) print_ini_not_found();
-    return kExitNoIni;
-  }
+  // The settings file is read once: what --check rejects stops the run
+  // before any file is touched.
+  ConfigInfo settings = {};
+  CheckReport report = {0, true};
+  int16_t config = GetConfig(settings_file, &settings, &report);
+  if (config == kSettingsNoIni) print_ini_not_found(settings_file);
+  if (config != kSettingsRead) return kExitNoIni;
   // The banner stays out of the log: it says nothing about the run.
-  if (CI.LogFile[0] != '\0') plat_log_open(CI.LogFile);
-  // What --check rejects stops the run before any file is touched.
-  if (check_settings(true)) return kExitNoIni;
+  if (settings.LogFile[0] != '\0') plat_log_open(settings.LogFile);
   RunLock lock;
-  int locked = take_run_lock(CI, &lock);
+  int locked = take_run_lock(settings, &lock);
   if (locked != kExitOk) return locked;
-  remove_stale_work_files(CI);
-  return run_week(CI, argument);
+  remove_stale_work_files(settings);
+  return run_week(settings, argument);
 }
 
 // Runs the stages; a quiet run shows what it printed only when it failed.

@@ -17,9 +17,9 @@ enum VerifyResult {
 
 // Verifies one list; its exit code as verify_lists counts it. The header
 // is read as the run reads it, so that both judge a list alike.
-static int verify_list(const char *path) {
+static int verify_list(const char *path, int32_t time_out) {
   SurveyFile file;
-  survey_file(path, &file);
+  survey_file(path, time_out, &file);
   if (!file.file.readable) {
     plat_print("■ Could not access the nodelist %s!\n", path);
     if (file.error != 0) print_reason(file.error);
@@ -40,7 +40,7 @@ static int verify_list(const char *path) {
   }
   uint16_t calculated = 0;
   errno = 0;
-  ListCheck check = check_crc_forms(path, embedded_crc, &calculated);
+  ListCheck check = check_crc_forms(path, embedded_crc, &calculated, time_out);
   if (check == kListUnreadable) {
     int reason = errno;
     plat_print("■ Could not access the nodelist %s!\n", path);
@@ -58,10 +58,10 @@ static int verify_list(const char *path) {
 }
 
 // Verifies every list; an unreadable one outweighs a bad CRC.
-int verify_lists(const char *const *paths, int count) {
+int verify_lists(const char *const *paths, int count, int32_t time_out) {
   int result = kVerifyMatches;
   for (int i = 0; i < count; ++i) {
-    int one = verify_list(paths[i]);
+    int one = verify_list(paths[i], time_out);
     if (one == kVerifyUnreadable || (one == kVerifyBadCrc && result == kVerifyMatches)) result = one;
   }
   return result;

@@ -1,4 +1,6 @@
-// The settings record of one run, filled once from the settings file.
+// The settings record of one run, filled once from the settings file and
+// passed to every stage: section Options, the archivers the file defines,
+// and the file they came from.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,25 @@ constexpr int kTextSize = 255;
 // The record of the setup that runs keep in the temp directory, beside
 // the lock file; no incoming file or archive member may take its name.
 constexpr char kRecordName[] = "razozaz.rec";
+
+// The most entries of section Archivers that are read (1, 2, ... up to the
+// first missing number); a setup lists a handful.
+constexpr int kMostArchivers = 32;
+
+// The templates of a definition, the signature keys and the room a
+// packing archiver's name has.
+constexpr int kSignatureKeys = 4;
+constexpr int kPackerNameSize = 30;
+
+// One archiver definition: the section that an entry of Archivers names.
+struct ArchiverDefinition {
+  char name[kTextSize];            // the section's name as the entry gives it; empty: none
+  int32_t AS[kSignatureKeys];      // the signature bytes; -1 matches any byte
+  bool signature_read;             // every AS key stored a value; else it matches no file
+  char Uncompress[kTextSize];      // the command templates; empty: not defined
+  char Compress[kTextSize];
+  char Comment[kTextSize];
+};
 
 struct ConfigInfo {
   int16_t SharedFileTimeOut;                // seconds the shared open waits; 0 or less: no limit
@@ -34,10 +55,13 @@ struct ConfigInfo {
   char LogFile[kTextSize];                  // the log every run appends to; empty: none
   int16_t ArchiverTimeOut;                  // seconds an archiver may run; 0 or less: no limit
   char MakeNodeDiffTo[kTextSize];           // where each new list's nodediff is written; empty: none
-};
 
-// The one settings record; all zeros at start.
-extern ConfigInfo CI;
+  // Not keys of Options: where they were read, and the archivers defined.
+  char SettingsFile[kTextSize];             // the settings file, as named
+  int ArchiverCount;                        // entries of Archivers before the first gap
+  ArchiverDefinition Archivers[kMostArchivers];  // in the order of their numbers
+  ArchiverDefinition Packer;                // the one NNLArchiver names; name empty: none
+};
 
 // A flag counts as on only when it holds exactly 1.
 inline bool flag_on(uint8_t flag) { return flag == 1; }

@@ -1,6 +1,9 @@
+#include "check_archivers.h"
+
 #include <cstdint>
 #include <cstring>
 
+#include "archiver_definitions.h"
 #include "check_report.h"
 #include "config_info.h"
 #include "console.h"
@@ -11,8 +14,6 @@
 #include "text.h"
 
 namespace {
-
-const char kArchivers[] = "Archivers";
 
 // The templates of a definition, and the placeholders each must hold.
 const char *const kTemplates[] = {"Uncompress", "Compress", "Comment"};
@@ -126,17 +127,18 @@ void check_program(const char *archiver, const char *key, bool needed, CheckRepo
 }
 
 // Checks the definition that entry number of section Archivers names.
-void check_definition(int number, const char *archiver, CheckReport *report) {
+void check_definition(const ConfigInfo &info, int number, const char *archiver,
+                      CheckReport *report) {
   check_note(report, "Archiver %d=%s", number, archiver);
   char probe[2];
   if (GetConfigString(archiver, "AS1", probe, sizeof probe) == kKrvNoGroup) {
     check_problem(report, "Setting %d of section %s names the section %s, which is missing.",
-                  number, kArchivers, archiver);
+                  number, kArchiversSection, archiver);
     return;
   }
   check_signature(archiver, report);
   check_templates(archiver, report);
-  if (flag_on(CI.DecompressNodeListsAndDiffs))
+  if (flag_on(info.DecompressNodeListsAndDiffs))
     check_program(archiver, "Uncompress", false, report);
 }
 
@@ -154,36 +156,36 @@ constexpr size_t kArcMostBase = 8;
 
 // Reports a packing archiver that writes ARC archives when the lists it
 // would pack are named longer than such an archive holds.
-void check_packed_name(const char *archiver, CheckReport *report) {
+void check_packed_name(const ConfigInfo &info, const char *archiver, CheckReport *report) {
   int32_t first = 0;
   if (GetConfigLong(archiver, "AS1", &first) != kKrvOk || first != kArcFirstByte ||
-      strlen(CI.NewNodeListName) <= kArcMostBase)
+      strlen(info.NewNodeListName) <= kArcMostBase)
     return;
   check_problem(report,
                 "Setting NNLArchiver names archiver %s, whose archives hold names of 8 + 3 "
                 "characters, not %s.353; set NewNodeListName to 8 characters at most, or pack "
                 "with another archiver.",
-                archiver, CI.NewNodeListName);
+                archiver, info.NewNodeListName);
 }
 
 // Checks that NNLArchiver names a definition that can pack, and add the
 // comment when one is set.
-void check_packing_archiver(CheckReport *report) {
+void check_packing_archiver(const ConfigInfo &info, CheckReport *report) {
   char key[4];
   char archiver[kTextSize];
-  if (!format_text(key, sizeof key, "%d", static_cast<int>(CI.NNLArchiver)) ||
-      GetConfigString(kArchivers, key, archiver, sizeof archiver) != kKrvOk) {
+  if (!format_text(key, sizeof key, "%d", static_cast<int>(info.NNLArchiver)) ||
+      GetConfigString(kArchiversSection, key, archiver, sizeof archiver) != kKrvOk) {
     check_problem(report, "Setting NNLArchiver is %d, which names no archiver in section %s.",
-                  static_cast<int>(CI.NNLArchiver), kArchivers);
+                  static_cast<int>(info.NNLArchiver), kArchiversSection);
     return;
   }
   if (!has_template(archiver, "Compress"))
     check_problem(report, "Setting NNLArchiver names archiver %s, which has no Compress.",
                   archiver);
   check_program(archiver, "Compress", true, report);
-  check_packed_name(archiver, report);
-  if (CI.NNLCommentFile[0] != '\0') check_program(archiver, "Comment", true, report);
-  if (CI.NNLCommentFile[0] != '\0' && !has_template(archiver, "Comment"))
+  check_packed_name(info, archiver, report);
+  if (info.NNLCommentFile[0] != '\0') check_program(archiver, "Comment", true, report);
+  if (info.NNLCommentFile[0] != '\0' && !has_template(archiver, "Comment"))
     check_problem(report,
                   "Setting NNLArchiver names archiver %s, which has no Comment for "
                   "NNLCommentFile.",
@@ -193,14 +195,18 @@ void check_packing_archiver(CheckReport *report) {
 }  // namespace
 
 // Checks each listed definition, then the packing archiver.
-void check_archivers(CheckReport *report) {
+void check_archivers(const ConfigInfo &info, CheckReport *report) {
   for (int number = 1;; ++number) {
     char key[12];
     char archiver[kTextSize];
     if (!format_text(key, sizeof key, "%d", number) ||
-        GetConfigString(kArchivers, key, archiver, sizeof archiver) != kKrvOk)
+        GetConfigString(kArchiversSection, key, archiver, sizeof archiver) != kKrvOk)
       break;
-    check_definition(number, archiver, report);
+    check_definition(info, number, archiver, report);
+    // Files are identified by the first kMostArchivers entries alone.
+    if (number == kMostArchivers + 1)
+      check_problem(report, "Section %s lists more than %d archivers; razozaz reads the first %d.",
+                    kArchiversSection, kMostArchivers, kMostArchivers);
   }
-  if (flag_on(CI.ArchiveNewNodeList)) check_packing_archiver(report);
+  if (flag_on(info.ArchiveNewNodeList)) check_packing_archiver(info, report);
 }

@@ -27,9 +27,3 @@ void check_warning(const CheckReport *report, const char *fmt, ...)
 // names, and says so.
 void check_run_warning(const CheckReport *report, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
-
-// Checks the archiver definitions that section Archivers lists (1, 2, ...
-// up to the first missing number) and, when packing is on, the one that
-// NNLArchiver names. The INI store must hold the settings file and CI the
-// settings as read.
-void check_archivers(CheckReport *report);

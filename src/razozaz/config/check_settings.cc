@@ -4,13 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "check_archivers.h"
 #include "check_report.h"
 #include "config_info.h"
 #include "console.h"
 #include "directories.h"
 #include "krvini.h"
-#include "settings.h"
-#include "settings_file.h"
 #include "settings_keys.h"
 #include "text.h"
 
@@ -109,7 +108,7 @@ void check_one(const Setting &s, ConfigInfo *info, CheckReport *report) {
   bool present = GetConfigString(kOptionsSection, s.key, text, sizeof text) == kKrvOk;
   SettingRead read = read_setting(s, info);
   if (read == kSettingTooLong) {
-    print_unusable_setting(s.key, "too long");
+    print_unusable_setting(info->SettingsFile, s.key, "too long");
     report->problems++;
     return;
   }
@@ -128,7 +127,7 @@ void check_one(const Setting &s, ConfigInfo *info, CheckReport *report) {
     check_note(report, "%s is not set; the run uses %s, the settings file's directory.", s.key,
                member_text(s, *info));
   if (s.kind == kBaseName && read == kSettingDefault) {
-    print_unusable_setting(s.key, "missing");
+    print_unusable_setting(info->SettingsFile, s.key, "missing");
     report->problems++;
   } else if (s.kind == kTimeOut) {
     check_time_out(s, present && text[0] != '\0', *info, report);
@@ -146,13 +145,13 @@ bool known_key(const char *key) {
 
 // Reports every key of Options that the run does not read, and a missing
 // section Options.
-void check_unknown_keys(CheckReport *report) {
+void check_unknown_keys(const char *settings_file, CheckReport *report) {
   char key[kTextSize];
   uint16_t i = 0;
   for (int16_t found; (found = GetConfigKeyName(kOptionsSection, i, key, sizeof key)) != kKrvNoKey;
        ++i) {
     if (found == kKrvNoGroup) {
-      check_problem(report, "Section %s is missing in %s.", kOptionsSection, settings_file());
+      check_problem(report, "Section %s is missing in %s.", kOptionsSection, settings_file);
       return;
     }
     if (found != kKrvOk || !known_key(key))
@@ -204,7 +203,7 @@ void check_new_list_name(const ConfigInfo &info, const CheckReport *report) {
 void check_options(ConfigInfo *info, CheckReport *report) {
   for (size_t i = 0; i < kSettingCount; ++i) check_one(kSettings[i], info, report);
   check_new_list_name(*info, report);
-  check_unknown_keys(report);
+  check_unknown_keys(info->SettingsFile, report);
   check_repeated_keys(report);
   check_directories(*info, report);
   // A log that cannot be opened never stops a run; --check warns of it.
@@ -213,27 +212,21 @@ void check_options(ConfigInfo *info, CheckReport *report) {
 
 }  // namespace
 
-// Checks the settings file and the archivers it defines; changes no file.
-bool check_settings(bool quiet) {
-  if (OpenConfigFile(settings_file()) != kKrvOk) {
-    print_ini_not_found();
-    return true;
-  }
-  if (!quiet) plat_print("■ Settings in %s:\n", settings_file());
-  CheckReport report = {0, quiet};
-  ConfigInfo info = {};
-  check_options(&info, &report);
-  CI = info;
-  check_archivers(&report);
-  CloseConfigFile();
-  if (quiet) {
-    if (report.problems != 0)
-      plat_print("■ The settings in %s cannot be used; razozaz --check shows them all.\n",
-                 settings_file());
-  } else if (report.problems == 0)
+// Checks the loaded settings and the archivers they define; changes no
+// file.
+bool check_settings(ConfigInfo *info, CheckReport *report) {
+  const char *file = info->SettingsFile;
+  if (!report->quiet) plat_print("■ Settings in %s:\n", file);
+  check_options(info, report);
+  check_archivers(*info, report);
+  if (report->quiet) {
+    if (report->problems != 0)
+      plat_print("■ The settings in %s cannot be used; razozaz --check shows them all.\n", file);
+  } else if (report->problems == 0) {
     plat_print("■ No problems found in the settings.\n");
-  else
-    plat_print("■ %d problem%s found in the settings.\n", report.problems,
-               report.problems == 1 ? "" : "s");
-  return report.problems != 0;
+  } else {
+    plat_print("■ %d problem%s found in the settings.\n", report->problems,
+               report->problems == 1 ? "" : "s");
+  }
+  return report->problems != 0;
 }

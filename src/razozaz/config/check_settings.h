@@ -2,18 +2,21 @@
 // mistake in the settings and the archiver definitions they use.
 #pragma once
 
-// Loads the settings file and prints each setting of Options as read and
-// each problem found, as one status line naming the key: an unknown key;
-// a flag that is not 0 or 1, or a number that is no number or does not
-// fit its member (with the value the run will use); a directory that the
-// run uses and that does not exist or cannot be written (incoming
+#include "check_report.h"
+#include "config_info.h"
+
+// Checks the settings file that the INI store holds and info names (its
+// SettingsFile), printing each setting of Options as read and each problem
+// found, as one status line naming the key: an unknown key; a key set
+// twice; a flag that is not 0 or 1, or a number that is no number or does
+// not fit its member (with the value the run will use); a directory that
+// the run uses and that does not exist or cannot be written (incoming
 // directories: read); a missing base name; an archiver entry whose section
 // is missing, whose signature keys AS1 to AS4 are missing or no numbers
 // from -1 to 255, or whose templates lack "^s" or "^d"; an NNLArchiver
 // naming no definition, or one without Compress, when packing is on.
-// Changes no file. Afterwards CI holds the settings as a run would use
-// them, as far as they could be read, and the INI store is empty. True
-// when a problem was found or the file cannot be loaded. With quiet, as a
-// run checks its settings before it touches a file, only the problems and
-// one closing line are printed.
-bool check_settings(bool quiet);
+// Afterwards info holds the settings as a run would use them, as far as
+// they could be read. With a quiet report, as a run checks its settings
+// before it touches a file, only the problems and one closing line are
+// printed. True when a problem was found.
+bool check_settings(ConfigInfo *info, CheckReport *report);

@@ -2,52 +2,62 @@
 
 #include <cstring>
 
-#include "config_info.h"
+#include "archiver_definitions.h"
+#include "check_settings.h"
 #include "console.h"
 #include "krvini.h"
 #include "path.h"
-#include "settings_file.h"
 #include "settings_keys.h"
 #include "text.h"
 
-// Says which key cannot be used; false, for the caller to pass on.
-static bool unusable(const char *key, const char *why) {
-  print_unusable_setting(key, why);
-  return false;
-}
+namespace {
 
 // Fills the record from the loaded store; false at the first key that
 // cannot be used: a value too long for its member, or a base name that is
-// not set, from which lists would get hidden names such as ".126".
-static bool read_settings(ConfigInfo *info) {
+// not set, from which lists would get hidden names such as ".126". With
+// say, a line names that key.
+bool read_options(ConfigInfo *info, bool say) {
   for (size_t i = 0; i < kSettingCount; ++i) {
     const Setting &s = kSettings[i];
     SettingRead read = read_setting(s, info);
-    if (read == kSettingTooLong) return unusable(s.key, "too long");
-    if (read == kSettingDefault && s.kind == kBaseName) return unusable(s.key, "missing");
+    const char *why = read == kSettingTooLong                             ? "too long"
+                      : read == kSettingDefault && s.kind == kBaseName ? "missing"
+                                                                         : nullptr;
+    if (why == nullptr) continue;
+    if (say) print_unusable_setting(info->SettingsFile, s.key, why);
+    return false;
   }
   return true;
 }
 
-// Loads the settings file and fills CI from its section Options. CI
-// changes only when every setting could be used.
-int16_t GetConfig() {
-  if (OpenConfigFile(settings_file()) != kKrvOk) return kSettingsNoIni;
-  ConfigInfo info = {};
-  bool ok = read_settings(&info);
+}  // namespace
+
+// The file is loaded once; the record changes only when every setting
+// could be used.
+int16_t GetConfig(const char *path, ConfigInfo *info, CheckReport *report) {
+  ConfigInfo read = {};
+  if (!copy_text(read.SettingsFile, sizeof read.SettingsFile, path) ||
+      OpenConfigFile(path) != kKrvOk)
+    return kSettingsNoIni;
+  // A run stops at the first key it cannot use, as it always did; --check
+  // names that key among all the others.
+  bool loud = report != nullptr && !report->quiet;
+  bool ok = read_options(&read, !loud);
+  if (ok) read_archivers(&read);
+  if (report != nullptr && (ok || loud)) ok = !check_settings(&read, report) && ok;
   CloseConfigFile();
   if (!ok) return kSettingsUnusable;
-  CI = info;
+  *info = read;
   return kSettingsRead;
 }
 
 // Says that the settings file cannot be loaded, and which file that is.
-void print_ini_not_found() {
+void print_ini_not_found(const char *path) {
   plat_print("■ INI file not found!.\n");
-  char path[kTextSize];
-  if (!plat_absolute_path(settings_file(), path, sizeof path))
-    copy_text(path, sizeof path, settings_file());
-  plat_print("    Looked for %s\n", path);
+  char absolute[kTextSize];
+  if (!plat_absolute_path(path, absolute, sizeof absolute))
+    copy_text(absolute, sizeof absolute, path);
+  plat_print("    Looked for %s\n", absolute);
 }
 
 // Appends the platform's separator to a directory that lacks one.

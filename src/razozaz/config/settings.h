@@ -1,31 +1,39 @@
-// Loading the settings record CI from section Options of the settings file.
+// Loading the settings record from the settings file: section Options,
+// the archiver definitions, and the check of them all, in one reading of
+// the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "check_report.h"
+#include "config_info.h"
+
 // Results of GetConfig.
-constexpr int16_t kSettingsRead = 0;      // CI was filled
-constexpr int16_t kSettingsNoIni = 1;     // the settings file cannot be loaded; CI untouched
+constexpr int16_t kSettingsRead = 0;      // the record was filled
+constexpr int16_t kSettingsNoIni = 1;     // the settings file cannot be loaded; the record untouched
 constexpr int16_t kSettingsUnusable = 2;  // a setting cannot be used; its line is printed
 
-// Fills CI from the twenty keys of section Options of the settings file
-// (settings_file(): "razozaz.ini" in the current directory unless the
-// command line names another). A missing key gives its member the empty
-// text or 0; a missing SharedFileTimeOut, or one that is no number, gives
-// kDefaultFileTimeOut. Returns kSettingsRead; kSettingsNoIni when the file
-// cannot be loaded (the caller prints "■ INI file not found!.\n" and exits
-// 7); or kSettingsUnusable when a value is too long for its member, a
-// directory has no room for its separator, or NodeListName, NodeDiffName
-// or NewNodeListName is missing or empty: GetConfig has then printed a
-// status line naming the key, and the caller exits 7 without a further
-// message. The INI store is empty again when it returns, whatever the
-// result, and CI changes only when the settings were read.
-int16_t GetConfig();
+// Loads the settings file at path once and fills info: the keys of section
+// Options, the archiver definitions that section Archivers lists, and the
+// path as SettingsFile. A missing key gives its member the empty text or
+// 0; a missing SharedFileTimeOut, or one that is no number, gives
+// kDefaultFileTimeOut. With report, the loaded settings are also checked
+// as --check checks them (check_settings): with a quiet report only the
+// problems and one closing line are printed, else every setting as read.
+// Returns kSettingsRead; kSettingsNoIni when the file cannot be loaded
+// (the caller prints print_ini_not_found's lines and exits 7); or
+// kSettingsUnusable, after the status lines that say why: a value too long
+// for its member, a directory without room for its separator, a missing
+// or empty NodeListName, NodeDiffName or NewNodeListName, or any problem
+// the check found. The INI store is empty again when it returns, and info
+// changes only when the settings were read.
+int16_t GetConfig(const char *path, ConfigInfo *info, CheckReport *report);
 
 // Prints "■ INI file not found!.\n" and a line naming the settings file
-// it looked for, with the current directory before a relative name.
-void print_ini_not_found();
+// at path that it looked for, with the current directory before a
+// relative name.
+void print_ini_not_found(const char *path);
 
 // Makes the directory text path, in a buffer of size bytes, end with the
 // platform's separator unless it is empty or ends with '/' or '\' already.

@@ -7,7 +7,6 @@
 #include "os.h"
 #include "path.h"
 #include "settings.h"
-#include "settings_file.h"
 #include "text.h"
 
 const Setting kSettings[] = {
@@ -47,21 +46,22 @@ static bool names_its_place(const char *path) {
 // Writes value into text as the run uses it: a relative directory or path
 // after the settings file's directory, an empty directory as that
 // directory itself; false when the result does not fit.
-static bool place_of(const Setting &s, const char *value, char *text, size_t size) {
+static bool place_of(const Setting &s, const char *settings_file, const char *value, char *text,
+                     size_t size) {
   bool located = s.kind == kDirectory || (s.kind == kPath && value[0] != '\0');
   char base[kTextSize] = "";
-  if (located && !names_its_place(value) && !plat_dir_part(settings_file(), base, sizeof base))
+  if (located && !names_its_place(value) && !plat_dir_part(settings_file, base, sizeof base))
     return false;
   return format_text(text, size, "%s%s", base, value);
 }
 
 // Reads a text key into its member; a missing key gives the empty text.
-static SettingRead read_text(const Setting &s, char *member) {
+static SettingRead read_text(const Setting &s, const char *settings_file, char *member) {
   char value[kTextSize] = "";
   if (GetConfigString(kOptionsSection, s.key, value, kTextSize) == kKrvTooLong)
     return kSettingTooLong;
   char text[kTextSize];
-  if (!place_of(s, value, text, sizeof text)) return kSettingTooLong;
+  if (!place_of(s, settings_file, value, text, sizeof text)) return kSettingTooLong;
   if (s.kind == kDirectory && !FixPath(text, sizeof text)) return kSettingTooLong;
   copy_text(member, kTextSize, text);
   return value[0] == '\0' ? kSettingDefault : kSettingSet;
@@ -91,10 +91,11 @@ static SettingRead read_number(const Setting &s, void *member) {
 // Reads one key into its member of info.
 SettingRead read_setting(const Setting &s, ConfigInfo *info) {
   char *member = reinterpret_cast<char *>(info) + s.member;
-  return is_number_kind(s.kind) ? read_number(s, member) : read_text(s, member);
+  return is_number_kind(s.kind) ? read_number(s, member)
+                                : read_text(s, info->SettingsFile, member);
 }
 
 // Names the key and the file it stands in.
-void print_unusable_setting(const char *key, const char *why) {
-  plat_print("■ Setting %s in %s is %s.\n", key, settings_file(), why);
+void print_unusable_setting(const char *settings_file, const char *key, const char *why) {
+  plat_print("■ Setting %s in %s is %s.\n", key, settings_file, why);
 }

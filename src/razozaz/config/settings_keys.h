@@ -55,10 +55,11 @@ enum SettingRead {
 
 // Reads the key of s from section Options of the loaded INI store into its
 // member of info. A relative directory or file path is taken from the
-// directory of the settings file (an empty directory means that one), so
-// that a settings file named from elsewhere finds its own layout.
+// directory of the settings file info->SettingsFile (an empty directory
+// means that one), so that a settings file named from elsewhere finds its
+// own layout.
 SettingRead read_setting(const Setting &s, ConfigInfo *info);
 
 // Prints the status line of a key that cannot be used: "■ Setting key in
-// <settings file> is why.", why being "too long" or "missing".
-void print_unusable_setting(const char *key, const char *why);
+// <settings_file> is why.", why being "too long" or "missing".
+void print_unusable_setting(const char *settings_file, const char *key, const char *why);

@@ -12,7 +12,6 @@
 #include "krvini.h"
 #include "path.h"
 #include "scratch.h"
-#include "settings_file.h"
 #include "settings_keys.h"
 
 namespace {
@@ -33,34 +32,35 @@ std::string dump(const ConfigInfo &c) {
   return out;
 }
 
-// Each test runs in a fresh directory with CI filled with leftovers, so
-// that a member GetConfig fails to set shows.
+// Each test runs in a fresh directory with the record filled with
+// leftovers, so that a member GetConfig fails to set shows.
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.enter();
-    memset(&CI, 0x5A, sizeof CI);
-    for (char *text : {CI.TempDirectory, CI.PathToDiffs, CI.PathToLists, CI.NewNodeListArchiveName, CI.NNLCommentFile,
-                       CI.MoveTo, CI.NewName, CI.NodeListName, CI.NodeDiffName, CI.NewNodeListName,
-                       CI.LogFile})
+    memset(&ci_, 0x5A, sizeof ci_);
+    for (char *text : {ci_.TempDirectory, ci_.PathToDiffs, ci_.PathToLists, ci_.NewNodeListArchiveName, ci_.NNLCommentFile,
+                       ci_.MoveTo, ci_.NewName, ci_.NodeListName, ci_.NodeDiffName, ci_.NewNodeListName,
+                       ci_.LogFile})
       strcpy(text, "leftover");
   }
-  void TearDown() override {
-    CloseConfigFile();
-    set_settings_file("razozaz.ini");
-  }
+  void TearDown() override { CloseConfigFile(); }
+
+  // Loads the settings file at path into the record, unchecked.
+  int16_t load(const char *path = "razozaz.ini") { return GetConfig(path, &ci_, nullptr); }
 
   // Writes razozaz.ini and runs GetConfig; what it printed goes to printed_.
   int16_t get_config(const std::string &ini) {
     write_file(dir_.at("razozaz.ini"), ini);
     CapturedStdout out;
-    int16_t result = GetConfig();
+    int16_t result = load();
     printed_ = out.text();
     EXPECT_EQ(nullptr, hiddenKRVMCI) << "the store is empty again";
     return result;
   }
 
   ScratchDir dir_;
+  ConfigInfo ci_;
   std::string printed_;
 };
 
@@ -91,27 +91,27 @@ const char kFullIni[] =
 TEST_F(Settings, ReadsAllTwentyKeys) {
   ASSERT_EQ(kSettingsRead, get_config(kFullIni));
   EXPECT_EQ("", printed_);
-  EXPECT_EQ(30, CI.SharedFileTimeOut);
-  EXPECT_EQ(fixed("tmp"), CI.TempDirectory);
-  EXPECT_EQ(1, CI.DecompressNodeListsAndDiffs);
-  EXPECT_STREQ("in\\diffs\\", CI.PathToDiffs);
-  EXPECT_STREQ("in/lists/", CI.PathToLists);
-  EXPECT_EQ(1, CI.DeleteNodeDiffs);
-  EXPECT_EQ(0, CI.DeleteOldNodeList);
-  EXPECT_EQ(2, CI.ArchiveNewNodeList);
-  EXPECT_STREQ("out/nodelist.zip", CI.NewNodeListArchiveName);
-  EXPECT_EQ(1, CI.DeleteNNLArchiveIfExists);
-  EXPECT_STREQ("comment.txt", CI.NNLCommentFile);
-  EXPECT_EQ(3, CI.NNLArchiver);
-  EXPECT_EQ(1, CI.MoveNNL);
-  EXPECT_EQ(fixed("/srv/lists"), CI.MoveTo);
-  EXPECT_EQ(0, CI.OverwriteExisting);
-  EXPECT_EQ(1, CI.RenameWithMove);
-  EXPECT_STREQ("nodelist", CI.NewName);
-  EXPECT_STREQ("NODELIST", CI.NodeListName);
-  EXPECT_STREQ("NODEDIFF", CI.NodeDiffName);
-  EXPECT_STREQ("NEWLIST", CI.NewNodeListName);
-  EXPECT_STREQ("log/razozaz.log", CI.LogFile);
+  EXPECT_EQ(30, ci_.SharedFileTimeOut);
+  EXPECT_EQ(fixed("tmp"), ci_.TempDirectory);
+  EXPECT_EQ(1, ci_.DecompressNodeListsAndDiffs);
+  EXPECT_STREQ("in\\diffs\\", ci_.PathToDiffs);
+  EXPECT_STREQ("in/lists/", ci_.PathToLists);
+  EXPECT_EQ(1, ci_.DeleteNodeDiffs);
+  EXPECT_EQ(0, ci_.DeleteOldNodeList);
+  EXPECT_EQ(2, ci_.ArchiveNewNodeList);
+  EXPECT_STREQ("out/nodelist.zip", ci_.NewNodeListArchiveName);
+  EXPECT_EQ(1, ci_.DeleteNNLArchiveIfExists);
+  EXPECT_STREQ("comment.txt", ci_.NNLCommentFile);
+  EXPECT_EQ(3, ci_.NNLArchiver);
+  EXPECT_EQ(1, ci_.MoveNNL);
+  EXPECT_EQ(fixed("/srv/lists"), ci_.MoveTo);
+  EXPECT_EQ(0, ci_.OverwriteExisting);
+  EXPECT_EQ(1, ci_.RenameWithMove);
+  EXPECT_STREQ("nodelist", ci_.NewName);
+  EXPECT_STREQ("NODELIST", ci_.NodeListName);
+  EXPECT_STREQ("NODEDIFF", ci_.NodeDiffName);
+  EXPECT_STREQ("NEWLIST", ci_.NewNodeListName);
+  EXPECT_STREQ("log/razozaz.log", ci_.LogFile);
 }
 
 // A settings file named from elsewhere keeps its layout beside it: its
@@ -131,24 +131,22 @@ TEST_F(Settings, RelativePlacesAreTakenFromTheSettingsFilesDirectory) {
              "NewName=NODELIST.TXT\r\n"
              "LogFile=log/razozaz.log\r\n"
              "NodeListName=NODELIST\r\nNodeDiffName=NODEDIFF\r\nNewNodeListName=NODELIST\r\n");
-  ASSERT_TRUE(set_settings_file("conf/tqwnet.ini"));
-  ASSERT_EQ(kSettingsRead, GetConfig());
-  EXPECT_EQ("conf/" + fixed("temp"), CI.TempDirectory);
-  EXPECT_STREQ("conf/", CI.PathToDiffs);
-  EXPECT_STREQ("\\fido\\in\\", CI.PathToLists);
-  EXPECT_STREQ("/srv/lists/", CI.MoveTo);
-  EXPECT_STREQ("conf/nodelist/NODELIST.ZIP", CI.NewNodeListArchiveName);
-  EXPECT_STREQ("", CI.NNLCommentFile) << "no comment file stays none";
-  EXPECT_STREQ("NODELIST.TXT", CI.NewName);
-  EXPECT_STREQ("conf/log/razozaz.log", CI.LogFile);
-  EXPECT_STREQ("NODELIST", CI.NodeListName);
+  ASSERT_EQ(kSettingsRead, load("conf/tqwnet.ini"));
+  EXPECT_EQ("conf/" + fixed("temp"), ci_.TempDirectory);
+  EXPECT_STREQ("conf/", ci_.PathToDiffs);
+  EXPECT_STREQ("\\fido\\in\\", ci_.PathToLists);
+  EXPECT_STREQ("/srv/lists/", ci_.MoveTo);
+  EXPECT_STREQ("conf/nodelist/NODELIST.ZIP", ci_.NewNodeListArchiveName);
+  EXPECT_STREQ("", ci_.NNLCommentFile) << "no comment file stays none";
+  EXPECT_STREQ("NODELIST.TXT", ci_.NewName);
+  EXPECT_STREQ("conf/log/razozaz.log", ci_.LogFile);
+  EXPECT_STREQ("NODELIST", ci_.NodeListName);
 
   // razozaz.ini in the current directory: nothing changes.
-  ASSERT_TRUE(set_settings_file("razozaz.ini"));
   ASSERT_EQ(kSettingsRead, get_config(read_file(dir_.at("conf/tqwnet.ini"))));
-  EXPECT_EQ(fixed("temp"), CI.TempDirectory);
-  EXPECT_STREQ("", CI.PathToDiffs);
-  EXPECT_STREQ("log/razozaz.log", CI.LogFile);
+  EXPECT_EQ(fixed("temp"), ci_.TempDirectory);
+  EXPECT_STREQ("", ci_.PathToDiffs);
+  EXPECT_STREQ("log/razozaz.log", ci_.LogFile);
 }
 
 TEST_F(Settings, NumbersKeepTheirLowBits) {
@@ -159,11 +157,11 @@ TEST_F(Settings, NumbersKeepTheirLowBits) {
                                       "RenameWithMove=Yes\n"
                                       "NNLArchiver=-1\n"
                                       "OverwriteExisting=256\n"));
-  EXPECT_EQ(-1, CI.SharedFileTimeOut);
-  EXPECT_EQ(1, CI.MoveNNL);
-  EXPECT_EQ(0, CI.RenameWithMove);
-  EXPECT_EQ(255, CI.NNLArchiver);
-  EXPECT_EQ(0, CI.OverwriteExisting);
+  EXPECT_EQ(-1, ci_.SharedFileTimeOut);
+  EXPECT_EQ(1, ci_.MoveNNL);
+  EXPECT_EQ(0, ci_.RenameWithMove);
+  EXPECT_EQ(255, ci_.NNLArchiver);
+  EXPECT_EQ(0, ci_.OverwriteExisting);
 }
 
 TEST_F(Settings, MissingKeysGiveEmptyTextAndZero) {
@@ -176,15 +174,15 @@ TEST_F(Settings, MissingKeysGiveEmptyTextAndZero) {
                                       "NodeListName=NODELIST\n"
                                       "NodeDiffName=NODEDIFF\n"
                                       "NewNodeListName=NODELIST\n"));
-  EXPECT_EQ(9, CI.SharedFileTimeOut);
-  EXPECT_EQ(0, CI.DecompressNodeListsAndDiffs);
-  EXPECT_EQ(fixed("tmp"), CI.TempDirectory);
-  EXPECT_STREQ("", CI.PathToDiffs);
-  EXPECT_STREQ("", CI.PathToLists) << "an empty directory stays empty";
-  EXPECT_STREQ("NODELIST", CI.NodeListName);
-  EXPECT_STREQ("", CI.MoveTo);
-  EXPECT_STREQ("", CI.NewName);
-  EXPECT_EQ(0, CI.NNLArchiver);
+  EXPECT_EQ(9, ci_.SharedFileTimeOut);
+  EXPECT_EQ(0, ci_.DecompressNodeListsAndDiffs);
+  EXPECT_EQ(fixed("tmp"), ci_.TempDirectory);
+  EXPECT_STREQ("", ci_.PathToDiffs);
+  EXPECT_STREQ("", ci_.PathToLists) << "an empty directory stays empty";
+  EXPECT_STREQ("NODELIST", ci_.NodeListName);
+  EXPECT_STREQ("", ci_.MoveTo);
+  EXPECT_STREQ("", ci_.NewName);
+  EXPECT_EQ(0, ci_.NNLArchiver);
 }
 
 const char kBaseNames[] = "NodeListName=NL\nNodeDiffName=ND\nNewNodeListName=NL\n";
@@ -204,7 +202,7 @@ TEST_F(Settings, TimeOutNotSetWaitsTheDefaultButZeroOrLessWaitsWithoutLimit) {
   EXPECT_EQ(60, kDefaultFileTimeOut) << "the man page, README and example name 60 seconds";
   for (const auto &c : cases) {
     ASSERT_EQ(kSettingsRead, get_config(std::string("[Options]\n") + kBaseNames + c.line));
-    EXPECT_EQ(c.time_out, CI.SharedFileTimeOut) << c.line;
+    EXPECT_EQ(c.time_out, ci_.SharedFileTimeOut) << c.line;
   }
 }
 
@@ -221,16 +219,16 @@ TEST_F(Settings, ArchiverTimeOutNotSetLimitsArchiversToTheDefault) {
   EXPECT_EQ(300, kDefaultArchiverTimeOut) << "the man page, README and example name 300 seconds";
   for (const auto &c : cases) {
     ASSERT_EQ(kSettingsRead, get_config(std::string("[Options]\n") + kBaseNames + c.line));
-    EXPECT_EQ(c.limit, CI.ArchiverTimeOut) << c.line;
-    EXPECT_EQ(kDefaultFileTimeOut, CI.SharedFileTimeOut) << c.line;
+    EXPECT_EQ(c.limit, ci_.ArchiverTimeOut) << c.line;
+    EXPECT_EQ(kDefaultFileTimeOut, ci_.SharedFileTimeOut) << c.line;
   }
 }
 
 TEST_F(Settings, AByteOrderMarkBeforeTheSectionIsSkipped) {
   ASSERT_EQ(kSettingsRead,
             get_config(std::string("\xEF\xBB\xBF[Options]\r\nMoveNNL=1\r\n") + kBaseNames));
-  EXPECT_EQ(1, CI.MoveNNL);
-  EXPECT_STREQ("NL", CI.NodeListName);
+  EXPECT_EQ(1, ci_.MoveNNL);
+  EXPECT_STREQ("NL", ci_.NodeListName);
 }
 
 TEST_F(Settings, NoOptionsSectionLacksTheBaseNames) {
@@ -242,25 +240,24 @@ TEST_F(Settings, TheFileNamedInsteadIsReadAndNamedInItsMessages) {
   make_dir(dir_.at("conf"));
   write_file(dir_.at("conf/other.ini"), std::string("[Options]\nMoveNNL=1\n") + kBaseNames);
   write_file(dir_.at("razozaz.ini"), std::string("[Options]\nMoveNNL=0\n") + kBaseNames);
-  ASSERT_TRUE(set_settings_file("conf/other.ini"));
-  EXPECT_EQ(kSettingsRead, GetConfig());
-  EXPECT_EQ(1, CI.MoveNNL);
+  EXPECT_EQ(kSettingsRead, load("conf/other.ini"));
+  EXPECT_EQ(1, ci_.MoveNNL);
+  EXPECT_STREQ("conf/other.ini", ci_.SettingsFile);
   write_file(dir_.at("conf/other.ini"), "[Options]\nNodeListName=NL\n");
   CapturedStdout out;
-  EXPECT_EQ(kSettingsUnusable, GetConfig());
+  EXPECT_EQ(kSettingsUnusable, load("conf/other.ini"));
   EXPECT_EQ("■ Setting NodeDiffName in conf/other.ini is missing.\n",
             out.text());
-  EXPECT_FALSE(set_settings_file(std::string(255, 'p').c_str()));
-  EXPECT_STREQ("conf/other.ini", settings_file()) << "a path too long changes nothing";
+  EXPECT_EQ(kSettingsNoIni, load(std::string(255, 'p').c_str())) << "a path too long";
 }
 
 TEST_F(Settings, MissingIniGivesOneAndLeavesCI) {
-  std::string before = dump(CI);
+  std::string before = dump(ci_);
   CapturedStdout out;
-  EXPECT_EQ(kSettingsNoIni, GetConfig());
+  EXPECT_EQ(kSettingsNoIni, load());
   EXPECT_EQ("", out.text());
   EXPECT_EQ(nullptr, hiddenKRVMCI);
-  EXPECT_EQ(before, dump(CI));
+  EXPECT_EQ(before, dump(ci_));
 }
 
 struct UnusableCase {
@@ -294,10 +291,10 @@ class Unusable : public Settings, public ::testing::WithParamInterface<UnusableC
 
 TEST_P(Unusable, EndsWithALineNamingTheKey) {
   const UnusableCase &c = GetParam();
-  std::string before = dump(CI);
+  std::string before = dump(ci_);
   EXPECT_EQ(kSettingsUnusable, get_config("[Options]\n" + c.lines + "\n"));
   EXPECT_EQ(std::string("■ Setting ") + c.key + " in razozaz.ini is " + c.why + ".\n", printed_);
-  EXPECT_EQ(before, dump(CI)) << "no part of the settings is used";
+  EXPECT_EQ(before, dump(ci_)) << "no part of the settings is used";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Unusable, ::testing::ValuesIn(kUnusable), PrintedCaseName());
@@ -310,10 +307,10 @@ TEST_F(Settings, LongestUsableValuesFit) {
                                       dir253 + "\nMoveTo=" + dir254 +
                                       "\nNewName=" + name254 + "\nNNLArchiver=" +
                                       std::string(48, '0') + "7\n"));
-  EXPECT_EQ(fixed(dir253), CI.TempDirectory);
-  EXPECT_EQ(dir254, CI.MoveTo);
-  EXPECT_EQ(name254, CI.NewName);
-  EXPECT_EQ(7, CI.NNLArchiver);
+  EXPECT_EQ(fixed(dir253), ci_.TempDirectory);
+  EXPECT_EQ(dir254, ci_.MoveTo);
+  EXPECT_EQ(name254, ci_.NewName);
+  EXPECT_EQ(7, ci_.NNLArchiver);
 }
 
 struct FixCase {

@@ -64,7 +64,7 @@ TEST(BodyCrc, PiecesOfAnySizeGiveTheCrcOfTheBody) {
     }
     write_file(dir.at("list"), c.list);
     uint16_t read_back = 0;
-    ASSERT_TRUE(crc_after_header(dir.at("list").c_str(), &read_back));
+    ASSERT_TRUE(crc_after_header(dir.at("list").c_str(), &read_back, 0));
     EXPECT_EQ(read_back, c.crc);
   }
 }

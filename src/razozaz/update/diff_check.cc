@@ -38,8 +38,9 @@ bool header_crc_of(const char *first_line, uint16_t *crc) {
 
 // Finds both fields in the header line; the line is held only up to the
 // bound, past which it cannot be a header.
-NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc) {
-  PlatReader f(open_shared(path, "rt"));
+NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc,
+                          int32_t time_out) {
+  PlatReader f(open_shared(path, "rt", time_out));
   if (!f) return kHeaderNoFile;
   char line[kFirstLineBuffer];
   size_t length = 0;
@@ -55,10 +56,10 @@ constexpr size_t kCrcBlock = size_t{1} << 18;
 // Skips the bytes up to the first LF, then feeds every later byte to both
 // CRCs up to a 0x1A, where the list's text ends. A list made here never
 // holds one; a list as a network issues it may end with one.
-bool crc_forms_after_header(const char *path, uint16_t *raw, uint16_t *crlf) {
+bool crc_forms_after_header(const char *path, uint16_t *raw, uint16_t *crlf, int32_t time_out) {
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kCrcBlock]);
   if (!block) return false;
-  PlatReader f(open_shared(path, "rb"));
+  PlatReader f(open_shared(path, "rb", time_out));
   if (!f) return false;
   Crc16Forms forms{};
   bool in_header = true;
@@ -86,15 +87,16 @@ bool crc_forms_after_header(const char *path, uint16_t *raw, uint16_t *crlf) {
 }
 
 // The CRC of the list as stored.
-bool crc_after_header(const char *path, uint16_t *crc) {
+bool crc_after_header(const char *path, uint16_t *crc, int32_t time_out) {
   uint16_t crlf = 0;
-  return crc_forms_after_header(path, crc, &crlf);
+  return crc_forms_after_header(path, crc, &crlf, time_out);
 }
 
 // Compares the header's CRC with both forms of the list.
-ListCheck check_crc_forms(const char *path, uint16_t embedded_crc, uint16_t *calculated_crc) {
+ListCheck check_crc_forms(const char *path, uint16_t embedded_crc, uint16_t *calculated_crc,
+                          int32_t time_out) {
   uint16_t crlf = 0;
-  if (!crc_forms_after_header(path, calculated_crc, &crlf)) return kListUnreadable;
+  if (!crc_forms_after_header(path, calculated_crc, &crlf, time_out)) return kListUnreadable;
   if (embedded_crc == *calculated_crc) return kListGood;
   if (embedded_crc != crlf) return kListBadCrc;
   *calculated_crc = crlf;
@@ -109,10 +111,11 @@ void print_crc_values(uint16_t embedded_crc, uint16_t calculated_crc) {
 }
 
 // Reads the header, then computes the CRC of what follows it.
-ListCheck check_list(const char *path, uint16_t *embedded_crc, uint16_t *calculated_crc) {
+ListCheck check_list(const char *path, uint16_t *embedded_crc, uint16_t *calculated_crc,
+                     int32_t time_out) {
   int16_t day = 0;
-  NewHeader header = read_new_header(path, &day, embedded_crc);
+  NewHeader header = read_new_header(path, &day, embedded_crc, time_out);
   if (header == kHeaderNoFile) return kListUnreadable;
   if (header == kHeaderMissing) return kListNoHeader;
-  return check_crc_forms(path, *embedded_crc, calculated_crc);
+  return check_crc_forms(path, *embedded_crc, calculated_crc, time_out);
 }

@@ -21,18 +21,21 @@ enum NewHeader {
 };
 
 // Reads the first line of the list at path (as text) and from it the day
-// number after "Day number" and the CRC after the first " : ".
-NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc);
+// number after "Day number" and the CRC after the first " : ". Every open
+// of a list here waits at most time_out seconds (0 or less: no limit) for
+// a list that another program holds.
+NewHeader read_new_header(const char *path, int16_t *day, uint16_t *embedded_crc,
+                          int32_t time_out);
 
 // Computes into *crc the CRC of every byte of the file at path after its
 // first LF, as stored, up to a 0x1A byte that ends the text (nothing when
 // it has no LF); false when the file cannot be opened or read.
-bool crc_after_header(const char *path, uint16_t *crc);
+bool crc_after_header(const char *path, uint16_t *crc, int32_t time_out);
 
 // Computes, as crc_after_header does, the CRC of the list as stored into
 // *raw and that of its CR LF form (each LF without its CR read as CR LF)
 // into *crlf, in one pass.
-bool crc_forms_after_header(const char *path, uint16_t *raw, uint16_t *crlf);
+bool crc_forms_after_header(const char *path, uint16_t *raw, uint16_t *crlf, int32_t time_out);
 
 // Outcomes of check_list.
 enum ListCheck {
@@ -51,8 +54,10 @@ void print_crc_values(uint16_t embedded_crc, uint16_t calculated_crc);
 // have that CRC, so that a list whose lines came to end in LF alone is
 // good as it was issued. *calculated_crc gets the CRC that matched, or
 // that of the bytes as stored.
-ListCheck check_crc_forms(const char *path, uint16_t embedded_crc, uint16_t *calculated_crc);
+ListCheck check_crc_forms(const char *path, uint16_t embedded_crc, uint16_t *calculated_crc,
+                          int32_t time_out);
 
 // Checks the list at path as a new list is checked: the CRC its header
 // line carries against that of every byte after the line (check_crc_forms).
-ListCheck check_list(const char *path, uint16_t *embedded_crc, uint16_t *calculated_crc);
+ListCheck check_list(const char *path, uint16_t *embedded_crc, uint16_t *calculated_crc,
+                     int32_t time_out);

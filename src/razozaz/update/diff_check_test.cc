@@ -5,7 +5,6 @@
 #include <string>
 
 #include "captured_stdout.h"
-#include "config_info.h"
 #include "nodelist_fixture.h"
 #include "scratch.h"
 
@@ -25,7 +24,6 @@ TEST(PrintCrcValues, FiveDigitsAsTheHeaderHasThem) {
 // either way it is not, and the CRC as stored is the one reported.
 TEST(CheckList, AListWithLfAloneIsCheckedAsItsCrLfForm) {
   ScratchDir dir;
-  CI = ConfigInfo{};
   const std::string issued =
       make_nodelist(362, 2026, {";S Tidewater Net", "Zone,9,Tidewater,Marrowick,Ada_Quill,-Unpublished-,300,CM",
                                 ",1,Lamplighter,Marrowick,Fenna_Dall,99-41-555-0111,9600,CM,XA"});
@@ -47,7 +45,7 @@ TEST(CheckList, AListWithLfAloneIsCheckedAsItsCrLfForm) {
     write_file(dir.at("NODELIST.362"), c.bytes);
     uint16_t embedded = 0;
     uint16_t calculated = 0;
-    EXPECT_EQ(c.expected, check_list(dir.at("NODELIST.362").c_str(), &embedded, &calculated));
+    EXPECT_EQ(c.expected, check_list(dir.at("NODELIST.362").c_str(), &embedded, &calculated, 0));
     EXPECT_EQ(crc_after_first_line(issued), embedded);
     if (c.expected == kListBadCrc) {
       EXPECT_EQ(crc_after_first_line(damaged), calculated);

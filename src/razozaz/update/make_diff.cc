@@ -43,9 +43,10 @@ struct LineSource {
   }
 };
 
-// Opens path for reading lines; false when it cannot be opened.
-bool open_source(LineSource *s, const char *path) {
-  s->file = open_shared(path, "rb");
+// Opens path for reading lines, waiting at most time_out seconds for a
+// list another program holds; false when it cannot be opened.
+bool open_source(LineSource *s, const char *path, int32_t time_out) {
+  s->file = open_shared(path, "rb", time_out);
   if (s->file == nullptr) return false;
   s->buf.resize(kBlockSize);
   return true;
@@ -206,9 +207,10 @@ constexpr size_t kLookAhead = 32;
 // false when it cannot be read. Room is made at once for its lines and,
 // for the first list, for as many classes (share_new: for the new
 // classes of a list much like the first, a sixteenth of its lines).
-bool class_lines(const char *path, ClassTable *t, std::vector<uint32_t> *lines, bool share_new) {
+bool class_lines(const char *path, int32_t time_out, ClassTable *t, std::vector<uint32_t> *lines,
+                 bool share_new) {
   LineSource s;
-  if (!open_source(&s, path)) return false;
+  if (!open_source(&s, path, time_out)) return false;
   size_t expected = expected_lines(&s);
   lines->reserve(expected + expected / 64);
   reserve_classes(t, share_new ? expected / 16 : expected + expected / 64);
@@ -294,21 +296,24 @@ bool put_copied(ScriptOut *w, LineSource *old_in, LineSource *new_in, uint64_t c
 
 // Writes the nodediff of runs: the old list's first line, then the
 // commands, reading both lists once more from their start.
-bool write_script(const char *old_list, const char *new_list, const std::vector<EditRun> &runs,
+bool write_script(const char *old_list, const char *new_list, int32_t time_out,
+                  const std::vector<EditRun> &runs,
                   PlatFile *out, MadeDiff *made) {
   ScriptOut w{out, made, true};
   {
     LineSource old_first;
     const char *line = nullptr;
     size_t length = 0;
-    if (!open_source(&old_first, old_list) || !next_line(&old_first, &line, &length)) return false;
+    if (!open_source(&old_first, old_list, time_out) || !next_line(&old_first, &line, &length))
+      return false;
     LineBody first = body_of(line, length);
     first.lf = true;
     put_line(&w, first);
   }
   // The commands start over from the old list's first line.
   LineSource old_lines, new_in;
-  if (!open_source(&old_lines, old_list) || !open_source(&new_in, new_list)) return false;
+  if (!open_source(&old_lines, old_list, time_out) || !open_source(&new_in, new_list, time_out))
+    return false;
   const char *skipped = nullptr;
   size_t skipped_length = 0;
   for (const EditRun &r : runs) {
@@ -326,9 +331,9 @@ bool write_script(const char *old_list, const char *new_list, const std::vector<
 
 // Tells whether the lists at a and b hold the same lines, each line's end
 // aside (LF or CR LF), up to the 0x1A that may end either.
-bool same_lines(const char *a, const char *b) {
+bool same_lines(const char *a, const char *b, int32_t time_out) {
   LineSource sa, sb;
-  if (!open_source(&sa, a) || !open_source(&sb, b)) return false;
+  if (!open_source(&sa, a, time_out) || !open_source(&sb, b, time_out)) return false;
   const char *la = nullptr, *lb = nullptr;
   size_t na = 0, nb = 0;
   for (;;) {
@@ -342,8 +347,8 @@ bool same_lines(const char *a, const char *b) {
 // Applies the script at script_path to old_list as a weekly run applies a
 // nodediff, in a scratch directory inside work_dir, and compares what it
 // makes with new_list. 0, or the exit code after a status line.
-int check_script(const char *old_list, const char *new_list, const char *script_path,
-                 const char *work_dir) {
+int check_script(const ConfigInfo &run_settings, const char *old_list, const char *new_list,
+                 const char *script_path, const char *work_dir) {
   char scratch[kTextSize];
   if (!plat_make_scratch_dir(work_dir, "makediff", scratch, sizeof scratch)) {
     plat_print("■ Could not make a scratch directory in %s to check the nodediff!\n",
@@ -351,14 +356,14 @@ int check_script(const char *old_list, const char *new_list, const char *script_
     print_reason(errno);
     return kNoTempFile;
   }
-  ConfigInfo settings = CI;
+  ConfigInfo settings = run_settings;
   copy_text(settings.TempDirectory, sizeof settings.TempDirectory, scratch);
   copy_text(settings.NewNodeListName, sizeof settings.NewNodeListName, "NODELIST");
   settings.DeleteOldNodeList = 0;
   settings.DeleteNodeDiffs = 0;
   char made[kTextSize] = "";
   int applied = nodediff_made(settings, old_list, script_path, made, false);
-  bool same = applied == kDiffApplied && same_lines(made, new_list);
+  bool same = applied == kDiffApplied && same_lines(made, new_list, settings.SharedFileTimeOut);
   plat_remove_tree(scratch);
   if (applied != kDiffApplied) {
     plat_print("■ The nodediff made from %s does not apply to it; nothing written!\n", old_list);
@@ -374,15 +379,15 @@ int check_script(const char *old_list, const char *new_list, const char *script_
 
 // Reads the date of the list at path and checks its CRC; 0, or the exit
 // code after a status line.
-int check_input(const char *path, int16_t *day, int16_t *year) {
+int check_input(const ConfigInfo &settings, const char *path, int16_t *day, int16_t *year) {
   uint16_t embedded = 0, calculated = 0;
-  ListCheck check = check_list(path, &embedded, &calculated);
+  ListCheck check = check_list(path, &embedded, &calculated, settings.SharedFileTimeOut);
   if (check == kListUnreadable) {
     plat_print("■ Could not access the nodelist %s!\n", path);
     print_reason(errno);
     return kNoNodelist;
   }
-  if (check == kListNoHeader || GetNLDay(path, *day, *year) != 0) {
+  if (check == kListNoHeader || GetNLDay(path, *day, *year, settings.SharedFileTimeOut) != 0) {
     plat_print("■ %s is no node list: its first line gives no day number, year and CRC!\n", path);
     return kNoNodelist;
   }
@@ -396,10 +401,10 @@ int check_input(const char *path, int16_t *day, int16_t *year) {
 
 // Checks that both files are good lists, the new one newer; 0 or the exit
 // code after a status line.
-int check_inputs(const char *old_list, const char *new_list) {
+int check_inputs(const ConfigInfo &settings, const char *old_list, const char *new_list) {
   int16_t old_day = 0, old_year = 0, new_day = 0, new_year = 0;
-  if (int bad = check_input(old_list, &old_day, &old_year)) return bad;
-  if (int bad = check_input(new_list, &new_day, &new_year)) return bad;
+  if (int bad = check_input(settings, old_list, &old_day, &old_year)) return bad;
+  if (int bad = check_input(settings, new_list, &new_day, &new_year)) return bad;
   if (new_year < old_year || (new_year == old_year && new_day <= old_day)) {
     plat_print("■ %s (day %d of %d) is not newer than %s (day %d of %d); no nodediff made!\n",
                new_list, new_day, new_year, old_list, old_day, old_year);
@@ -435,12 +440,14 @@ bool copy_to_stdout(const char *path) {
 
 // Makes the script into the work file r, checks it and keeps it; 0 or the
 // exit code after a status line.
-int make_checked(const char *old_list, const char *new_list, const char *diff_path,
+int make_checked(const ConfigInfo &settings, const char *old_list, const char *new_list,
+                 const char *diff_path,
                  const char *work_dir, PlatReplace *r, MadeDiff *made) {
   ClassTable table;
   std::vector<uint32_t> old_lines, new_lines;
-  if (!class_lines(old_list, &table, &old_lines, false) ||
-      !class_lines(new_list, &table, &new_lines, true)) {
+  const int32_t time_out = settings.SharedFileTimeOut;
+  if (!class_lines(old_list, time_out, &table, &old_lines, false) ||
+      !class_lines(new_list, time_out, &table, &new_lines, true)) {
     plat_print("■ Could not read %s or %s!\n", old_list, new_list);
     print_reason(errno);
     plat_replace_abandon(r);
@@ -451,7 +458,7 @@ int make_checked(const char *old_list, const char *new_list, const char *diff_pa
   std::vector<EditRun> runs = diff_lines(old_lines, new_lines, classes);
   std::vector<uint32_t>().swap(old_lines);
   std::vector<uint32_t>().swap(new_lines);
-  bool written = write_script(old_list, new_list, runs, r->file, made);
+  bool written = write_script(old_list, new_list, time_out, runs, r->file, made);
   if (!written) plat_replace_abandon(r);
   if (!written || !plat_replace_finish(r, false)) {
     int reason = errno;
@@ -459,7 +466,7 @@ int make_checked(const char *old_list, const char *new_list, const char *diff_pa
     print_reason(reason);
     return kNoTempFile;
   }
-  int checked = check_script(old_list, new_list, r->temp, work_dir);
+  int checked = check_script(settings, old_list, new_list, r->temp, work_dir);
   if (checked != kDiffApplied) {
     plat_replace_abandon(r);
     return checked;
@@ -478,15 +485,15 @@ int make_checked(const char *old_list, const char *new_list, const char *diff_pa
 
 // Checks the lists, makes the script through a work file, checks it by
 // applying it, and only then gives it its name.
-int make_nodediff(const char *old_list, const char *new_list, const char *diff_path, bool force,
-                  MadeDiff *made) {
+int make_nodediff(const ConfigInfo &settings, const char *old_list, const char *new_list,
+                  const char *diff_path, bool force, MadeDiff *made) {
   MadeDiff figures{0, 0, 0, 0};
   bool to_stdout = strcmp(diff_path, "-") == 0;
   if (!to_stdout && !force && plat_entry_kind(diff_path) != kEntryMissing) {
     plat_print("■ %s exists; no nodediff made (--force replaces it)!\n", diff_path);
     return kNoTempFile;
   }
-  if (int bad = check_inputs(old_list, new_list)) return bad;
+  if (int bad = check_inputs(settings, old_list, new_list)) return bad;
   char work_dir[kTextSize] = "";
   char target[kTextSize];
   if (to_stdout) {
@@ -503,7 +510,7 @@ int make_nodediff(const char *old_list, const char *new_list, const char *diff_p
     print_reason(errno);
     return kNoTempFile;
   }
-  int result = make_checked(old_list, new_list, diff_path, work_dir, &r, &figures);
+  int result = make_checked(settings, old_list, new_list, diff_path, work_dir, &r, &figures);
   if (result != kDiffApplied) return result;
   plat_print("■ Made the nodediff %s from %s to %s: %llu lines added, %llu deleted, "
              "%llu commands, %lld bytes.\n",
@@ -520,7 +527,7 @@ int make_week_nodediff(const ConfigInfo &settings, const char *old_list, const c
                        int code) {
   if (settings.MakeNodeDiffTo[0] == '\0') return code;
   int16_t day = 0, year = 0;
-  GetNLDay(new_list, day, year);
+  GetNLDay(new_list, day, year, settings.SharedFileTimeOut);
   char dir[kTextSize];
   size_t length = strlen(settings.MakeNodeDiffTo);
   bool ends = plat_is_separator(settings.MakeNodeDiffTo[length - 1]);
@@ -537,6 +544,6 @@ int make_week_nodediff(const ConfigInfo &settings, const char *old_list, const c
                new_list);
     return code == kExitOk ? kNoTempFile : code;
   }
-  int made = make_nodediff(old_list, new_list, name, true, nullptr);
+  int made = make_nodediff(settings, old_list, new_list, name, true, nullptr);
   return code == kExitOk ? made : code;
 }

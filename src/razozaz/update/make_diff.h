@@ -23,8 +23,9 @@ struct MadeDiff {
 // 6 when a list's CRC does not match or the check fails, 3 when new_list
 // is not newer than old_list, 4 when diff_path exists or cannot be
 // written. *made (when not null) gets the figures after 0.
-int make_nodediff(const char *old_list, const char *new_list, const char *diff_path, bool force,
-                  MadeDiff *made);
+// Lists are opened with the wait of the settings' SharedFileTimeOut.
+int make_nodediff(const ConfigInfo &settings, const char *old_list, const char *new_list,
+                  const char *diff_path, bool force, MadeDiff *made);
 
 // After a run installed new_list, newer than the list old_list installed
 // before it: with MakeNodeDiffTo set, writes there the nodediff between

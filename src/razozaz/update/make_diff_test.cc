@@ -125,7 +125,7 @@ TEST_P(MakeDiffRoundTrip, TurnsTheOldListIntoTheNewOne) {
   int result;
   {
     CapturedStdout out;
-    result = make_nodediff(dir.at("NODELIST.362").c_str(), dir.at("NODELIST.004").c_str(),
+    result = make_nodediff(ConfigInfo{}, dir.at("NODELIST.362").c_str(), dir.at("NODELIST.004").c_str(),
                            dir.at("NODEDIFF.004").c_str(), false, &made);
   }
   ASSERT_EQ(0, result);
@@ -175,7 +175,7 @@ class MakeDiffRefusal : public ::testing::Test {
   }
   int make(const std::string &old_name, const std::string &new_name, bool force = false) {
     CapturedStdout out;
-    int result = make_nodediff(dir.at(old_name).c_str(), dir.at(new_name).c_str(),
+    int result = make_nodediff(ConfigInfo{}, dir.at(old_name).c_str(), dir.at(new_name).c_str(),
                                dir.at("DIFF").c_str(), force, nullptr);
     said = out.text();
     return result;
@@ -256,14 +256,14 @@ void files_in(const std::string &dir, std::vector<DatedFile> *lists,
   for (const std::string &name : names_in(dir)) {
     std::string path = dir + "/" + name;
     int16_t day = 0, year = 0;
-    if (name == "README.md" || GetNLDay(path.c_str(), day, year) != 0) continue;
+    if (name == "README.md" || GetNLDay(path.c_str(), day, year, 0) != 0) continue;
     std::vector<std::string> lines = split_lines(read_file(path));
     bool is_diff = lines.size() > 1 && (lines[1][0] == 'A' || lines[1][0] == 'C' || lines[1][0] == 'D') &&
                    isdigit(static_cast<unsigned char>(lines[1][1]));
     uint16_t embedded = 0, calculated = 0;
     // A list published with a header that its body does not match is
     // refused, as it should be; it has no place in the pairs.
-    if (!is_diff && check_list(path.c_str(), &embedded, &calculated) != kListGood) continue;
+    if (!is_diff && check_list(path.c_str(), &embedded, &calculated, 0) != kListGood) continue;
     (is_diff ? diffs : lists)->push_back({year, day, path});
   }
   std::sort(lists->begin(), lists->end());
@@ -290,7 +290,7 @@ TEST_P(RealPairs, EveryConsecutivePairIsMadeExactlyAndNoLarger) {
     int result;
     {
       CapturedStdout out;
-      result = make_nodediff(old_path.c_str(), new_path.c_str(), diff_path.c_str(), false, &made);
+      result = make_nodediff(ConfigInfo{}, old_path.c_str(), new_path.c_str(), diff_path.c_str(), false, &made);
     }
     ASSERT_EQ(0, result) << old_path << " -> " << new_path;
     std::string diff = read_file(diff_path);

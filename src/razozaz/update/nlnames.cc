@@ -14,8 +14,8 @@
 
 // Reads the day number after "Day number" and the year after the second
 // comma of the list's first line.
-int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year) {
-  PlatReader list(open_shared(NLName, "rt"));
+int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year, int32_t time_out) {
+  PlatReader list(open_shared(NLName, "rt", time_out));
   if (!list) return 1;
   char line[kTextSize];
   if (plat_gets(list.get(), line, sizeof line) == nullptr) return 1;

@@ -7,8 +7,9 @@
 #include "config_info.h"
 
 // Reads the day number and year from the nodelist header line of the list
-// at NLName; 0 when both were read, 1 otherwise.
-int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year);
+// at NLName, waiting at most time_out seconds (0 or less: no limit) for a
+// list that another program holds; 0 when both were read, 1 otherwise.
+int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year, int32_t time_out);
 
 // Reads the day number and year from a nodelist header line as GetNLDay
 // does; 0 when both were read, 1 otherwise (day may then be set).

@@ -29,7 +29,7 @@ TEST_P(GetNLDayCases, ReadsDayAfterTheMarkerAndYearAfterTheSecondComma) {
   ScratchDir dir;
   write_file(dir.at("NODELIST.005"), std::string(c.first_line) + "\r\n,1,2,3\r\n");
   int16_t day = -1, year = -1;
-  EXPECT_EQ(c.status, GetNLDay(dir.at("NODELIST.005").c_str(), day, year));
+  EXPECT_EQ(c.status, GetNLDay(dir.at("NODELIST.005").c_str(), day, year, 0));
   EXPECT_EQ(c.day, day);
   EXPECT_EQ(c.year, year);
 }
@@ -56,7 +56,7 @@ TEST(GetNLDay, MissingOrEmptyListGivesOneAndTouchesNothing) {
   write_file(dir.at("EMPTY.1"), "");
   for (const char *name : {"EMPTY.1", "MISSING.1"}) {
     int16_t day = -1, year = -1;
-    EXPECT_EQ(1, GetNLDay(dir.at(name).c_str(), day, year)) << name;
+    EXPECT_EQ(1, GetNLDay(dir.at(name).c_str(), day, year, 0)) << name;
     EXPECT_EQ(-1, day);
     EXPECT_EQ(-1, year);
   }

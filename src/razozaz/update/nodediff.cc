@@ -106,7 +106,7 @@ int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCr
   const char *work_path = work->temp;
   int16_t day = 0;
   uint16_t OLD_CRC = 0;
-  NewHeader header = read_new_header(work_path, &day, &OLD_CRC);
+  NewHeader header = read_new_header(work_path, &day, &OLD_CRC, settings.SharedFileTimeOut);
   if (header == kHeaderNoFile) {
     plat_replace_abandon(work);
     return report_reason(kNoTempFile, kMsgNoTempFile, errno);
@@ -152,8 +152,8 @@ int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCr
 }  // namespace
 
 // Applies the diff to the list, naming nothing for the caller.
-int nodediff(const char *nodelist, const char *nodediff) {
-  return nodediff_made(CI, nodelist, nodediff, nullptr, true);
+int nodediff(const ConfigInfo &settings, const char *nodelist, const char *nodediff) {
+  return nodediff_made(settings, nodelist, nodediff, nullptr, true);
 }
 
 // Applies the diff to the list through a file of this run's own beside
@@ -162,9 +162,9 @@ int nodediff(const char *nodelist, const char *nodediff) {
 // name a list the other is still writing.
 int nodediff_made(const ConfigInfo &settings, const char *nodelist, const char *nodediff,
                   char *made, bool delete_inputs) {
-  PlatReader nl(open_shared(nodelist, "rt"));
+  PlatReader nl(open_shared(nodelist, "rt", settings.SharedFileTimeOut));
   if (!nl) return report_reason(kNoNodelist, kMsgNoNodelist, errno);
-  PlatReader nd(open_shared(nodediff, "rt"));
+  PlatReader nd(open_shared(nodediff, "rt", settings.SharedFileTimeOut));
   if (!nd) return report_reason(kNoNodediff, kMsgNoNodediff, errno);
   if (!first_lines_match(nl.get(), nd.get())) return report(kWrongDiff, kMsgWrongDiff);
 

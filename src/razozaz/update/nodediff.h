@@ -15,9 +15,10 @@ enum NodediffResult {
 };
 
 // Applies the diff at path nodediff to the list at path nodelist, writing
-// the new list to the temp directory under its day-numbered name; prints
+// the new list to the settings' temp directory under its day-numbered
+// name and deleting the inputs as the settings' delete flags say; prints
 // its own progress and message and returns the result.
-int nodediff(const char *nodelist, const char *nodediff);
+int nodediff(const ConfigInfo &settings, const char *nodelist, const char *nodediff);
 
 // Applies the diff as nodediff does with the settings given, but deletes
 // its inputs after result 0 only when delete_inputs is true (then as the

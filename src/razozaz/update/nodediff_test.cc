@@ -71,25 +71,22 @@ std::string body_of(const std::vector<int> &indexes) {
 
 class NodediffTest : public ::testing::Test {
  protected:
+  ConfigInfo settings_ = {};  // the settings the application runs with
   void SetUp() override {
-    memset(&CI, 0, sizeof CI);
     temp_ = dir_.path() + "/";
-    ASSERT_TRUE(copy_text(CI.TempDirectory, sizeof CI.TempDirectory, temp_.c_str()));
-    ASSERT_TRUE(copy_text(CI.NewNodeListName, sizeof CI.NewNodeListName, "NODELIST"));
-    CI.SharedFileTimeOut = 1;
+    ASSERT_TRUE(copy_text(settings_.TempDirectory, sizeof settings_.TempDirectory, temp_.c_str()));
+    ASSERT_TRUE(copy_text(settings_.NewNodeListName, sizeof settings_.NewNodeListName, "NODELIST"));
+    settings_.SharedFileTimeOut = 1;
     list_path_ = temp_ + "NODELIST.5";
     diff_path_ = temp_ + "NODEDIFF.12";
     old_list_ = make_nodelist(5, 1996, kBody);
   }
-  void TearDown() override {
-    plat_disk_reset();
-    memset(&CI, 0, sizeof CI);
-  }
+  void TearDown() override { plat_disk_reset(); }
 
   // Runs nodediff on the two paths and captures what it prints.
   Outcome run() {
     CapturedStdout out;
-    int result = nodediff(list_path_.c_str(), diff_path_.c_str());
+    int result = nodediff(settings_, list_path_.c_str(), diff_path_.c_str());
     return {result, out.text()};
   }
   // Writes list and diff, then runs nodediff on them.
@@ -351,7 +348,7 @@ TEST_F(NodediffTest, LongFirstLinesAreComparedWhole) {
 }
 
 TEST_F(NodediffTest, TempFileThatCannotBeOpened) {
-  ASSERT_TRUE(copy_text(CI.TempDirectory, sizeof CI.TempDirectory, (temp_ + "missing/").c_str()));
+  ASSERT_TRUE(copy_text(settings_.TempDirectory, sizeof settings_.TempDirectory, (temp_ + "missing/").c_str()));
   Outcome o = apply(old_list_, make_nodediff(old_list_, make_nodelist(12, 1996, kBody)));
   EXPECT_EQ(o.result, kNoTempFile);
   EXPECT_EQ(o.out, "■ Could not open temp file!\n    Reason: No such file or directory.\n");
@@ -373,8 +370,8 @@ TEST_F(NodediffTest, NewFirstLineWithoutItsFields) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    CI.DeleteOldNodeList = 1;
-    CI.DeleteNodeDiffs = 1;
+    settings_.DeleteOldNodeList = 1;
+    settings_.DeleteNodeDiffs = 1;
     Outcome o = apply(old_list_, c.diff);
     EXPECT_EQ(o.result, kBadFirstLine);
     EXPECT_THAT(o.out, ::testing::EndsWith("Checking New Node List...\n      Error in new nodelist."));
@@ -385,8 +382,8 @@ TEST_F(NodediffTest, NewFirstLineWithoutItsFields) {
 
 TEST_F(NodediffTest, NewNameThatDoesNotFitAPathIsNotMade) {
   std::string base(250, 'N');
-  ASSERT_TRUE(copy_text(CI.NewNodeListName, sizeof CI.NewNodeListName, base.c_str()));
-  CI.DeleteOldNodeList = 1;
+  ASSERT_TRUE(copy_text(settings_.NewNodeListName, sizeof settings_.NewNodeListName, base.c_str()));
+  settings_.DeleteOldNodeList = 1;
   Outcome o = apply(old_list_, make_nodediff(old_list_, make_nodelist(12, 1996, kBody)));
   EXPECT_EQ(o.result, kNoTempFile);
   EXPECT_THAT(o.out, ::testing::EndsWith("Checking New Node List...\n"
@@ -403,8 +400,8 @@ TEST_F(NodediffTest, DiffOfItsFirstLineOnlyShowsNoProgress) {
 }
 
 TEST_F(NodediffTest, CrcMismatchKeepsTheOutputInTheTempFile) {
-  CI.DeleteOldNodeList = 1;
-  CI.DeleteNodeDiffs = 1;
+  settings_.DeleteOldNodeList = 1;
+  settings_.DeleteNodeDiffs = 1;
   std::string body = body_of({0, 1, 2});
   uint16_t right = crc_of(body);
   uint16_t wrong = static_cast<uint16_t>(right ^ 0x0101);
@@ -462,22 +459,22 @@ TEST_F(NodediffTest, RemainderOnABlockBoundary) {
 }
 
 TEST_F(NodediffTest, DeleteFlagsOnlyAfterSuccess) {
-  CI.DeleteOldNodeList = 1;
-  CI.DeleteNodeDiffs = 1;
+  settings_.DeleteOldNodeList = 1;
+  settings_.DeleteNodeDiffs = 1;
   Outcome wrong = apply(old_list_, "not the list's first line\r\n");
   EXPECT_EQ(wrong.result, kWrongDiff);
   expect_nothing_applied();
 
   // A flag counts only when it holds exactly 1.
-  CI.DeleteOldNodeList = 2;
-  CI.DeleteNodeDiffs = 255;
+  settings_.DeleteOldNodeList = 2;
+  settings_.DeleteNodeDiffs = 255;
   std::string new_list_bytes = make_nodelist(12, 1996, kBody);
   EXPECT_EQ(apply(old_list_, make_nodediff(old_list_, new_list_bytes)).result, kDiffApplied);
   EXPECT_TRUE(file_exists(list_path_));
   EXPECT_TRUE(file_exists(diff_path_));
 
-  CI.DeleteOldNodeList = 1;
-  CI.DeleteNodeDiffs = 1;
+  settings_.DeleteOldNodeList = 1;
+  settings_.DeleteNodeDiffs = 1;
   EXPECT_EQ(apply(old_list_, make_nodediff(old_list_, new_list_bytes)).result, kDiffApplied);
   EXPECT_FALSE(file_exists(list_path_));
   EXPECT_FALSE(file_exists(diff_path_));
@@ -488,7 +485,7 @@ TEST_F(NodediffTest, OldListThatBearsTheNewNameIsNotDeleted) {
   // A correcting diff that keeps the day number makes a list of the old
   // list's own name; deleting the old list would then delete the new one.
   list_path_ = new_list();
-  CI.DeleteOldNodeList = 1;
+  settings_.DeleteOldNodeList = 1;
   std::string old_list = make_nodelist(12, 1996, kBody);
   std::vector<std::string> corrected = kBody;
   corrected[3] = ",1,First_Point,Lakeside,Corrected_Sysop,1-555-555-0103,9600,XA";
@@ -554,8 +551,8 @@ TEST_F(NodediffTest, DiskFailuresGiveResult4AndChangeNothing) {
   std::string new_list_bytes = make_nodelist(12, 1996, kBody);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    CI.DeleteOldNodeList = 1;
-    CI.DeleteNodeDiffs = 1;
+    settings_.DeleteOldNodeList = 1;
+    settings_.DeleteNodeDiffs = 1;
     write_file(list_path_, old_list_);
     write_file(diff_path_, make_nodediff(old_list_, new_list_bytes));
     c.inject();

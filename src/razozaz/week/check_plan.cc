@@ -182,7 +182,8 @@ int print_plan(const ConfigInfo &settings, const char *argument) {
   } else {
     plat_print("    No list is installed yet.\n");
   }
-  if (argument != nullptr && !survey_argument(argument, record, &survey)) {
+  if (argument != nullptr &&
+      !survey_argument(argument, settings.SharedFileTimeOut, record, &survey)) {
     plat_print("    Starting list: %s cannot be read.\n", argument);
   }
   Plan plan = make_plan(survey, settings);
@@ -195,7 +196,7 @@ int print_plan(const ConfigInfo &settings, const char *argument) {
     plat_print("    No list with a date to start from.\n");
   } else {
     SurveyFile shown = *start;
-    if (shown.crc == kCrcUnchecked) survey_crc(&shown);
+    if (shown.crc == kCrcUnchecked) survey_crc(&shown, settings.SharedFileTimeOut);
     print_list("Starting list", shown);
     print_crc_verdict(shown);
   }

@@ -37,7 +37,8 @@ int move_list(const ConfigInfo &settings, const char *nodelist, char *temp2) {
                temp2, nodelist);
     return kExitNotInstalled;
   }
-  CheckedCopy copied = CopyCheckedList(nodelist, temp2, header_crc_of);
+  CheckedCopy copied =
+      CopyCheckedList(nodelist, temp2, header_crc_of, settings.SharedFileTimeOut);
   if (copied == kCheckedCopyBadCrc || copied == kCheckedCopyNoHeader) {
     plat_print("\n■ The copy of %s to %s does not match its CRC, it is not installed!\n",
                nodelist, temp2);

@@ -63,7 +63,8 @@ void read_what_diff_makes(PlatFile *f, char *line, size_t length, SurveyFile *di
 // Collects the files dir + base + ".*" into files, in the order of their
 // names; the kept output of a failed check and the record are never
 // among them.
-void survey_dir(const char *dir, const char *base, std::vector<SurveyFile> *files) {
+void survey_dir(const char *dir, const char *base, int32_t time_out,
+                std::vector<SurveyFile> *files) {
   char pattern[kTextSize];
   if (!format_text(pattern, sizeof pattern, "%s%s.*", dir, base)) return;
   PlatFind found;
@@ -74,7 +75,7 @@ void survey_dir(const char *dir, const char *base, std::vector<SurveyFile> *file
     char path[kTextSize];
     if (!format_text(path, sizeof path, "%s%s", dir, found.name)) continue;
     files->emplace_back();
-    survey_file(path, &files->back());
+    survey_file(path, time_out, &files->back());
   }
   std::sort(files->begin(), files->end(), [](const SurveyFile &a, const SurveyFile &b) {
     return strcmp(a.file.path, b.file.path) < 0;
@@ -107,8 +108,8 @@ ListDate today_from_clock() {
 }
 
 // Reads the line that a diff's script copies first from the list at path.
-void resolve_copied_line(const char *list_path, SurveyFile *diff) {
-  PlatReader list(open_shared(list_path, "rt"));
+void resolve_copied_line(const char *list_path, int32_t time_out, SurveyFile *diff) {
+  PlatReader list(open_shared(list_path, "rt", time_out));
   char line[kFirstLineBuffer];
   size_t length = 0;
   if (list && move_lines(list.get(), nullptr, diff->makes_skip) == kLineMoved &&
@@ -118,12 +119,13 @@ void resolve_copied_line(const char *list_path, SurveyFile *diff) {
 
 // Finds, for a diff whose script copies its first line from its list, that
 // list among those at hand and reads the line.
-void resolve_from_lists(const Survey &survey, SurveyFile *diff) {
+void resolve_from_lists(const Survey &survey, int32_t time_out, SurveyFile *diff) {
   if (!diff->makes_from_list || diff->makes_known || diff->first_line.empty()) return;
   for (const SurveyFile &list : survey.lists)
-    if (list.first_line == diff->first_line) return resolve_copied_line(list.file.path, diff);
+    if (list.first_line == diff->first_line)
+      return resolve_copied_line(list.file.path, time_out, diff);
   if (survey.have_installed && survey.installed.first_line == diff->first_line)
-    resolve_copied_line(survey.installed.file.path, diff);
+    resolve_copied_line(survey.installed.file.path, time_out, diff);
 }
 
 // Tells whether the list could be installed this run, so that its CRC
@@ -140,7 +142,7 @@ bool could_be_installed(const Survey &survey, const SurveyFile &list, size_t ind
 
 // One open of the file: first line, second line, and a diff's script up
 // to its first written line.
-void survey_file(const char *path, SurveyFile *out) {
+void survey_file(const char *path, int32_t time_out, SurveyFile *out) {
   *out = SurveyFile{};
   out->file.readable = false;
   out->file.kind = kWeekList;
@@ -148,7 +150,7 @@ void survey_file(const char *path, SurveyFile *out) {
   out->mtime = plat_file_mtime(path);
   out->size = -1;
   if (!copy_text(out->file.path, sizeof out->file.path, path)) return;
-  PlatReader f(open_shared(path, "rt"));
+  PlatReader f(open_shared(path, "rt", time_out));
   if (!f) {
     out->error = errno;
     return;
@@ -167,8 +169,9 @@ void survey_file(const char *path, SurveyFile *out) {
 }
 
 // Reads the CRC the header carries and the one of what follows it.
-void survey_crc(SurveyFile *list) {
-  ListCheck check = check_list(list->file.path, &list->embedded_crc, &list->calculated_crc);
+void survey_crc(SurveyFile *list, int32_t time_out) {
+  ListCheck check =
+      check_list(list->file.path, &list->embedded_crc, &list->calculated_crc, time_out);
   list->crc = check == kListGood        ? kCrcGood
               : check == kListBadCrc    ? kCrcBad
               : check == kListNoHeader  ? kCrcNoHeader
@@ -218,7 +221,7 @@ void survey_installed(const ConfigInfo &settings, const SetupRecord &record, Sur
   survey->installed_in_temp = -1;
   std::vector<SurveyFile> lists;
   const char *dir = flag_on(settings.MoveNNL) ? settings.MoveTo : settings.TempDirectory;
-  survey_dir(dir, settings.NodeListName, &lists);
+  survey_dir(dir, settings.NodeListName, settings.SharedFileTimeOut, &lists);
   if (flag_on(settings.MoveNNL) && flag_on(settings.RenameWithMove)) {
     char renamed[kTextSize];
     bool listed = false;
@@ -228,7 +231,7 @@ void survey_installed(const ConfigInfo &settings, const SetupRecord &record, Sur
         if (plat_same_path(list.file.path, renamed)) listed = true;
       if (!listed) {
         lists.emplace_back();
-        survey_file(renamed, &lists.back());
+        survey_file(renamed, settings.SharedFileTimeOut, &lists.back());
       }
     }
   }
@@ -278,18 +281,19 @@ void survey_classify(const ConfigInfo &settings, const SetupRecord &record, Surv
         survey->installed_in_temp = static_cast<int>(i);
   for (size_t i = 0; i < survey->lists.size(); ++i)
     if (survey->lists[i].file.readable && could_be_installed(*survey, survey->lists[i], i))
-      survey_crc(&survey->lists[i]);
-  for (SurveyFile &diff : survey->diffs) resolve_from_lists(*survey, &diff);
+      survey_crc(&survey->lists[i], settings.SharedFileTimeOut);
+  for (SurveyFile &diff : survey->diffs)
+    resolve_from_lists(*survey, settings.SharedFileTimeOut, &diff);
   survey->today = today_from_clock();
 }
 
 // Reads the temp directory's files of both base names.
 void survey_temp_files(const ConfigInfo &settings, std::vector<SurveyFile> *files) {
   files->clear();
-  survey_dir(settings.TempDirectory, settings.NodeListName, files);
+  survey_dir(settings.TempDirectory, settings.NodeListName, settings.SharedFileTimeOut, files);
   // One base name for lists and diffs: one search serves both.
   if (!equal_nocase(settings.NodeListName, settings.NodeDiffName))
-    survey_dir(settings.TempDirectory, settings.NodeDiffName, files);
+    survey_dir(settings.TempDirectory, settings.NodeDiffName, settings.SharedFileTimeOut, files);
 }
 
 // An issue arrived in the run that first saw it; within one run, the
@@ -307,10 +311,11 @@ void survey_arrival(const SetupRecord &record, SurveyFile *file) {
 }
 
 // The argument is read like any other list, and its CRC checked.
-bool survey_argument(const char *path, const SetupRecord &record, Survey *survey) {
+bool survey_argument(const char *path, int32_t time_out, const SetupRecord &record,
+                     Survey *survey) {
   survey->have_argument = true;
-  survey_file(path, &survey->argument);
+  survey_file(path, time_out, &survey->argument);
   survey_arrival(record, &survey->argument);
-  if (survey->argument.file.readable) survey_crc(&survey->argument);
+  if (survey->argument.file.readable) survey_crc(&survey->argument, time_out);
   return survey->argument.file.readable;
 }

@@ -95,15 +95,17 @@ void survey_classify(const ConfigInfo &settings, const SetupRecord &record, Surv
                      const std::vector<SurveyFile> &files);
 
 // Reads the list named on the command line into survey->argument; false
-// when it cannot be read.
-bool survey_argument(const char *path, const SetupRecord &record, Survey *survey);
+// when it cannot be read. Every open of the survey waits at most time_out
+// seconds (the settings' SharedFileTimeOut) for a file another program holds.
+bool survey_argument(const char *path, int32_t time_out, const SetupRecord &record,
+                     Survey *survey);
 
 // Reads one file's kind, date, first line, time and size; for a nodediff
 // also what it makes when its script shows that without a list.
-void survey_file(const char *path, SurveyFile *out);
+void survey_file(const char *path, int32_t time_out, SurveyFile *out);
 
 // Checks the CRC of the list into its verdict.
-void survey_crc(SurveyFile *list);
+void survey_crc(SurveyFile *list, int32_t time_out);
 
 // Tells whether a is a later issue than b: a newer date, or of one date,
 // the one that arrived last (a network's re-issue arrives later).

@@ -35,7 +35,7 @@ int copy_into_temp(const ConfigInfo &settings, const char *source, char *copy) {
                settings.TempDirectory, source);
     return kExitNotWritten;
   }
-  if (CopyFile(source, copy) != kCopyMade) {
+  if (CopyFile(source, copy, settings.SharedFileTimeOut) != kCopyMade) {
     int reason = errno;
     plat_print("■ Could not copy the nodelist %s to %s!\n", source, copy);
     print_reason(reason);
@@ -236,7 +236,7 @@ ChainDone carry_out_chain(const ConfigInfo &settings, const Survey &survey, Plan
       break;
     }
     done.made.emplace_back();
-    survey_file(made, &done.made.back());
+    survey_file(made, settings.SharedFileTimeOut, &done.made.back());
     // A list made here takes its place in time where its nodediff arrived.
     done.made.back().arrived = survey.diffs[static_cast<size_t>(plan->steps[i])].arrived;
     copy_text(current, sizeof current, made);
@@ -362,7 +362,7 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, SetupRecord *
     char copy[kTextSize];
     int copied = copy_argument(settings, argument, copy);
     if (copied != kExitOk) return copied;
-    survey_argument(copy, *record, &survey);
+    survey_argument(copy, settings.SharedFileTimeOut, *record, &survey);
   }
   std::vector<SurveyFile> files;
   survey_temp_files(settings, &files);

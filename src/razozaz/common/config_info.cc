@@ -1,3 +1,0 @@
-#include "config_info.h"
-
-ConfigInfo CI;
