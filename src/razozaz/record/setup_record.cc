@@ -232,12 +232,6 @@ std::string record_text(const SetupRecord &record) {
 
 }  // namespace
 
-int compare_arrivals(const ArrivalOrder &a, const ArrivalOrder &b) {
-  if (a.run != b.run) return a.run < b.run ? -1 : 1;
-  if (a.time != b.time) return a.time < b.time ? -1 : 1;
-  return 0;
-}
-
 bool record_path(const ConfigInfo &settings, char *out) {
   return format_text(out, kTextSize, "%s%s", settings.TempDirectory, kRecordName);
 }

@@ -13,18 +13,8 @@
 #include <vector>
 
 #include "config_info.h"
+#include "issue_order.h"
 #include "week_file.h"
-
-// When something arrived: the run that first saw it and, within that run,
-// the time of the incoming file it came in (an archive's members take the
-// archive's time).
-struct ArrivalOrder {
-  long long run;
-  long long time;
-};
-
-// Orders two arrivals: <0, 0 or >0 as a came before, with, or after b.
-int compare_arrivals(const ArrivalOrder &a, const ArrivalOrder &b);
 
 // A file that an incoming file held (an archive's member, or the plain
 // file itself): its name, kind, header date, first line, CRC verdict (a

@@ -8,6 +8,7 @@
 #include "file.h"
 #include "file_owner.h"
 #include "fs.h"
+#include "issue_order.h"
 #include "path.h"
 #include "shared_open.h"
 #include "text.h"
@@ -35,22 +36,9 @@ int16_t parse_nl_day(const char *line, int16_t &day, int16_t &year) {
   return 0;
 }
 
-// Tells whether year is a leap year of the Gregorian calendar.
-static bool is_leap_year(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
 // Moves the pair change days on; the length of the year in which the day
 // is counted decides whether it passes into the next one.
-void AddDay(int16_t &year, int16_t &day, int16_t change) {
-  int moved = day + change;
-  int number_of_days = is_leap_year(year) ? 366 : 365;
-  if (moved > number_of_days) {
-    moved -= number_of_days;
-    year = static_cast<int16_t>(year + 1);
-  }
-  day = static_cast<int16_t>(moved);
-}
+void AddDay(int16_t &year, int16_t &day, int16_t change) { add_days(&year, &day, change); }
 
 // Writes the plain decimal day-numbered name, refusing one that does not fit.
 bool make_day_name(char *name, size_t size, const char *dir, const char *base,

@@ -18,7 +18,9 @@ bool out_of_date(const SetupRecord &record, const Survey &survey, const RecordMe
   if (c != 0 || member.kind != kWeekList) return c < 0;
   if (member.first_line == survey.installed.first_line) return true;
   const RecordIssue *issue = record_issue(record, member.first_line);
-  return issue != nullptr && compare_arrivals(issue->arrived, survey.installed.arrived) < 0;
+  return issue != nullptr &&
+         superseded(IssueKey{&member.date, &member.first_line, -1, issue->arrived},
+                    issue_of(survey.installed));
 }
 
 // Tells whether a file of the name lies in the temp directory.

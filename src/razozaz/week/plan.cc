@@ -1,6 +1,7 @@
 #include "plan.h"
 
 #include "exit_codes.h"
+#include "issue_order.h"
 #include "nlnames.h"
 #include "path.h"
 #include "text.h"
@@ -14,12 +15,6 @@ constexpr long long kMostDaysAhead = 60;
 // in a list far past the installed one: no network leaves its list
 // unchanged for a year.
 constexpr long long kMostDaysClockAhead = 366;
-
-// The days from a fixed origin to day of year, for differences only.
-long long day_count(int year, int day) {
-  long long y = year - 1;
-  return y * 365 + y / 4 - y / 100 + y / 400 + day;
-}
 
 // Tells whether the diff was made for the list at point: it carries the
 // list's first line, which holds the list's date.
@@ -389,13 +384,11 @@ bool made_this_run(const char *path, const std::vector<SurveyFile> &made) {
   return false;
 }
 
-// Tells whether the list is out of date beside the installed one: an older
-// date, or of its date an issue that arrived before it.
-bool superseded(const SurveyFile &list, const SurveyFile &installed) {
-  if (!list.file.date.dated || plat_same_path(list.file.path, installed.file.path)) return false;
-  int c = compare_dates(list.file.date, installed.file.date);
-  return c < 0 || (c == 0 && !same_issue(list, installed) &&
-                     compare_arrivals(list.arrived, installed.arrived) < 0);
+// Tells whether the list, another file than the installed one, is out of
+// date beside it.
+bool out_of_date(const SurveyFile &list, const SurveyFile &installed) {
+  return list.file.date.dated && !plat_same_path(list.file.path, installed.file.path) &&
+         superseded(list, installed);
 }
 
 }  // namespace
@@ -427,12 +420,13 @@ std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &sett
       bool copy = moving && list->file.date.dated && same_issue(*list, installed);
       if (copy)
         paths.push_back({list->file.path, kClearCopy, true});
-      else if (flag_on(settings.DeleteOldNodeList) && superseded(*list, installed))
+      else if (flag_on(settings.DeleteOldNodeList) && out_of_date(*list, installed))
         paths.push_back({list->file.path, kClearOlderList, true});
     }
   if (clear_destination && flag_on(settings.DeleteOldNodeList))
     for (const SurveyFile &list : survey.destination)
-      if (superseded(list, installed)) paths.push_back({list.file.path, kClearOlderList, false});
+      if (out_of_date(list, installed))
+        paths.push_back({list.file.path, kClearOlderList, false});
   return paths;
 }
 

@@ -93,20 +93,6 @@ int latest_dated(const std::vector<SurveyFile> &files) {
   return best;
 }
 
-// The clock's year and day of the year, in universal time.
-ListDate today_from_clock() {
-  long long days = plat_clock_seconds() / 86400;
-  int year = 1970;
-  for (;;) {
-    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    int length = leap ? 366 : 365;
-    if (days < length) break;
-    days -= length;
-    ++year;
-  }
-  return ListDate{true, static_cast<int16_t>(year), static_cast<int16_t>(days + 1), 0};
-}
-
 // Reads the line that a diff's script copies first from the list at path.
 void resolve_copied_line(const char *list_path, int32_t time_out, SurveyFile *diff) {
   PlatReader list(open_shared(list_path, "rt", time_out));
@@ -178,19 +164,6 @@ void survey_crc(SurveyFile *list, int32_t time_out) {
                                         : kCrcUnreadable;
 }
 
-bool later_issue(const SurveyFile &a, const SurveyFile &b) {
-  int c = compare_dates(a.file.date, b.file.date);
-  if (c != 0) return c > 0;
-  return compare_arrivals(a.arrived, b.arrived) > 0;
-}
-
-// A re-issue arrives after the issue it replaces.
-bool may_follow(const SurveyFile &list, const SurveyFile &installed) {
-  int c = compare_dates(list.file.date, installed.file.date);
-  return c > 0 || (c == 0 && !same_issue(list, installed) &&
-                     compare_arrivals(list.arrived, installed.arrived) > 0);
-}
-
 void arrived_as(const SurveyFile &file, std::string *out) {
   char name[kTextSize];
   char incoming[kTextSize];
@@ -208,11 +181,6 @@ std::string crc_named(const SurveyFile &file) {
       !format_text(text, sizeof text, "CRC %05u", static_cast<unsigned>(crc)))
     return "no CRC";
   return text;
-}
-
-// Two copies of one issue carry one header line, whose CRC covers the rest.
-bool same_issue(const SurveyFile &a, const SurveyFile &b) {
-  return a.first_line == b.first_line && a.size == b.size;
 }
 
 // Reads MoveTo, or the temp directory when the list is not moved.
@@ -284,7 +252,7 @@ void survey_classify(const ConfigInfo &settings, const SetupRecord &record, Surv
       survey_crc(&survey->lists[i], settings.SharedFileTimeOut);
   for (SurveyFile &diff : survey->diffs)
     resolve_from_lists(*survey, settings.SharedFileTimeOut, &diff);
-  survey->today = today_from_clock();
+  survey->today = date_of_clock(plat_clock_seconds());
 }
 
 // Reads the temp directory's files of both base names.

@@ -7,6 +7,7 @@
 
 #include "config_info.h"
 #include "diff_check.h"
+#include "issue_order.h"
 #include "setup_record.h"
 #include "week_file.h"
 
@@ -107,13 +108,24 @@ void survey_file(const char *path, int32_t time_out, SurveyFile *out);
 // Checks the CRC of the list into its verdict.
 void survey_crc(SurveyFile *list, int32_t time_out);
 
-// Tells whether a is a later issue than b: a newer date, or of one date,
-// the one that arrived last (a network's re-issue arrives later).
-bool later_issue(const SurveyFile &a, const SurveyFile &b);
+// The issue a surveyed list holds, as the order of issues sees it.
+inline IssueKey issue_of(const SurveyFile &f) {
+  return IssueKey{&f.file.date, &f.first_line, f.size, f.arrived};
+}
 
-// Tells whether the list may take the place of the installed one: it is
-// newer, or of its date another issue that arrived later (a re-issue).
-bool may_follow(const SurveyFile &list, const SurveyFile &installed);
+// The order of issues (issue_order.h) of surveyed lists.
+inline bool later_issue(const SurveyFile &a, const SurveyFile &b) {
+  return later_issue(issue_of(a), issue_of(b));
+}
+inline bool may_follow(const SurveyFile &list, const SurveyFile &installed) {
+  return may_follow(issue_of(list), issue_of(installed));
+}
+inline bool same_issue(const SurveyFile &a, const SurveyFile &b) {
+  return same_issue(issue_of(a), issue_of(b));
+}
+inline bool superseded(const SurveyFile &list, const SurveyFile &installed) {
+  return superseded(issue_of(list), issue_of(installed));
+}
 
 // Names the file as it arrived into out: the incoming file it came as,
 // "<name> from <archive>" for an archive's member, or its own path.
@@ -123,6 +135,4 @@ void arrived_as(const SurveyFile &file, std::string *out);
 // or "no CRC" when it carries none.
 std::string crc_named(const SurveyFile &file);
 
-// Tells whether two surveyed lists are one issue: the same first line and
-// the same size.
-bool same_issue(const SurveyFile &a, const SurveyFile &b);
+
