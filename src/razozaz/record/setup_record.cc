@@ -13,8 +13,11 @@
 
 namespace {
 
-// The first line of every record of this version; any other is rebuilt.
-constexpr char kVersionLine[] = "razozaz record 1";
+// The first line of every record of this version; a record of the
+// version before it (which held no outputs and no last run) is read as
+// well, any other is rebuilt.
+constexpr char kVersionLine[] = "razozaz record 2";
+constexpr char kEarlierVersionLine[] = "razozaz record 1";
 
 // A record larger than this is no record of a setup.
 constexpr long long kMostRecordBytes = 4 * 1024 * 1024;
@@ -119,6 +122,32 @@ bool get_arrival(const std::vector<std::string> &f, size_t at, ArrivalOrder *arr
   return get_number(f[at], &arrived->run) && get_number(f[at + 1], &arrived->time);
 }
 
+// The words of the kinds of outputs, in the order of OutputKind.
+const char *const kOutputWords[] = {"list", "archive", "diff"};
+
+// Reads a "made" line: kind, path, size, time, hash, issue, then an
+// archive's member and its hash, or a nodediff's list it is made for.
+bool read_output(const std::vector<std::string> &f, SetupRecord *record) {
+  RecordOutput out{};
+  size_t fields[] = {7, 9, 8};
+  int kind = -1;
+  for (int k = 0; k < 3; ++k)
+    if (f[1] == kOutputWords[k]) kind = k;
+  if (kind < 0 || f.size() != fields[kind]) return false;
+  out.kind = static_cast<OutputKind>(kind);
+  if (!get_escaped(f[2], &out.path) || !get_number(f[3], &out.size) ||
+      !get_number(f[4], &out.mtime) || !get_hash(f[5], &out.hash) ||
+      !get_escaped(f[6], &out.issue) || out.issue.empty())
+    return false;
+  if (out.kind == kOutputArchive &&
+      (!get_escaped(f[7], &out.member) || !get_hash(f[8], &out.member_hash)))
+    return false;
+  if (out.kind == kOutputDiff && (!get_escaped(f[7], &out.from_issue) || out.from_issue.empty()))
+    return false;
+  record->outputs.push_back(out);
+  return true;
+}
+
 // Reads one entry line into record; false when it is not one.
 bool read_entry(const std::string &line, SetupRecord *record) {
   std::vector<std::string> f = split_tabs(line);
@@ -145,6 +174,15 @@ bool read_entry(const std::string &line, SetupRecord *record) {
     record->files.back().members.push_back(member);
     return true;
   }
+  if (f[0] == "made" && f.size() >= 7) return read_output(f, record);
+  if (f[0] == "last" && f.size() == 3) {
+    long long code = 0;
+    if (!get_number(f[1], &record->last_time) || !get_number(f[2], &code) || code < 0 ||
+        code > 255)
+      return false;
+    record->last_code = static_cast<int>(code);
+    return true;
+  }
   if (f[0] == "issue" && f.size() == 8) {
     RecordIssue issue{};
     if (!get_date(f, 1, &issue.date) || !get_arrival(f, 4, &issue.arrived) ||
@@ -168,7 +206,7 @@ bool read_text(const std::string &text, SetupRecord *record) {
     std::string line = text.substr(from, end - from);
     from = end + 1;
     if (first) {
-      if (line != kVersionLine) return false;
+      if (line != kVersionLine && line != kEarlierVersionLine) return false;
       first = false;
     } else if (line.compare(0, 4, "end\t") == 0) {
       // The end line carries the hash of all before it: a record changed
@@ -226,6 +264,25 @@ std::string record_text(const SetupRecord &record) {
     put_escaped(&text, issue.first_line);
     text += "\n";
   }
+  for (const RecordOutput &out : record.outputs) {
+    text += std::string("made\t") + kOutputWords[out.kind] + "\t";
+    put_escaped(&text, out.path);
+    text += "\t" + std::to_string(out.size) + "\t" + std::to_string(out.mtime) + "\t" +
+            hex_of(out.hash) + "\t";
+    put_escaped(&text, out.issue);
+    if (out.kind == kOutputArchive) {
+      text += "\t";
+      put_escaped(&text, out.member);
+      text += "\t" + hex_of(out.member_hash);
+    } else if (out.kind == kOutputDiff) {
+      text += "\t";
+      put_escaped(&text, out.from_issue);
+    }
+    text += "\n";
+  }
+  if (record.last_time != 0)
+    text += "last\t" + std::to_string(record.last_time) + "\t" +
+            std::to_string(record.last_code) + "\n";
   const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text.data());
   return text + "end\t" + hex_of(fnv_add(kFnvOffset, bytes, text.size())) + "\n";
 }
@@ -299,6 +356,23 @@ const RecordIssue *record_issue(const SetupRecord &record, const std::string &fi
   return nullptr;
 }
 
+const RecordIssue *installed_issue(const SetupRecord &record) {
+  const RecordIssue *found = nullptr;
+  for (const RecordIssue &issue : record.issues)
+    if (issue.installed &&
+        (found == nullptr ||
+         later_issue(IssueKey{&issue.date, &issue.first_line, -1, issue.arrived},
+                     IssueKey{&found->date, &found->first_line, -1, found->arrived})))
+      found = &issue;
+  return found;
+}
+
+const RecordOutput *record_output(const SetupRecord &record, OutputKind kind) {
+  for (const RecordOutput &out : record.outputs)
+    if (out.kind == kind) return &out;
+  return nullptr;
+}
+
 void note_issue(SetupRecord *record, const std::string &first_line, const ListDate &date,
                 const ArrivalOrder &arrived) {
   if (!date.dated || first_line.empty() || record_issue(*record, first_line) != nullptr) return;
@@ -309,7 +383,7 @@ void note_installed(SetupRecord *record, const std::string &first_line, const Li
   std::vector<RecordIssue> kept;
   for (RecordIssue &issue : record->issues) {
     if (compare_dates(issue.date, date) < 0) continue;
-    if (issue.first_line == first_line) issue.installed = true;
+    issue.installed = issue.first_line == first_line;
     kept.push_back(issue);
   }
   record->issues = kept;

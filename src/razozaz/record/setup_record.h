@@ -1,11 +1,13 @@
-// The record of the setup: what earlier runs saw arrive, kept in the temp
-// directory as "razozaz.rec" so that a run can tell a new file from one it
-// saw before, and a re-issue from a stale copy, without comparing the
-// times that different clocks wrote. A version line, then one
-// tab-separated line per entry, then "end" and a hash of all before it;
-// read whole at the start,
-// written whole (a new file renamed into place) under the run's lock at
-// the end. A record that cannot be read is named, and rebuilt.
+// The record of the setup: what earlier runs saw arrive and what they
+// made, kept in the temp directory as "razozaz.rec" so that a run can tell
+// a new file from one it saw before, and a re-issue from a stale copy,
+// without comparing the times that different clocks wrote; and so that it
+// can hold the outputs of the installed issue against the disk and put
+// right what a stopped run left. A version line, then one tab-separated
+// line per entry, then "end" and a hash of all before it; read whole at
+// the start, written whole (a new file renamed into place) under the run's
+// lock at the end, as the last step of the run. A record that cannot be
+// read is named, and rebuilt.
 #pragma once
 
 #include <cstdint>
@@ -48,10 +50,34 @@ struct RecordIssue {
   bool installed;
 };
 
+// What a run made for the issue it installed.
+enum OutputKind {
+  kOutputList = 0,     // the installed list
+  kOutputArchive = 1,  // the archive that holds it
+  kOutputDiff = 2,     // the hub's nodediff that makes it
+};
+
+// One output as the run that made it left it: where, its size, time and
+// hash, and the issue it holds (the list's first line).
+struct RecordOutput {
+  OutputKind kind;
+  std::string path;
+  long long size;
+  long long mtime;
+  uint64_t hash;
+  std::string issue;
+  std::string member;      // an archive's member: its name and hash
+  uint64_t member_hash;
+  std::string from_issue;  // a nodediff: the first line of the list it is made for
+};
+
 struct SetupRecord {
   long long run;  // the number of the last run that wrote it; 0: none yet
   std::vector<RecordFile> files;
   std::vector<RecordIssue> issues;
+  std::vector<RecordOutput> outputs;  // what was made for the installed issue
+  long long last_time;  // when the last run wrote it (the clock's seconds); 0: unknown
+  int last_code;        // the exit code that run ended with
 };
 
 // What loading found.
@@ -85,13 +111,20 @@ const RecordFile *record_file(const SetupRecord &record, const char *path);
 // The entry of the issue with this first line, or null.
 const RecordIssue *record_issue(const SetupRecord &record, const std::string &first_line);
 
+// The issue the record holds as installed last, or null.
+const RecordIssue *installed_issue(const SetupRecord &record);
+
+// The output of kind the record holds, or null.
+const RecordOutput *record_output(const SetupRecord &record, OutputKind kind);
+
 // Notes that the issue with this first line arrived then, unless the
 // record holds it already: an issue arrives only once.
 void note_issue(SetupRecord *record, const std::string &first_line, const ListDate &date,
                 const ArrivalOrder &arrived);
 
-// Marks the issue with this first line as installed, and drops the issues
-// dated before it, which can never be installed again.
+// Marks the issue with this first line as the one installed (and no other
+// as installed), and drops the issues dated before it, which can never be
+// installed again.
 void note_installed(SetupRecord *record, const std::string &first_line, const ListDate &date);
 
 // Hashes the content of the file at path (FNV-1a, 64 bits) into hash;

@@ -2,11 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "scratch.h"
 
 namespace {
+
+// The record's hash of text: FNV-1a of 64 bits, in sixteen hex digits.
+std::string fnv_hex(const std::string &text) {
+  uint64_t h = 0xcbf29ce484222325ULL;
+  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ULL;
+  char hex[20];
+  snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return hex;
+}
 
 // A record with one archive of two members, a broken archive, and two
 // issues of one day; fields hold tabs and backslashes.
@@ -25,6 +36,15 @@ SetupRecord sample() {
   r.issues.push_back(
       {";A Testnet -- Day number 002 : 12345\n", {true, 2026, 2, 0}, {11, 99}, false});
   r.issues.push_back({";A Testnet -- Day number 002 : 54321\n", {true, 2026, 2, 0}, {12, 1}, true});
+  const std::string issue = ";A Testnet -- Day number 002 : 54321\n";
+  r.outputs.push_back({kOutputList, "nodelist/NODELIST.002", 9000, 1767300000000000001LL,
+                       0x1111222233334444ULL, issue, "", 0, ""});
+  r.outputs.push_back({kOutputArchive, "nodelist/NODE\tLIST.ZIP", 4000, 7, 0xaULL, issue,
+                       "NODELIST.002", 0xbULL, ""});
+  r.outputs.push_back({kOutputDiff, "hub/NODEDIFF.002", 300, 8, 0xcULL, issue, "", 0,
+                       ";A Testnet -- Day number 360 : 11111\n"});
+  r.last_time = 1767300000;
+  r.last_code = 8;
   return r;
 }
 
@@ -57,6 +77,22 @@ void expect_same(const SetupRecord &a, const SetupRecord &b) {
     EXPECT_EQ(0, compare_arrivals(a.issues[i].arrived, b.issues[i].arrived));
     EXPECT_EQ(a.issues[i].installed, b.issues[i].installed);
   }
+  ASSERT_EQ(a.outputs.size(), b.outputs.size());
+  for (size_t i = 0; i < a.outputs.size(); ++i) {
+    const RecordOutput &x = a.outputs[i];
+    const RecordOutput &y = b.outputs[i];
+    EXPECT_EQ(x.kind, y.kind);
+    EXPECT_EQ(x.path, y.path);
+    EXPECT_EQ(x.size, y.size);
+    EXPECT_EQ(x.mtime, y.mtime);
+    EXPECT_EQ(x.hash, y.hash);
+    EXPECT_EQ(x.issue, y.issue);
+    EXPECT_EQ(x.member, y.member);
+    EXPECT_EQ(x.member_hash, y.member_hash);
+    EXPECT_EQ(x.from_issue, y.from_issue);
+  }
+  EXPECT_EQ(a.last_time, b.last_time);
+  EXPECT_EQ(a.last_code, b.last_code);
 }
 
 TEST(SetupRecord, IsWrittenWholeAndReadBack) {
@@ -68,8 +104,10 @@ TEST(SetupRecord, IsWrittenWholeAndReadBack) {
   expect_same(sample(), back);
   // One line per entry, readable: the version first, "end" last.
   std::string text = read_file(path);
-  EXPECT_EQ(0u, text.find("razozaz record 1\nrun\t12\nfile\tin/NODELIST.Z02\t4321\t"));
+  EXPECT_EQ(0u, text.find("razozaz record 2\nrun\t12\nfile\tin/NODELIST.Z02\t4321\t"));
   EXPECT_NE(std::string::npos, text.find("\nheld\tNODEDIFF.002\tdiff\t1\t2025\t360\t"));
+  EXPECT_NE(std::string::npos, text.find("\nmade\tarchive\tnodelist/NODE\\tLIST.ZIP\t4000\t7\t"));
+  EXPECT_NE(std::string::npos, text.find("\nlast\t1767300000\t8\n"));
   EXPECT_EQ(text.size() - 22, text.rfind("\nend\t"));
   // Only the record is left: the new file was renamed into place.
   EXPECT_EQ(std::vector<std::string>{"razozaz.rec"}, names_in(dir.path()));
@@ -79,6 +117,30 @@ TEST(SetupRecord, IsWrittenWholeAndReadBack) {
   EXPECT_EQ(nullptr, record_issue(back, ";A Testnet -- Day number 002 : 00000\n"));
   ASSERT_NE(nullptr, record_file(back, "in/NODEDIFF.A09"));
   EXPECT_TRUE(record_file(back, "in/NODEDIFF.A09")->failed);
+  ASSERT_NE(nullptr, installed_issue(back));
+  EXPECT_EQ(";A Testnet -- Day number 002 : 54321\n", installed_issue(back)->first_line);
+  ASSERT_NE(nullptr, record_output(back, kOutputDiff));
+  EXPECT_EQ("hub/NODEDIFF.002", record_output(back, kOutputDiff)->path);
+}
+
+// A record of the version before, which knew no outputs, is read as it
+// stands: a setup keeps what it remembered across the upgrade.
+TEST(SetupRecord, TheVersionBeforeIsRead) {
+  ScratchDir dir;
+  std::string path = dir.at("razozaz.rec");
+  SetupRecord old = sample();
+  old.outputs.clear();
+  old.last_time = 0;
+  old.last_code = 0;
+  ASSERT_TRUE(save_record(path.c_str(), old));
+  std::string text = read_file(path);
+  text.replace(0, strlen("razozaz record 2"), "razozaz record 1");
+  // The end line's hash covers the version line too.
+  size_t end = text.rfind("end\t");
+  write_file(path, text.substr(0, end) + "end\t" + fnv_hex(text.substr(0, end)) + "\n");
+  SetupRecord back;
+  ASSERT_EQ(kRecordRead, load_record(path.c_str(), &back));
+  expect_same(old, back);
 }
 
 TEST(SetupRecord, MissingIsNoRecord) {
@@ -116,7 +178,10 @@ TEST(SetupRecord, GarbledIsDamaged) {
     std::string from, to;
   };
   const Garble garbles[] = {
-      {"another version", "razozaz record 1", "razozaz record 2"},
+      {"another version", "razozaz record 2", "razozaz record 3"},
+      {"an unknown output", "\nmade\tdiff\t", "\nmade\tlink\t"},
+      {"an output without its issue", "\t300\t8\t000000000000000c\t;A", "\t300\t8\t000000000000000c\t\t;A"},
+      {"an exit code past 255", "\nlast\t1767300000\t8\n", "\nlast\t1767300000\t256\n"},
       {"a number with letters", "\t4321\t", "\t43x1\t"},
       {"a short hash", "0123456789abcdef", "0123456789abcde"},
       {"an unknown entry", "\nissue\t", "\nissued\t"},
@@ -142,13 +207,6 @@ TEST(SetupRecord, GarbledIsDamaged) {
   write_file(path, std::string("\0\0\0\0", 4));
   SetupRecord back;
   EXPECT_EQ(kRecordDamaged, load_record(path.c_str(), &back));
-}
-
-TEST(SetupRecord, ArrivalsOrderByRunThenTime) {
-  EXPECT_LT(compare_arrivals({1, 900}, {2, 100}), 0);
-  EXPECT_GT(compare_arrivals({2, 100}, {1, 900}), 0);
-  EXPECT_LT(compare_arrivals({2, 100}, {2, 101}), 0);
-  EXPECT_EQ(0, compare_arrivals({2, 100}, {2, 100}));
 }
 
 TEST(SetupRecord, HashTellsContentApart) {

@@ -78,10 +78,11 @@ TEST(IssueOrder, DateFirstThenArrival) {
   EXPECT_FALSE(same_issue(IssueKey{&d100, &first, 901, {}}, installed));
 }
 
-TEST(IssueOrder, ArrivalsByRunThenTime) {
-  EXPECT_LT(compare_arrivals({1, 500}, {2, 0}), 0);
-  EXPECT_GT(compare_arrivals({2, 5}, {2, 4}), 0);
-  EXPECT_EQ(0, compare_arrivals({2, 5}, {2, 5}));
+TEST(IssueOrder, ArrivalsOrderByRunThenTime) {
+  EXPECT_LT(compare_arrivals({1, 900}, {2, 100}), 0);
+  EXPECT_GT(compare_arrivals({2, 100}, {1, 900}), 0);
+  EXPECT_LT(compare_arrivals({2, 100}, {2, 101}), 0);
+  EXPECT_EQ(0, compare_arrivals({2, 100}, {2, 100}));
 }
 
 }  // namespace
