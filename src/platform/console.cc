@@ -378,6 +378,8 @@ void plat_console_hold() {
   g_hold.on = true;
 }
 
+bool plat_console_holding() { return g_hold.on; }
+
 // Shows or drops what was held, and prints as it goes from then on.
 void plat_console_release(bool show) {
   if (!g_hold.on) return;

@@ -74,6 +74,9 @@ void plat_console_hold();
 // true, drops it otherwise. Nothing happens when nothing is held.
 void plat_console_release(bool show);
 
+// Tells whether output is held back now.
+bool plat_console_holding();
+
 // Tells whether what child programs print is to pass through the console
 // layer: while output is held back or a log is open.
 bool plat_console_takes_children();

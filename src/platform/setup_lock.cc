@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "disk.h"
+#include "fs.h"
 #include "os.h"
 
 namespace {
@@ -79,6 +80,36 @@ PlatLockResult plat_lock_try(PlatSetupLock *lock, const char *path) {
   }
   errno = EAGAIN;
   return kLockFailed;
+}
+
+// The same open and lock as a take, without making the file or writing it.
+PlatLockResult plat_lock_test(const char *path) {
+  int fd = plat_disk.open(path, kDiskRead | kDiskWrite | kDiskPlainFile);
+  if (fd < 0 && errno == ENOENT) {
+    char dir[4096];
+    size_t length = strlen(path);
+    while (length > 0 && path[length - 1] != '/' && path[length - 1] != '\\') --length;
+    if (length >= sizeof dir) return kLockFailed;
+    memcpy(dir, path, length);
+    dir[length] = '\0';
+    const char *where = length > 0 ? dir : ".";
+    PlatFileInfo info;
+    if (plat_disk.path_info(where, true, &info) != 0) return kLockFailed;
+    if (plat_access(where, kAccessWrite) != kAccessOk) {
+      errno = EACCES;
+      return kLockFailed;
+    }
+    return kLockTaken;
+  }
+  if (fd < 0) return kLockFailed;
+  if (!is_own_file(fd)) {
+    close_keeping_reason(fd);
+    return kLockFailed;
+  }
+  int locked = plat_os_try_lock(fd);
+  if (locked == 0) plat_os_unlock(fd);
+  close_keeping_reason(fd);
+  return locked == 0 ? kLockTaken : locked == 1 ? kLockHeld : kLockFailed;
 }
 
 // Reads the id at the start of the lock file; an id whose process ended

@@ -29,6 +29,12 @@ struct PlatSetupLock {
 // while nothing deletes the file.
 PlatLockResult plat_lock_try(PlatSetupLock *lock, const char *path);
 
+// Tells, as plat_lock_try would, whether the lock of the file path could
+// be taken now, and lets go of it at once: nothing is made, written or
+// kept. A missing file counts as free when its directory exists (the
+// take would make it; errno ENOENT when the directory is missing).
+PlatLockResult plat_lock_test(const char *path);
+
 // The process id that the lock file path holds; 0 when there is none, or
 // when that process ended (a run killed, or one that let go).
 long plat_lock_holder(const char *path);

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                  list_of(126, 1996)}}},
         Season{"reissue_plain_stamped_before_the_first",
                {{{{"NODELIST.Z19", kFirst, 0, "NODELIST.Z19"}}, 8, "NODELIST.119", kFirst},
-                {{{"NODELIST.A19", kSecond, -72, nullptr}}, 0, "NODELIST.A19", kSecond}}},
+                {{{"NODELIST.A19", kSecond, -72, nullptr}}, 0, "NODELIST.119", kSecond}}},
         // The list of day 126 is made here from a nodediff; the network's
         // re-issue of day 126 was stamped before that run, and arrives after.
         Season{"reissue_stamped_before_the_run_that_made_the_list",

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    Starting list: dest/NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    Nodediff 1: in/NODEDIFF.126, makes the list of day 126 of 1996\n"
                  "    Nodediff 2: temp/NODEDIFF.133, makes the list of day 133 of 1996\n"
-                 "    It would be moved to dest/.\n"
+                 "    It would be moved to dest/NODELIST.133.\n"
                  "    The run would end with 0.\n",
                  0},
         PlanCase{"full_list",
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    Starting list: in/NODELIST.140, day 140 of 1996, CRC matches\n"
                  "    Full list newer than the installed one: in/NODELIST.140, day 140 of "
                  "1996, CRC matches\n"
-                 "    It would be moved to dest/.\n"
+                 "    It would be moved to dest/NODELIST.140.\n"
                  "    The run would end with 0.\n",
                  0},
         PlanCase{"damaged_full_list",
@@ -162,6 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "    Nothing new.\n"
                  "    The run would end with 8.\n",
                  8},
+        // A week that installs a newer list ends 0, and names the nodediff
+        // beside it that no list at hand can take.
         PlanCase{"diff_for_a_list_the_run_lacks",
                  {{"temp/NODELIST.119", list_of(119, 1996)},
                   {"temp/NODEDIFF.126",
@@ -174,9 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "    Starting list: temp/NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    Full list newer than the installed one: temp/NODELIST.119, day 119 of "
                  "1996, CRC matches\n"
-                 "    It would be moved to dest/.\n"
-                 "    The run would end with 3.\n",
-                 3},
+                 "    It would be moved to dest/NODELIST.119.\n"
+                 "    The run would end with 0.\n",
+                 0,
+                 "■ The nodediff temp/NODEDIFF.126 is made for the list of day 119 of 1996, CRC " +
+                     header_crc(make_nodelist(119, 1996, {",9,Reissued,X,Y,-,300,CM"})) +
+                     ", which is not at hand; fetch that list, or a newer full list!"},
         // Only next week's nodediff arrives: this week's never came.
         PlanCase{"missed_nodediff",
                  {{"dest/NODELIST.119", list_of(119, 1996)},
@@ -208,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    Starting list: in/NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    Re-issued list of the installed day: in/NODELIST.119, day 119 of 1996, "
                  "CRC matches\n"
-                 "    It would be moved to dest/.\n"
+                 "    It would be moved to dest/NODELIST.119.\n"
                  "    The run would end with 0.\n",
                  0,
                  "■ Re-issued node list dest/NODELIST.119 installed.",
@@ -221,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    No list is installed yet.\n"
                  "    Starting list: temp/NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    Nodediff 1: temp/NODEDIFF.126, makes the list of day 126 of 1996\n"
-                 "    It would be moved to dest/.\n"
+                 "    It would be moved to dest/NODELIST.126.\n"
                  "    The run would end with 0.\n",
                  0},
         // The list named on the command line, though a newer full list is at hand.
@@ -232,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "    No list is installed yet.\n"
                  "    Starting list: NODELIST.119, day 119 of 1996, CRC matches\n"
                  "    Nodediff 1: in/NODEDIFF.126, makes the list of day 126 of 1996\n"
-                 "    It would be moved to dest/.\n"
+                 "    It would be moved to dest/NODELIST.126.\n"
                  "    The run would end with 0.\n",
                  0,
                  "",

@@ -52,7 +52,8 @@ const char kExampleSettings[] =
     "    NewNodeListName=NODELIST\n"
     "    LogFile=razozaz.log\n"
     "    ArchiverTimeOut=300\n"
-    "    MakeNodeDiffTo=\n";
+    "    MakeNodeDiffTo=\n"
+    "    MakeNodeDiffName=\n";
 
 // Text of --check with the example's directories as the example writes
 // them: ".\temp\" and the like in the Windows example.
@@ -124,7 +125,7 @@ TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
                            "    Nodediff 1: incoming/NODEDIFF.004, makes the list of day 4 of "
                            "2027\n"
                            "    It would be packed into nodelist/NODELIST.ZIP by archiver 1.\n"
-                           "    It would be moved to nodelist/.\n"
+                           "    It would be moved to nodelist/NODELIST.004.\n"
                            "    The run would end with 0.\n"),
             r.output);
   EXPECT_EQ(before, tree(s.dir.path()));

@@ -114,18 +114,27 @@ TEST(MakeNodeDiffTo, WithoutTheKeyNoNodediffIsMade) {
 }
 
 // A move that gives every list one name replaces the list installed
-// before: no nodediff can be made from it, and the run says so.
-TEST(MakeNodeDiffTo, AListReplacedInPlaceIsNamedAndFailsTheRun) {
+// before: the hub keeps a copy of that list first, so its nodediff is
+// made all the same, and a node that applies it gets the hub's list.
+TEST(MakeNodeDiffTo, AListReplacedInPlaceStillGetsItsNodediff) {
   RunSetup hub;
   set_up_hub(&hub, {{"RenameWithMove", "1"}, {"MakeNodeDiffTo", "out/"}});
   write_file(hub.dir.at("in/NODELIST.362"), list_of(362, 2026));
   ASSERT_EQ(0, hub.run().exit_code);
   write_file(hub.dir.at("in/NODELIST.004"), list_of(4, 2027));
   RunResult r = hub.run();
-  EXPECT_EQ(4, r.exit_code);
-  EXPECT_NE(std::string::npos, r.output.find("replaced the list installed before it")) << r.output;
-  EXPECT_EQ(std::vector<std::string>{}, names_in(hub.dir.at("out")));
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_EQ(std::vector<std::string>{"NODEDIFF.004"}, names_in(hub.dir.at("out")));
   EXPECT_EQ(list_of(4, 2027), read_file(hub.dir.at("dest/NODELIST.TXT")));
+  EXPECT_EQ(make_nodediff(list_of(362, 2026), list_of(4, 2027)).substr(0, 70),
+            read_file(hub.dir.at("out/NODEDIFF.004")).substr(0, 70))
+      << "made for the list installed before";
+  RunSetup node;
+  node.write_ini();
+  write_file(node.temp("NODELIST.362"), list_of(362, 2026));
+  write_file(node.temp("NODEDIFF.004"), read_file(hub.dir.at("out/NODEDIFF.004")));
+  EXPECT_EQ(0, node.run().exit_code);
+  EXPECT_EQ(list_of(4, 2027), read_file(node.temp("NODELIST.004")));
 }
 
 }  // namespace

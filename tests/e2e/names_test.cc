@@ -73,24 +73,36 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"NODEDIFF.126", 126}}, "NODELIST.126"}),
     [](const testing::TestParamInfo<NameCase> &info) { return info.param.name; });
 
-// A network that names its lists in small letters keeps them so when
-// NewNodeListName is its name written in capitals; another name is
-// written as it is set.
-TEST(NewListName, TakesTheLetterCaseOfTheOldListWhenTheNameIsTheSame) {
+// Every name razozaz writes is spelled as its setting: the list made and
+// the full list installed are named NewNodeListName as it is written,
+// whatever the letters of the file they came from, and a list of another
+// letter case left at MoveTo by an earlier run goes like an older one.
+TEST(NewListName, IsSpelledAsTheSettingWhateverTheLettersOfTheFileItCameFrom) {
   struct Case {
-    const char *list_name, *new_name, *start, *made;
+    const char *list_name, *new_name, *start, *installed_before, *made;
+    bool full;  // the week brings a full list, not a nodediff
   } cases[] = {
-      {"tqwnet", "TQWNET", "tqwnet.002", "tqwnet.009"},
-      {"TQWNET", "TQWNET", "tqwnet.002", "tqwnet.009"},
-      {"tqwnet", "tqwnet", "TQWNET.002", "TQWNET.009"},
-      {"tqwnet", "NEWLIST", "tqwnet.002", "NEWLIST.009"},
+      {"tqwnet", "TQWNET", "tqwnet.002", "", "TQWNET.009", false},
+      {"TQWNET", "tqwnet", "TQWNET.002", "", "tqwnet.009", false},
+      {"tqwnet", "NEWLIST", "tqwnet.002", "", "NEWLIST.009", false},
+      {"FSXNET", "FSXNET", "fsxnet.009", "", "FSXNET.009", true},
+      {"FSXNET", "FSXNET", "fsxnet.009", "fsxnet.002", "FSXNET.009", true},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.made);
+    SCOPED_TRACE(std::string(c.start) + " to " + c.made);
     RunSetup s;
-    s.write_ini({{"MoveNNL", "1"}, {"NodeListName", c.list_name}, {"NewNodeListName", c.new_name}});
-    write_file(s.temp(c.start), list_of(2, 2026));
-    write_file(s.temp("NODEDIFF.009"), diff_of(2, 2026, 9, 2026));
+    s.write_ini({{"MoveNNL", "1"},
+                 {"DeleteOldNodeList", "1"},
+                 {"NodeListName", c.list_name},
+                 {"NewNodeListName", c.new_name}});
+    if (c.installed_before[0] != '\0')
+      write_file(s.dir.at(std::string("dest/") + c.installed_before), list_of(2, 2026));
+    if (c.full) {
+      write_file(s.temp(c.start), list_of(9, 2026));
+    } else {
+      write_file(s.temp(c.start), list_of(2, 2026));
+      write_file(s.temp("NODEDIFF.009"), diff_of(2, 2026, 9, 2026));
+    }
     RunResult r = s.run();
     EXPECT_EQ(0, r.exit_code) << r.output;
     EXPECT_EQ(std::vector<std::string>({c.made}), names_in(s.dir.at("dest")));

@@ -159,5 +159,5 @@ TEST(ManPage, DescribesEveryKeyTheProgramKnows) {
     }
     ++keys;
   }
-  EXPECT_EQ(23, keys) << check;
+  EXPECT_EQ(24, keys) << check;
 }

@@ -54,33 +54,42 @@ void say_waiting(const char *path, int32_t time_out) {
   plat_flush_stdout();
 }
 
+// Writes the lock file's path into path (kPlatPathSize bytes): found as
+// every other file of the setup, in native form and case-blind, so that
+// TempDirectory=sub\tmp puts it inside sub/tmp/. False after a status
+// line when it does not fit.
+bool lock_path(const ConfigInfo &settings, char *path) {
+  char written[kTextSize];
+  if (format_text(written, sizeof written, "%s%s", settings.TempDirectory, kPlatLockName) &&
+      plat_resolve(written, path, kPlatPathSize))
+    return true;
+  plat_print("■ Name too long for a path (over 254 characters): %s%s\n", settings.TempDirectory,
+             kPlatLockName);
+  return false;
+}
+
+// Says why the lock cannot be taken; the exit code that says so. A temp
+// directory that does not exist is a mistake of the settings.
+int lock_failed(const char *path) {
+  int reason = errno;
+  say_lock_failed(path, reason);
+  return reason == ENOENT || reason == ENOTDIR ? kExitNoIni : kExitNotWritten;
+}
+
 }  // namespace
 
 // Tries the lock, and while another run holds it tries again until the
 // time-out has passed: the time-out rule of the shared open.
 int take_run_lock(const ConfigInfo &settings, RunLock *run_lock) {
-  char written[kTextSize];
   char path[kPlatPathSize];
-  // The lock is found as every other file of the setup: in native form,
-  // case-blind, so that TempDirectory=sub\tmp puts it inside sub/tmp/.
-  if (!format_text(written, sizeof written, "%s%s", settings.TempDirectory, kPlatLockName) ||
-      !plat_resolve(written, path, sizeof path)) {
-    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", settings.TempDirectory,
-               kPlatLockName);
-    return kExitNotWritten;
-  }
+  if (!lock_path(settings, path)) return kExitNotWritten;
   const int32_t time_out = settings.SharedFileTimeOut;
   const long long start_time = plat_clock_seconds();
   bool said = false;
   for (;;) {
     PlatLockResult result = plat_lock_try(&run_lock->lock, path);
     if (result == kLockTaken) return kExitOk;
-    if (result == kLockFailed) {
-      int reason = errno;
-      say_lock_failed(path, reason);
-      // A temp directory that does not exist is a mistake of the settings.
-      return reason == ENOENT || reason == ENOTDIR ? kExitNoIni : kExitNotWritten;
-    }
+    if (result == kLockFailed) return lock_failed(path);
     if (time_out > 0 && plat_clock_seconds() - start_time > time_out) break;
     if (!said) say_waiting(path, time_out);
     said = true;
@@ -94,5 +103,24 @@ int take_run_lock(const ConfigInfo &settings, RunLock *run_lock) {
     plat_print("■ Another program holds the lock of this setup (%s); this run changed "
                "nothing.\n",
                path);
+  return kExitSetupHeld;
+}
+
+// The lock is tried and let go at once, as a run would take it.
+int test_run_lock(const ConfigInfo &settings) {
+  char path[kPlatPathSize];
+  if (!lock_path(settings, path)) return kExitNotWritten;
+  PlatLockResult result = plat_lock_test(path);
+  if (result == kLockTaken) return kExitOk;
+  if (result == kLockFailed) return lock_failed(path);
+  char holder[32];
+  name_holder(path, holder, sizeof holder);
+  if (settings.SharedFileTimeOut > 0)
+    plat_print("■ The lock %s is held by %s now; a run would wait up to %d seconds for it, "
+               "then end with 11.\n",
+               path, holder, static_cast<int>(settings.SharedFileTimeOut));
+  else
+    plat_print("■ The lock %s is held by %s now; a run would wait for it without limit.\n", path,
+               holder);
   return kExitSetupHeld;
 }

@@ -22,3 +22,10 @@ struct RunLock {
 // still holds it, 7 when the temp directory does not exist, 4 when the
 // lock file cannot be made there.
 int take_run_lock(const ConfigInfo &settings, RunLock *run_lock);
+
+// Tells, as take_run_lock would find it now, what the lock of the setup
+// means for a run, without waiting, making or writing anything: 0 when it
+// could be taken, 11 while another run holds it, 7 when the temp directory
+// does not exist, 4 when the lock file cannot be made or used there;
+// after a status line for each but 0.
+int test_run_lock(const ConfigInfo &settings);

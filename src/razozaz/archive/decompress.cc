@@ -6,6 +6,7 @@
 
 #include "archiver_command.h"
 #include "console.h"
+#include "content_hash.h"
 #include "dirsearch.h"
 #include "fs.h"
 #include "identify.h"
@@ -68,6 +69,8 @@ const char *target_refused(const Unpack &u, const char *target) {
   if (plat_file_part(target, name, sizeof name)) {
     if (equal_nocase(name, kPlatLockName)) return "it would replace the lock file";
     if (equal_nocase(name, kRecordName)) return "it would replace the record of the setup";
+    if (equal_nocase(name, kKeptBaseName))
+      return "it would replace the list kept for the hub's nodediff";
   }
   if (plat_same_path(target, u.settings->SettingsFile)) return "it would replace the settings file";
   if (u.installed[0] != '\0' && plat_same_path(target, u.installed))
@@ -229,11 +232,20 @@ long long size_of(const char *path) {
 }
 
 // Tells whether known holds the file as it is now: its size and time.
-bool unchanged(const std::vector<KnownIncoming> *known, const Arrived &a, long long size) {
+// Tells whether known holds the file as it is now: its size and time, or
+// its size and bytes, when only its time changed (*touched then).
+bool unchanged(const std::vector<KnownIncoming> *known, const Arrived &a, long long size,
+               bool *touched) {
+  *touched = false;
   if (known == nullptr || size < 0) return false;
-  return std::any_of(known->begin(), known->end(), [&](const KnownIncoming &k) {
-    return k.path == a.path && k.size == size && k.mtime == a.mtime;
-  });
+  for (const KnownIncoming &k : *known) {
+    if (k.path != a.path || k.size != size) continue;
+    if (k.mtime == a.mtime) return true;
+    uint64_t hash = 0;
+    *touched = hash_file(a.path.c_str(), &hash) && hash == k.hash;
+    return *touched;
+  }
+  return false;
 }
 
 // Adds every entry of directory named base with any extension to arrived;
@@ -276,10 +288,12 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
   });
   for (const Arrived &a : arrived) {
     long long size = size_of(a.path.c_str());
-    bool bring = !unchanged(known, a, size);
+    bool touched = false;
+    bool bring = !unchanged(known, a, size, &touched);
+    if (touched) plat_print("■ %s is unchanged: its time changed, its bytes did not.\n", a.path.c_str());
     u.failed = false;
     if (bring) bring_in(&u, a.path.c_str(), a.name.c_str());
-    if (seen != nullptr) seen->push_back({a.path, size, a.mtime, bring, u.failed});
+    if (seen != nullptr) seen->push_back({a.path, size, a.mtime, bring, u.failed, touched});
   }
   if (u.scratch[0] != '\0') plat_remove_tree(u.scratch);
 }

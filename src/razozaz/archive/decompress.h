@@ -2,6 +2,7 @@
 // directory, unpacked by their archivers or copied.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,13 @@ struct Arrival {
 };
 
 // An incoming file brought in before: found again with the same size and
-// time, it is not brought in again.
+// time, or the same size and bytes (a file touched, not changed), it is
+// not brought in again.
 struct KnownIncoming {
   std::string path;
   long long size;
   long long mtime;
+  uint64_t hash;  // of its bytes, as record_hash gives it
 };
 
 // An incoming file the stage found, and what it did with it.
@@ -37,6 +40,7 @@ struct IncomingSeen {
   long long mtime;
   bool brought_in;  // false: known and unchanged, left alone
   bool failed;
+  bool touched;     // known: its time changed, its bytes did not
 };
 
 // Unpacks or copies every incoming list and nodediff into the temp

@@ -1,5 +1,7 @@
 #include "run.h"
 
+#include <cstring>
+
 #include "check_report.h"
 #include "config_info.h"
 #include "console.h"
@@ -14,17 +16,30 @@
 #include "text.h"
 #include "usage.h"
 
-// Clears away what killed runs left: files under hidden names in the
-// directories this run writes lists to, and the scratch directories of
-// their archivers, whether or not this run unpacks or packs.
+// Clears away what killed runs left in every directory a run writes to:
+// files under hidden names, and the scratch directories of archivers and
+// of the nodediff's check, whether or not this run unpacks, packs or
+// makes a nodediff.
 static void remove_stale_work_files(const ConfigInfo &settings) {
   plat_remove_stale_temps(settings.TempDirectory);
-  if (flag_on(settings.MoveNNL)) plat_remove_stale_temps(settings.MoveTo);
   plat_remove_stale_scratch(settings.TempDirectory, "unpack");
+  plat_remove_stale_scratch(settings.TempDirectory, "makediff");
+  if (flag_on(settings.MoveNNL)) plat_remove_stale_temps(settings.MoveTo);
   char archive_dir[kTextSize];
   if (settings.NewNodeListArchiveName[0] != '\0' &&
-      plat_dir_part(settings.NewNodeListArchiveName, archive_dir, sizeof archive_dir))
+      plat_dir_part(settings.NewNodeListArchiveName, archive_dir, sizeof archive_dir)) {
+    plat_remove_stale_temps(archive_dir);
     plat_remove_stale_scratch(archive_dir, "pack");
+  }
+  char diff_dir[kTextSize];
+  if (settings.MakeNodeDiffTo[0] != '\0' &&
+      format_text(diff_dir, sizeof diff_dir, "%s%s", settings.MakeNodeDiffTo,
+                  plat_is_separator(settings.MakeNodeDiffTo[strlen(settings.MakeNodeDiffTo) - 1])
+                      ? ""
+                      : "/")) {
+    plat_remove_stale_temps(diff_dir);
+    plat_remove_stale_scratch(diff_dir, "makediff");
+  }
 }
 
 // Performs one run: banner and usage, settings, the installed list,

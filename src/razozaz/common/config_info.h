@@ -12,6 +12,11 @@ constexpr int kTextSize = 255;
 // the lock file; no incoming file or archive member may take its name.
 constexpr char kRecordName[] = "razozaz.rec";
 
+// The copy a hub keeps in the temp directory of the list its latest
+// nodediff is made from, so that the nodediff can be made again; no
+// incoming file or archive member may take its name either.
+constexpr char kKeptBaseName[] = "razozaz.base";
+
 // The most entries of section Archivers that are read (1, 2, ... up to the
 // first missing number); a setup lists a handful.
 constexpr int kMostArchivers = 32;
@@ -55,6 +60,7 @@ struct ConfigInfo {
   char LogFile[kTextSize];                  // the log every run appends to; empty: none
   int16_t ArchiverTimeOut;                  // seconds an archiver may run; 0 or less: no limit
   char MakeNodeDiffTo[kTextSize];           // where each new list's nodediff is written; empty: none
+  char MakeNodeDiffName[kTextSize];         // base name of those nodediffs; empty: the default
 
   // Not keys of Options: where they were read, and the archivers defined.
   char SettingsFile[kTextSize];             // the settings file, as named

@@ -33,6 +33,7 @@ const Setting kSettings[] = {
     {"LogFile", kPath, offsetof(ConfigInfo, LogFile)},
     {"ArchiverTimeOut", kArchiverTime, offsetof(ConfigInfo, ArchiverTimeOut)},
     {"MakeNodeDiffTo", kPath, offsetof(ConfigInfo, MakeNodeDiffTo)},
+    {"MakeNodeDiffName", kText, offsetof(ConfigInfo, MakeNodeDiffName)},
 };
 const size_t kSettingCount = sizeof kSettings / sizeof kSettings[0];
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "content_hash.h"
 #include "file.h"
 #include "file_owner.h"
 #include "replace.h"
@@ -21,15 +22,6 @@ constexpr char kEarlierVersionLine[] = "razozaz record 1";
 
 // A record larger than this is no record of a setup.
 constexpr long long kMostRecordBytes = 4 * 1024 * 1024;
-
-constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
-constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
-
-// Adds bytes to a running FNV-1a hash.
-uint64_t fnv_add(uint64_t hash, const unsigned char *bytes, size_t n) {
-  for (size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * kFnvPrime;
-  return hash;
-}
 
 // Writes text with tab, line end and backslash escaped, so that a field
 // never splits a line.
@@ -123,15 +115,15 @@ bool get_arrival(const std::vector<std::string> &f, size_t at, ArrivalOrder *arr
 }
 
 // The words of the kinds of outputs, in the order of OutputKind.
-const char *const kOutputWords[] = {"list", "archive", "diff"};
+const char *const kOutputWords[] = {"list", "archive", "diff", "base"};
 
 // Reads a "made" line: kind, path, size, time, hash, issue, then an
 // archive's member and its hash, or a nodediff's list it is made for.
 bool read_output(const std::vector<std::string> &f, SetupRecord *record) {
   RecordOutput out{};
-  size_t fields[] = {7, 9, 8};
+  size_t fields[] = {7, 9, 8, 7};
   int kind = -1;
-  for (int k = 0; k < 3; ++k)
+  for (int k = 0; k < 4; ++k)
     if (f[1] == kOutputWords[k]) kind = k;
   if (kind < 0 || f.size() != fields[kind]) return false;
   out.kind = static_cast<OutputKind>(kind);
@@ -214,7 +206,7 @@ bool read_text(const std::string &text, SetupRecord *record) {
       uint64_t hash = 0;
       const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text.data());
       return get_hash(line.substr(4), &hash) && from == text.size() &&
-             hash == fnv_add(kFnvOffset, bytes, end - line.size());
+             hash == hash_add(kHashStart, bytes, end - line.size());
     } else if (!read_entry(line, record)) {
       return false;
     }
@@ -284,7 +276,7 @@ std::string record_text(const SetupRecord &record) {
     text += "last\t" + std::to_string(record.last_time) + "\t" +
             std::to_string(record.last_code) + "\n";
   const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text.data());
-  return text + "end\t" + hex_of(fnv_add(kFnvOffset, bytes, text.size())) + "\n";
+  return text + "end\t" + hex_of(hash_add(kHashStart, bytes, text.size())) + "\n";
 }
 
 }  // namespace
@@ -387,16 +379,4 @@ void note_installed(SetupRecord *record, const std::string &first_line, const Li
     kept.push_back(issue);
   }
   record->issues = kept;
-}
-
-bool hash_file(const char *path, uint64_t *hash) {
-  // Only a regular file: a pipe among incoming files is never waited for.
-  PlatReader f(plat_open(path, "rbn"));
-  if (!f) return false;
-  unsigned char block[4096];
-  uint64_t h = kFnvOffset;
-  for (size_t n; (n = plat_read(f.get(), block, sizeof block)) > 0;) h = fnv_add(h, block, n);
-  if (plat_error(f.get())) return false;
-  *hash = h;
-  return true;
 }

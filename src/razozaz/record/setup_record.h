@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "config_info.h"
+#include "content_hash.h"
 #include "issue_order.h"
 #include "week_file.h"
 
@@ -55,6 +56,7 @@ enum OutputKind {
   kOutputList = 0,     // the installed list
   kOutputArchive = 1,  // the archive that holds it
   kOutputDiff = 2,     // the hub's nodediff that makes it
+  kOutputBase = 3,     // the copy of the list that nodediff is made from
 };
 
 // One output as the run that made it left it: where, its size, time and
@@ -127,6 +129,3 @@ void note_issue(SetupRecord *record, const std::string &first_line, const ListDa
 // installed again.
 void note_installed(SetupRecord *record, const std::string &first_line, const ListDate &date);
 
-// Hashes the content of the file at path (FNV-1a, 64 bits) into hash;
-// false when it cannot be read.
-bool hash_file(const char *path, uint64_t *hash);

@@ -1,5 +1,6 @@
 #include "nlnames.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,30 @@ int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year, int32_t time_o
   char line[kTextSize];
   if (plat_gets(list.get(), line, sizeof line) == nullptr) return 1;
   return parse_nl_day(line, day, year);
+}
+
+bool network_of(const std::string &first_line, std::string *name) {
+  const std::string lead = ";A ";
+  size_t end = first_line.find(" Nodelist for");
+  if (first_line.compare(0, lead.size(), lead) != 0 || end == std::string::npos) {
+    // Some networks write "NODELIST" or "nodelist": the marker is found
+    // without regard to case.
+    std::string lower = first_line;
+    for (char &c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    end = lower.find(" nodelist for");
+    if (lower.compare(0, lead.size(), ";a ") != 0 || end == std::string::npos) return false;
+  }
+  name->clear();
+  for (size_t i = lead.size(); i < end; ++i) {
+    unsigned char c = static_cast<unsigned char>(first_line[i]);
+    if (isspace(c)) {
+      if (!name->empty() && name->back() != ' ') *name += ' ';
+      continue;
+    }
+    *name += static_cast<char>(tolower(c));
+  }
+  if (!name->empty() && name->back() == ' ') name->pop_back();
+  return !name->empty();
 }
 
 // Reads the day after "Day number" and the year after the second comma.
@@ -66,21 +91,37 @@ bool make_day_name_in(char *name, size_t size, const char *dir, const char *base
   return make_day_name(name, size, dir, base, day);
 }
 
-// Takes from's base name, the text before the last dot of its file name
-// as it stands on the disk, only when it is the configured one written in
-// other letters.
-void made_list_base(const ConfigInfo &settings, const char *from, char *base) {
-  copy_text(base, kTextSize, settings.NewNodeListName);
-  if (!equal_nocase(settings.NewNodeListName, settings.NodeListName)) return;
-  char on_disk[kTextSize];
-  char name[kTextSize];
-  if (!plat_resolve(from, on_disk, sizeof on_disk) ||
-      !plat_file_part(on_disk, name, sizeof name))
-    return;
-  char *dot = strrchr(name, '.');
-  if (dot == nullptr) return;
-  *dot = '\0';
-  if (equal_nocase(name, settings.NewNodeListName)) copy_text(base, kTextSize, name);
+bool installed_list_name(const ConfigInfo &settings, const char *dir, int day, DayForm form,
+                         char *path) {
+  if (flag_on(settings.MoveNNL) && flag_on(settings.RenameWithMove))
+    return format_text(path, kTextSize, "%s%s", settings.MoveTo, settings.NewName);
+  return make_day_name_in(path, kTextSize, dir, settings.NewNodeListName, day, form);
+}
+
+bool hub_diff_dir(const ConfigInfo &settings, char *dir) {
+  size_t length = strlen(settings.MakeNodeDiffTo);
+  if (length == 0) return false;
+  bool ends = plat_is_separator(settings.MakeNodeDiffTo[length - 1]);
+  return format_text(dir, kTextSize, "%s%s", settings.MakeNodeDiffTo, ends ? "" : "/");
+}
+
+void hub_diff_base(const ConfigInfo &settings, char *base) {
+  const char *name = settings.MakeNodeDiffName;
+  if (name[0] == '\0')
+    name = equal_nocase(settings.NodeDiffName, settings.NodeListName) ||
+                   equal_nocase(settings.NodeDiffName, settings.NewNodeListName)
+               ? "NODEDIFF"
+               : settings.NodeDiffName;
+  copy_text(base, kTextSize, name);
+}
+
+bool hub_diff_name(const ConfigInfo &settings, int day, DayForm form, bool reissue, char *path) {
+  char dir[kTextSize];
+  char base[kTextSize];
+  if (!hub_diff_dir(settings, dir)) return false;
+  hub_diff_base(settings, base);
+  if (reissue) return format_text(path, kTextSize, "%s%s.D%02d", dir, base, day % 100);
+  return make_day_name_in(path, kTextSize, dir, base, day, form);
 }
 
 // Prints the status line for a day-numbered name too long for a path.

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "config_info.h"
 
@@ -10,6 +11,12 @@
 // at NLName, waiting at most time_out seconds (0 or less: no limit) for a
 // list that another program holds; 0 when both were read, 1 otherwise.
 int16_t GetNLDay(const char *NLName, int16_t &day, int16_t &year, int32_t time_out);
+
+// Writes into name the network that a nodelist header line names: the
+// words between ";A " and " Nodelist for", in small letters with one blank
+// between words, so that letter case and spacing do not count; false when
+// the line names none.
+bool network_of(const std::string &first_line, std::string *name);
 
 // Reads the day number and year from a nodelist header line as GetNLDay
 // does; 0 when both were read, 1 otherwise (day may then be set).
@@ -40,11 +47,30 @@ DayForm day_form_of(const char *path);
 bool make_day_name_in(char *name, size_t size, const char *dir, const char *base, int day,
                       DayForm form);
 
-// Writes into base (255 bytes) the base name of the list made from the
-// list at from: NewNodeListName, in the letter case of from's base name
-// on the disk when NewNodeListName and NodeListName are one name, letters
-// aside, and from is named so (tqwnet.002 is followed by tqwnet.009).
-void made_list_base(const ConfigInfo &settings, const char *from, char *base);
+// Writes into path (255 bytes) where a list of day goes when it is
+// installed: MoveTo + NewName when the move renames it, else the
+// directory dir (MoveTo, or the temp directory when nothing is moved) +
+// NewNodeListName as the setting writes it, with the day in form. False
+// when it does not fit.
+bool installed_list_name(const ConfigInfo &settings, const char *dir, int day, DayForm form,
+                         char *path);
+
+// Writes into dir (255 bytes) the directory that MakeNodeDiffTo names,
+// ending with a separator; false when it is not set or does not fit.
+bool hub_diff_dir(const ConfigInfo &settings, char *dir);
+
+// Writes into base (255 bytes) the base name of the hub's nodediffs:
+// MakeNodeDiffName; when it is not set, NodeDiffName, unless that is the
+// base name of lists too (NodeListName or NewNodeListName, letters aside),
+// then "NODEDIFF", so that by default a nodediff is never named like a list.
+void hub_diff_base(const ConfigInfo &settings, char *base);
+
+// Writes into path (255 bytes) the name of the hub's nodediff that makes
+// the list of day: hub_diff_dir + hub_diff_base + the day in form, or,
+// for a re-issue of a day's list, "D" and the day's last two digits (the
+// weekly nodediff of that day keeps its own name). False when MakeNodeDiffTo
+// is not set or the name does not fit.
+bool hub_diff_name(const ConfigInfo &settings, int day, DayForm form, bool reissue, char *path);
 
 // Prints the status line for a day-numbered name that does not fit a path.
 void print_day_name_too_long(const char *dir, const char *base, int day);

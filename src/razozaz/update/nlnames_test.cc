@@ -123,33 +123,69 @@ TEST(DayForm, FollowsTheExtensionOfTheOldList) {
   EXPECT_STREQ("", small);
 }
 
-// The list made keeps the letters of the network's own name when the
-// configured name is that name; another configured name is written as set.
-TEST(MadeListBase, TakesTheLetterCaseOfTheOldListOnlyForTheSameName) {
+// Every name razozaz writes is spelled as its setting, whatever the
+// letters of the file it came from.
+TEST(InstalledListName, IsTheSettingWithTheDay) {
   struct Case {
-    const char *list_name, *new_name, *old_list, *base;
+    const char *new_name;
+    int move, rename;
+    int day;
+    DayForm form;
+    const char *path;
   };
   const Case cases[] = {
-      {"tqwnet", "TQWNET", "temp/tqwnet.002", "tqwnet"},
-      {"TQWNET", "TQWNET", "temp/tqwnet.002", "tqwnet"},
-      {"tqwnet", "tqwnet", "temp/TqwNet.002", "TqwNet"},
-      {"NODELIST", "NODELIST", "temp/NODELIST.119", "NODELIST"},
-      // Another name, or an old list of another name, gives the setting.
-      {"NODELIST", "NEWLIST", "temp/nodelist.119", "NEWLIST"},
-      {"NODELIST", "NODELIST", "temp/mylist.119", "NODELIST"},
-      {"NODELIST", "NODELIST", "temp/nodelist", "NODELIST"},
-      {"NODELIST", "NODELIST", "nodelist.d/other.119", "NODELIST"},
-      {"NODELIST", "NODELIST", "temp/nodelist.x.119", "NODELIST"},
+      {"tqwnet", 1, 0, 332, kDayThreeDigits, "nodelist/tqwnet.332"},
+      {"FSXNET", 1, 0, 283, kDayThreeDigits, "nodelist/FSXNET.283"},
+      {"NODELIST", 1, 0, 8, kDayPlain, "nodelist/NODELIST.8"},
+      {"NODELIST", 1, 1, 8, kDayPlain, "nodelist/NODELIST.TXT"},
+      {"NODELIST", 0, 1, 8, kDayThreeDigits, "temp/NODELIST.008"},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.old_list);
+    SCOPED_TRACE(c.path);
+    ConfigInfo settings{};
+    copy_text(settings.NewNodeListName, sizeof settings.NewNodeListName, c.new_name);
+    copy_text(settings.MoveTo, sizeof settings.MoveTo, "nodelist/");
+    copy_text(settings.NewName, sizeof settings.NewName, "NODELIST.TXT");
+    settings.MoveNNL = static_cast<uint8_t>(c.move);
+    settings.RenameWithMove = static_cast<uint8_t>(c.rename);
+    char path[kTextSize];
+    ASSERT_TRUE(installed_list_name(settings, c.move ? "nodelist/" : "temp/", c.day, c.form, path));
+    EXPECT_STREQ(c.path, path);
+  }
+}
+
+// A hub's nodediff is never named like a list unless its setting says so;
+// a re-issue's nodediff takes a name of its own beside the day's.
+TEST(HubDiffName, NeverAListsNameByDefault) {
+  struct Case {
+    const char *list_name, *diff_name, *made_name, *to;
+    int day;
+    bool reissue;
+    const char *path;
+  };
+  const Case cases[] = {
+      {"NODELIST", "NODEDIFF", "", "hub", 11, false, "hub/NODEDIFF.011"},
+      {"FSXNET", "FSXNET", "", "hub/", 234, false, "hub/NODEDIFF.234"},
+      {"tqwnet", "TQWNET", "", "hub", 354, false, "hub/NODEDIFF.354"},
+      {"FSXNET", "FSXNET", "FSXDIFF", "hub", 234, false, "hub/FSXDIFF.234"},
+      {"NODELIST", "NODEDIFF", "", "hub", 2, true, "hub/NODEDIFF.D02"},
+      {"NODELIST", "NODEDIFF", "", "hub", 304, true, "hub/NODEDIFF.D04"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.path);
     ConfigInfo settings{};
     copy_text(settings.NodeListName, sizeof settings.NodeListName, c.list_name);
-    copy_text(settings.NewNodeListName, sizeof settings.NewNodeListName, c.new_name);
-    char base[kTextSize];
-    made_list_base(settings, c.old_list, base);
-    EXPECT_STREQ(c.base, base);
+    copy_text(settings.NewNodeListName, sizeof settings.NewNodeListName, c.list_name);
+    copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, c.diff_name);
+    copy_text(settings.MakeNodeDiffName, sizeof settings.MakeNodeDiffName, c.made_name);
+    copy_text(settings.MakeNodeDiffTo, sizeof settings.MakeNodeDiffTo, c.to);
+    char path[kTextSize];
+    ASSERT_TRUE(hub_diff_name(settings, c.day, kDayThreeDigits, c.reissue, path));
+    EXPECT_STREQ(c.path, path);
   }
+  ConfigInfo off{};
+  char path[kTextSize];
+  EXPECT_FALSE(hub_diff_name(off, 11, kDayPlain, false, path)) << "MakeNodeDiffTo not set";
 }
 
 }  // namespace

@@ -126,9 +126,8 @@ int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCr
 
   // The new list's extension takes the form of its old list's: a network
   // that writes NODELIST.362 gets NODELIST.004 after it, not NODELIST.4.
-  char base[kTextSize];
-  made_list_base(settings, nodelist, base);
   char new_list[kTextSize];
+  const char *base = settings.NewNodeListName;
   if (!make_day_name_in(new_list, sizeof new_list, settings.TempDirectory, base, day,
                         day_form_of(nodelist))) {
     keep_for_inspection(work, temp_path);
@@ -145,7 +144,10 @@ int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCr
 
   if (delete_inputs && flag_on(settings.DeleteOldNodeList)) remove_input(nodelist, new_list);
   if (delete_inputs && flag_on(settings.DeleteNodeDiffs)) remove_input(nodediff, new_list);
-  if (made != nullptr) copy_text(made, kTextSize, new_list);
+  // The name the list has on the disk: one that matched case-blind (the
+  // nodediff itself, named like the list it makes) keeps its letters, and
+  // an archiver is handed the name it will find.
+  if (made != nullptr && !plat_resolve(new_list, made, kTextSize)) copy_text(made, kTextSize, new_list);
   return report(kDiffApplied, kMsgComplete);
 }
 

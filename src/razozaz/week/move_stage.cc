@@ -17,22 +17,17 @@ namespace {
 // place; a failed copy leaves both as they were. The destination is
 // replaced only by a complete copy that matched its CRC. 0 when the list
 // is in place there, else the exit code.
-int move_list(const ConfigInfo &settings, const char *nodelist, char *temp2) {
-  char own_name[kTextSize];
-  const char *name = settings.NewName;
-  if (!flag_on(settings.RenameWithMove)) {
-    if (!plat_file_part(nodelist, own_name, sizeof own_name)) return kExitNotInstalled;
-    name = own_name;
-  }
-  if (!format_text(temp2, kTextSize, "%s%s", settings.MoveTo, name)) {
-    plat_print("\n■ Name too long for a path (over 254 characters): %s%s\n",
-               settings.MoveTo, name);
+int move_list(const ConfigInfo &settings, const char *nodelist, const char *target,
+              bool replace_lost, char *temp2) {
+  if (!copy_text(temp2, kTextSize, target)) {
+    plat_print("\n■ Name too long for a path (over 254 characters): %s\n", target);
+    copy_text(temp2, kTextSize, nodelist);
     return kExitNotInstalled;
   }
   // A destination that is the list itself holds it already; deleting the
   // "source" then would lose the only copy.
   if (plat_same_path(nodelist, temp2)) return kExitOk;
-  if (plat_file_exists(temp2) && !flag_on(settings.OverwriteExisting)) {
+  if (plat_file_exists(temp2) && !flag_on(settings.OverwriteExisting) && !replace_lost) {
     plat_print("\n■ %s exists and OverwriteExisting is not 1; the list stays in %s!\n",
                temp2, nodelist);
     return kExitNotInstalled;
@@ -70,10 +65,12 @@ int move_list(const ConfigInfo &settings, const char *nodelist, char *temp2) {
 
 // Moves the list to the destination directory between its status line
 // and "done.".
-int move_stage(const ConfigInfo &settings, const char *list, char *moved_to) {
+int move_stage(const ConfigInfo &settings, const char *list, const char *target,
+               bool replace_lost, char *moved_to) {
   plat_print("■ Moving nodelist...");
   if (list[0] == '\0') plat_print("\n■ No Nodelist found!\n");
-  int moved = list[0] != '\0' ? move_list(settings, list, moved_to) : kExitNotInstalled;
+  int moved =
+      list[0] != '\0' ? move_list(settings, list, target, replace_lost, moved_to) : kExitNotInstalled;
   plat_print("done.\n");
   return moved;
 }

@@ -1,9 +1,12 @@
 #include "plan.h"
 
+#include <algorithm>
+
 #include "exit_codes.h"
 #include "issue_order.h"
 #include "nlnames.h"
 #include "path.h"
+#include "setup_lock.h"
 #include "text.h"
 
 namespace {
@@ -15,6 +18,13 @@ constexpr long long kMostDaysAhead = 60;
 // in a list far past the installed one: no network leaves its list
 // unchanged for a year.
 constexpr long long kMostDaysClockAhead = 366;
+
+// Tells whether a list with this first line belongs to the plan's
+// network: any when the plan has none, or the line names none.
+bool of_network(const Plan &plan, const std::string &first_line) {
+  std::string name;
+  return plan.network.empty() || !network_of(first_line, &name) || name == plan.network;
+}
 
 // Tells whether the diff was made for the list at point: it carries the
 // list's first line, which holds the list's date.
@@ -62,15 +72,16 @@ int next_diff(const Survey &survey, int weekly, const ChainPoint &point,
 // Where a chain ends, and how far it is known.
 struct ChainEnd {
   ChainPoint point;
-  bool open;     // the last list made shows only once made
-  int blocked;   // the week's diff, which cannot be read; -1: none
+  bool open;          // the last list made shows only once made
+  int blocked;        // the week's diff, which cannot be read; -1: none
+  int other_network;  // the diff that makes another network's list; -1: none
   std::vector<int> steps;
 };
 
 // Follows the diffs from point, each applied at most once.
-ChainEnd follow_chain(const Survey &survey, const ConfigInfo &settings, ChainPoint point,
-                      std::vector<bool> applied) {
-  ChainEnd end{point, false, -1, {}};
+ChainEnd follow_chain(const Survey &survey, const ConfigInfo &settings, const Plan &plan,
+                      ChainPoint point, std::vector<bool> applied) {
+  ChainEnd end{point, false, -1, -1, {}};
   for (;;) {
     int weekly = week_after(survey, settings, end.point, applied);
     int next = next_diff(survey, weekly, end.point, applied);
@@ -79,9 +90,14 @@ ChainEnd follow_chain(const Survey &survey, const ConfigInfo &settings, ChainPoi
         end.blocked = weekly;
       return end;
     }
+    const SurveyFile &diff = survey.diffs[static_cast<size_t>(next)];
+    // A nodediff that makes another network's list is never applied.
+    if (diff.makes_known && !of_network(plan, diff.makes_line)) {
+      end.other_network = next;
+      return end;
+    }
     applied[static_cast<size_t>(next)] = true;
     end.steps.push_back(next);
-    const SurveyFile &diff = survey.diffs[static_cast<size_t>(next)];
     if (!diff.makes_known || !diff.makes.dated) {
       end.open = true;
       return end;
@@ -186,6 +202,10 @@ void sort_lists(const Survey &survey, std::vector<int> *candidates, Plan *plan) 
       plan->aside.push_back({index, kAsideFuture});
       continue;
     }
+    if (!of_network(*plan, list.first_line)) {
+      plan->aside.push_back({index, kAsideNetwork});
+      continue;
+    }
     switch (list.crc) {
       case kCrcGood: candidates->push_back(index); break;
       case kCrcBad: plan->aside.push_back({index, kAsideBadCrc}); break;
@@ -232,6 +252,19 @@ int aside_code(SetAside why) {
   }
 }
 
+// Tells whether an incoming file that did not come in failed because its
+// copy could not be written into the temp directory: then freeing room
+// there is what the operator must do, as for any file the run cannot
+// write (4).
+bool copy_not_written(const Survey &survey, const Plan &plan) {
+  for (size_t i = 0; i < survey.failures.size(); ++i)
+    if (survey.failures[i].not_written &&
+        std::find(plan.stale_failures.begin(), plan.stale_failures.end(),
+                  static_cast<int>(i)) == plan.stale_failures.end())
+      return true;
+  return false;
+}
+
 // The arrival of the list in place once the plan is carried out; null
 // for none.
 const ArrivalOrder *in_place_arrival(const Survey &survey, const Plan &plan) {
@@ -256,32 +289,260 @@ void judge_failures(const Survey &survey, Plan *plan) {
   }
 }
 
-// The exit code when every step succeeds.
-int exit_code_of(const Plan &plan) {
-  bool installs = plan.install != kInstallNothing;
+int exit_code_of(const Survey &survey, const Plan &plan);
+bool is_incoming(const ConfigInfo &settings, const char *dir);
+
+// The list that the hub's nodediff to a list with first line is made
+// from: the installed list, its kept copy, or one at hand that holds the
+// issue from_issue; null for none.
+const SurveyFile *list_holding(const Survey &survey, const std::string &issue) {
+  if (survey.have_installed && survey.installed.first_line == issue) return &survey.installed;
+  if (survey.have_base && survey.base.file.readable && survey.base.first_line == issue)
+    return &survey.base;
+  for (const std::vector<SurveyFile> *files : {&survey.lists, &survey.destination})
+    for (const SurveyFile &f : *files)
+      if (f.file.readable && f.first_line == issue) return &f;
+  return nullptr;
+}
+
+// The path of the copy kept for the hub's nodediff.
+std::string kept_base_path(const ConfigInfo &settings) {
+  return std::string(settings.TempDirectory) + kKeptBaseName;
+}
+
+// Adds a collision when path and other are one file; empty paths are none.
+void collide(const std::string &path, const char *what, const std::string &other,
+             const char *other_what, Plan *plan) {
+  if (path.empty() || other.empty() || !plat_same_path(path.c_str(), other.c_str())) return;
+  plan->collisions.push_back({path, what, other, other_what});
+}
+
+// What each kind of output is, in the lines that name it.
+const char *output_words(OutputKind kind) {
+  switch (kind) {
+    case kOutputList: return "the list installed";
+    case kOutputArchive: return "the archive";
+    case kOutputDiff: return "the hub's nodediff";
+    case kOutputBase: return "the copy kept for the hub's nodediff";
+  }
+  return "";
+}
+
+// Finds every output that is one file with another output, or with an
+// input of the week: the installed list (which only the list installed may
+// replace), the incoming files, the nodediffs applied, the settings file,
+// the record, the lock and the log.
+void find_collisions(const Survey &survey, const ConfigInfo &settings, Plan *plan) {
+  const std::vector<PlannedOutput> &outputs = plan->outputs;
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const PlannedOutput &out = outputs[i];
+    const char *what = output_words(out.kind);
+    for (size_t j = i + 1; j < outputs.size(); ++j)
+      collide(out.path, what, outputs[j].path, output_words(outputs[j].kind), plan);
+    if (out.kind != kOutputList && survey.have_installed)
+      collide(out.path, what, survey.installed.file.path, "the installed list", plan);
+    for (const SurveyIncoming &in : survey.incoming)
+      collide(out.path, what, in.seen.path, "an incoming file", plan);
+    // The list made may take the name of the nodediff that makes it, a
+    // working file of the temp directory.
+    for (int step : plan->steps) {
+      const char *diff = survey.diffs[static_cast<size_t>(step)].file.path;
+      bool working = out.kind == kOutputList && !flag_on(settings.MoveNNL) &&
+                     !is_incoming(settings, settings.TempDirectory);
+      if (!working) collide(out.path, what, diff, "a nodediff it applies", plan);
+    }
+    collide(out.path, what, settings.SettingsFile, "the settings file", plan);
+    collide(out.path, what, std::string(settings.TempDirectory) + kRecordName,
+            "the record of the setup", plan);
+    collide(out.path, what, std::string(settings.TempDirectory) + kPlatLockName, "the lock file",
+            plan);
+    collide(out.path, what, settings.LogFile, "the log", plan);
+  }
+}
+
+// The outputs of the list of date and first line, named in form, that
+// the plan installs: the list, the archive, and the hub's nodediff from
+// the list installed now with the copy of that list it keeps.
+void plan_outputs(const Survey &survey, const ConfigInfo &settings, const ListDate &date,
+                  const std::string &first_line, DayForm form, const char *in_place,
+                  bool reissue, Plan *plan) {
+  char path[kTextSize];
+  std::string list_path = in_place != nullptr ? in_place : "";
+  const char *dir = flag_on(settings.MoveNNL) ? settings.MoveTo : settings.TempDirectory;
+  if (in_place == nullptr && installed_list_name(settings, dir, date.day, form, path))
+    list_path = path;
+  else if (in_place == nullptr)
+    // The name as it would be, too long for a path: the move names it.
+    list_path = std::string(dir) +
+                (flag_on(settings.MoveNNL) && flag_on(settings.RenameWithMove)
+                     ? std::string(settings.NewName)
+                     : std::string(settings.NewNodeListName) + "." + std::to_string(date.day));
+  PlannedOutput list{kOutputList, list_path, kFaultNone, false, "", ""};
+  // A re-issue takes the place of the issue of its day under the same
+  // name; the installed list the record knows, emptied (as a power cut
+  // leaves what was not synced), is replaced by the list made again.
+  list.reissue = reissue && survey.have_installed &&
+                 plat_same_path(list.path.c_str(), survey.installed.file.path);
+  for (const SurveyOutput &out : survey.outputs)
+    if (out.kind == kOutputList && out.exists && out.size == 0 &&
+        plat_same_path(out.path.c_str(), list.path.c_str()))
+      list.fault = kFaultEmpty;
+  plan->outputs.push_back(list);
+  if (flag_on(settings.ArchiveNewNodeList))
+    plan->outputs.push_back(
+        {kOutputArchive, settings.NewNodeListArchiveName, kFaultNone, false, "", ""});
+  if (survey.have_installed && survey.installed.first_line != first_line &&
+      hub_diff_name(settings, date.day, form, reissue, path)) {
+    const SurveyFile &from = survey.installed;
+    plan->outputs.push_back(
+        {kOutputBase, kept_base_path(settings), kFaultNone, false, from.file.path, from.first_line});
+    plan->outputs.push_back(
+        {kOutputDiff, path, kFaultNone, reissue, kept_base_path(settings), from.first_line});
+  }
+  find_collisions(survey, settings, plan);
+}
+
+// Why an output of the installed list is not what was made for it.
+OutputFault fault_of(const SurveyOutput &out, const std::string &issue) {
+  if (!out.exists) return kFaultMissing;
+  if (out.size == 0) return kFaultEmpty;
+  if (!out.recorded) return kFaultUnknown;
+  if (out.record.issue != issue) return kFaultStale;
+  return out.same_as_recorded ? kFaultNone : kFaultChanged;
+}
+
+// Plans what puts right the outputs of the installed list in a week that
+// installs nothing: an archive missing, empty, changed or holding another
+// issue is packed again; the hub's nodediff to it made again from the list
+// it is made from; and when a run that did not finish put the list in
+// place, everything that run would have made. The installed list itself
+// cannot be made again here: a list the record says is installed that is
+// gone or empty is named.
+void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) {
+  for (const SurveyOutput &out : survey.outputs)
+    if (out.kind == kOutputList && !out.record.issue.empty() &&
+        (!survey.have_installed || survey.installed.first_line != out.record.issue) &&
+        (!out.exists || out.size == 0) && survey.have_recorded_installed &&
+        survey.recorded_installed.first_line == out.record.issue)
+      plan->lost_installed = true;
+  if (!survey.have_installed) return;
+  const SurveyFile &installed = survey.installed;
+  const RecordIssue &before = survey.recorded_installed;
+  plan->completes = survey.have_recorded_installed && before.first_line != installed.first_line &&
+                    compare_dates(installed.file.date, before.date) >= 0;
+  bool diff_surveyed = false;
+  for (const SurveyOutput &out : survey.outputs) {
+    OutputFault fault = fault_of(out, installed.first_line);
+    if (out.kind == kOutputArchive && fault != kFaultNone)
+      plan->outputs.push_back({kOutputArchive, out.path, fault, false, "", ""});
+    if (out.kind != kOutputDiff) continue;
+    diff_surveyed = true;
+    const SurveyFile *from = list_holding(survey, out.record.from_issue);
+    if (fault == kFaultNone || from == nullptr) continue;
+    bool reissue = compare_dates(from->file.date, installed.file.date) == 0;
+    plan->outputs.push_back({kOutputDiff, out.path, fault, reissue, from->file.path, from->first_line});
+  }
+  char path[kTextSize];
+  if (!plan->completes || diff_surveyed) return;
+  const SurveyFile *from = list_holding(survey, before.first_line);
+  bool reissue = compare_dates(before.date, installed.file.date) == 0;
+  if (from == nullptr ||
+      !hub_diff_name(settings, installed.file.date.day, day_form_of(installed.file.path), reissue,
+                     path))
+    return;
+  if (from != &survey.base)
+    plan->outputs.push_back(
+        {kOutputBase, kept_base_path(settings), kFaultUnknown, false, from->file.path, from->first_line});
+  plan->outputs.push_back(
+      {kOutputDiff, path, kFaultUnknown, reissue, kept_base_path(settings), from->first_line});
+}
+
+// Plans the outputs of the week: those of the list the plan installs, once
+// its date is known (an open chain shows it only once applied), or else
+// those that put right what the installed list should have.
+void plan_week_outputs(const Survey &survey, const ConfigInfo &settings, Plan *plan) {
+  plan->outputs.clear();
+  plan->collisions.clear();
+  plan->completes = false;
+  plan->lost_installed = false;
+  const SurveyFile *start = start_file(survey, *plan);
+  if (plan->install == kInstallNothing) {
+    plan_repairs(survey, settings, plan);
+    // Outputs are put right in a week that is otherwise quiet, or that
+    // finishes what a stopped run began; a week with something for the
+    // operator to mend leaves them as they are.
+    if (!plan->completes && exit_code_of(survey, *plan) != kExitNothingToDo)
+      plan->outputs.clear();
+    find_collisions(survey, settings, plan);
+    return;
+  }
+  if (start == nullptr) return;
+  DayForm form = day_form_of(start->file.path);
+  const char *in_place = flag_on(settings.MoveNNL) || plan->install == kInstallMade
+                             ? nullptr
+                             : start->file.path;
+  if (plan->install != kInstallMade) {
+    plan_outputs(survey, settings, start->file.date, start->first_line, form, in_place,
+                 plan->install == kInstallReissue, plan);
+    return;
+  }
+  ListDate date;
+  const std::string *line = nullptr;
+  if (plan->have_made && plan->made_step == static_cast<int>(plan->steps.size()) - 1) {
+    date = plan->made_date;
+    line = &plan->made_line;
+  } else {
+    const SurveyFile &last = survey.diffs[static_cast<size_t>(plan->steps.back())];
+    if (!last.makes_known || !last.makes.dated) return;
+    date = last.makes;
+    line = &last.makes_line;
+  }
+  bool reissue = survey.have_installed && compare_dates(date, survey.installed.file.date) == 0;
+  plan_outputs(survey, settings, date, *line, form, nullptr, reissue, plan);
+}
+
+// The network whose lists the setup installs: the installed list's, or,
+// with none installed, that of the dated list at hand that arrived first.
+std::string network_of_setup(const Survey &survey) {
+  std::string name;
+  const SurveyFile *first = survey.have_installed ? &survey.installed : nullptr;
+  if (first == nullptr && survey.have_argument) first = &survey.argument;
+  if (first == nullptr)
+    for (const SurveyFile &list : survey.lists)
+      if (list.file.readable && list.file.date.dated &&
+          (first == nullptr || compare_arrivals(list.arrived, first->arrived) < 0))
+        first = &list;
+  if (first == nullptr || !network_of(first->first_line, &name)) return "";
+  return name;
+}
+
+// The exit code when every step succeeds. A week that installs a newer
+// list, or finishes what a stopped run began, ends 0 whatever else lies
+// beside it (its lines name that); a nodediff that cannot be read while
+// it keeps the node back ends 2.
+int exit_code_of(const Survey &survey, const Plan &plan) {
+  bool installs = plan.install != kInstallNothing || plan.completes;
+  if (!plan.collisions.empty()) return kExitNoIni;
   if (plan.start == kStartNone) {
-    if (plan.unpack_failed) return kExitUnpackFailed;
+    if (survey.argument_code != kExitOk) return survey.argument_code;
+    if (plan.unpack_failed) return copy_not_written(survey, plan) ? kExitNotWritten : kExitUnpackFailed;
     if (!plan.aside.empty()) return aside_code(plan.aside.front().why);
     return kExitNoList;
   }
   if (plan.blocked_diff >= 0 && (installs || !plan.unpack_failed)) return kExitNoDiff;
-  if (installs) return plan.missing.empty() ? kExitOk : kExitWrongDiff;
-  if (plan.unpack_failed) return kExitUnpackFailed;
+  if (installs) return kExitOk;
+  if (plan.unpack_failed) return copy_not_written(survey, plan) ? kExitNotWritten : kExitUnpackFailed;
   if (!plan.aside.empty()) return aside_code(plan.aside.front().why);
+  if (plan.other_network_diff >= 0) return kExitBadFirstLine;
   if (!plan.missing.empty()) return kExitWrongDiff;
+  if (plan.lost_installed) return kExitNoList;
   return kExitNothingToDo;
 }
 
-// Fills the plan's chain, install and reports from the chosen end.
-void finish(const Survey &survey, const ConfigInfo &settings, const ChainEnd &end,
-            const std::vector<bool> &applied_before, Plan *plan) {
-  plan->steps.insert(plan->steps.end(), end.steps.begin(), end.steps.end());
-  plan->chain_open = end.open;
-  plan->blocked_diff = end.blocked;
-  std::vector<bool> applied = applied_before;
-  for (int step : end.steps) applied[static_cast<size_t>(step)] = true;
-  plan->missing.clear();
-  if (!end.open) find_missing(survey, settings, end, applied, plan);
+// Decides what the plan installs: the list its last step makes, or a
+// full list it starts from that is newer than the installed one, or of
+// its day another issue that arrived later.
+void decide_install(const Survey &survey, Plan *plan) {
   plan->install = kInstallNothing;
   const SurveyFile *start = start_file(survey, *plan);
   if (!plan->steps.empty()) {
@@ -293,8 +554,23 @@ void finish(const Survey &survey, const ConfigInfo &settings, const ChainEnd &en
     if (start->crc == kCrcGood && (newer || reissue))
       plan->install = newer ? kInstallFull : kInstallReissue;
   }
+}
+
+// Fills the plan's chain, install and reports from the chosen end.
+void finish(const Survey &survey, const ConfigInfo &settings, const ChainEnd &end,
+            const std::vector<bool> &applied_before, Plan *plan) {
+  plan->steps.insert(plan->steps.end(), end.steps.begin(), end.steps.end());
+  plan->chain_open = end.open;
+  plan->blocked_diff = end.blocked;
+  plan->other_network_diff = end.other_network;
+  std::vector<bool> applied = applied_before;
+  for (int step : end.steps) applied[static_cast<size_t>(step)] = true;
+  plan->missing.clear();
+  if (!end.open) find_missing(survey, settings, end, applied, plan);
+  decide_install(survey, plan);
   judge_failures(survey, plan);
-  plan->exit_code = exit_code_of(*plan);
+  plan_week_outputs(survey, settings, plan);
+  plan->exit_code = exit_code_of(survey, *plan);
 }
 
 }  // namespace
@@ -320,7 +596,9 @@ Plan make_plan(const Survey &survey, const ConfigInfo &settings) {
   Plan plan{};
   plan.start = kStartNone;
   plan.blocked_diff = -1;
+  plan.other_network_diff = -1;
   plan.clock_skew = clock_skew_of(survey);
+  plan.network = network_of_setup(survey);
   std::vector<int> candidates;
   sort_lists(survey, &candidates, &plan);
   std::vector<bool> none(survey.diffs.size(), false);
@@ -339,7 +617,7 @@ Plan make_plan(const Survey &survey, const ConfigInfo &settings) {
       Plan probe = plan;
       probe.start = c;
       const SurveyFile *file = start_file(survey, probe);
-      ChainEnd end = follow_chain(survey, settings, point_of(*file), none);
+      ChainEnd end = follow_chain(survey, settings, plan, point_of(*file), none);
       if (best_file == nullptr || reaches_further(end, best) ||
           (!reaches_further(best, end) && later_issue(*file, *best_file))) {
         best = end;
@@ -351,19 +629,53 @@ Plan make_plan(const Survey &survey, const ConfigInfo &settings) {
   ChainPoint point;
   if (!start_point(survey, plan, &point)) {
     judge_failures(survey, &plan);
-    plan.exit_code = exit_code_of(plan);
+    plan_week_outputs(survey, settings, &plan);
+    plan.exit_code = exit_code_of(survey, plan);
     return plan;
   }
-  finish(survey, settings, follow_chain(survey, settings, point, none), none, &plan);
+  finish(survey, settings, follow_chain(survey, settings, plan, point, none), none, &plan);
   return plan;
+}
+
+Plan stopped_plan(const Survey &survey, const ConfigInfo &settings, const Plan &plan,
+                  const std::vector<SurveyFile> &made) {
+  Plan rest = plan;
+  rest.steps.resize(made.size());
+  rest.chain_open = false;
+  rest.have_made = !made.empty();
+  if (rest.have_made) {
+    rest.made_step = static_cast<int>(made.size()) - 1;
+    rest.made_date = made.back().file.date;
+    rest.made_line = made.back().first_line;
+  }
+  decide_install(survey, &rest);
+  plan_week_outputs(survey, settings, &rest);
+  return rest;
 }
 
 Plan continue_plan(const Survey &survey, const ConfigInfo &settings, const Plan &plan,
                    const SurveyFile &made) {
   Plan rest = plan;
+  rest.have_made = true;
+  rest.made_step = static_cast<int>(plan.steps.size()) - 1;
+  rest.made_date = made.file.date;
+  rest.made_line = made.first_line;
   std::vector<bool> applied(survey.diffs.size(), false);
   for (int step : plan.steps) applied[static_cast<size_t>(step)] = true;
-  finish(survey, settings, follow_chain(survey, settings, point_of(made), applied), applied,
+  rest.outputs.clear();
+  rest.collisions.clear();
+  if (!of_network(rest, made.first_line)) {
+    // What the last step made shows another network's list: the chain
+    // stops before it, and that list is not installed.
+    rest.other_network_diff = rest.steps.back();
+    rest.steps.pop_back();
+    rest.chain_open = false;
+    rest.install = rest.steps.empty() ? kInstallNothing : kInstallMade;
+    judge_failures(survey, &rest);
+    rest.exit_code = exit_code_of(survey, rest);
+    return rest;
+  }
+  finish(survey, settings, follow_chain(survey, settings, rest, point_of(made), applied), applied,
          &rest);
   return rest;
 }
@@ -391,23 +703,55 @@ bool out_of_date(const SurveyFile &list, const SurveyFile &installed) {
          superseded(list, installed);
 }
 
+// Tells whether the nodediff was applied by the plan.
+bool applied_now(const Survey &survey, const Plan &plan, const SurveyFile &diff) {
+  for (int step : plan.steps)
+    if (&survey.diffs[static_cast<size_t>(step)] == &diff) return true;
+  return false;
+}
+
+// Tells whether the incoming file at path is one the record held that is
+// gone now.
+bool incoming_gone(const Survey &survey, const std::string &path) {
+  for (const std::string &gone : survey.gone_incoming)
+    if (gone == path) return true;
+  return false;
+}
+
+// Tells whether a nodediff can never be applied beside the installed
+// list: made for a list older than it, or for another issue of its day.
+bool diff_out_of_date(const SurveyFile &diff, const SurveyFile &installed) {
+  if (!diff.file.date.dated) return false;
+  int c = compare_dates(diff.file.date, installed.file.date);
+  return c < 0 || (c == 0 && diff.first_line != installed.first_line);
+}
+
 }  // namespace
 
 // Works from what the survey saw and what the run made; nothing is listed
 // again.
 std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &settings,
-                                    const std::vector<SurveyFile> &made,
-                                    const SurveyFile &installed) {
+                                    const Plan &plan, const std::vector<SurveyFile> &made,
+                                    const SurveyFile &installed, const std::string &keep) {
   std::vector<Clearing> paths;
   bool moving = flag_on(settings.MoveNNL);
   bool clear_temp = !is_incoming(settings, settings.TempDirectory);
   bool clear_destination = moving && !plat_same_directory(settings.MoveTo, settings.TempDirectory) &&
                            !is_incoming(settings, settings.MoveTo);
-  if (clear_temp && flag_on(settings.DeleteNodeDiffs))
-    for (const SurveyFile &diff : survey.diffs)
-      if (diff.file.date.dated && compare_dates(diff.file.date, installed.file.date) < 0 &&
-          !made_this_run(diff.file.path, made))
-        paths.push_back({diff.file.path, kClearStaleDiff, true});
+  if (clear_temp)
+    for (const SurveyFile &diff : survey.diffs) {
+      if (made_this_run(diff.file.path, made)) continue;
+      // A copy whose incoming file is gone, or that can never be applied,
+      // is of no use: a stray nodediff never keeps a week at 3 for good.
+      bool copy = !diff.origin.empty() && !applied_now(survey, plan, diff);
+      if (copy && incoming_gone(survey, diff.origin))
+        paths.push_back({diff.file.path, kClearGoneCopy, true, diff.origin});
+      else if (copy && diff_out_of_date(diff, installed))
+        paths.push_back({diff.file.path, kClearStaleDiff, true, diff.origin});
+      else if (flag_on(settings.DeleteNodeDiffs) && diff.file.date.dated &&
+               compare_dates(diff.file.date, installed.file.date) < 0)
+        paths.push_back({diff.file.path, kClearStaleDiff, true, ""});
+    }
   std::vector<const SurveyFile *> temp_lists;
   for (const SurveyFile &list : survey.lists)
     if (!made_this_run(list.file.path, made)) temp_lists.push_back(&list);
@@ -419,15 +763,22 @@ std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &sett
       // is only a working copy.
       bool copy = moving && list->file.date.dated && same_issue(*list, installed);
       if (copy)
-        paths.push_back({list->file.path, kClearCopy, true});
+        paths.push_back({list->file.path, kClearCopy, true, ""});
       else if (flag_on(settings.DeleteOldNodeList) && out_of_date(*list, installed))
-        paths.push_back({list->file.path, kClearOlderList, true});
+        paths.push_back({list->file.path, kClearOlderList, true, ""});
     }
   if (clear_destination && flag_on(settings.DeleteOldNodeList))
     for (const SurveyFile &list : survey.destination)
-      if (out_of_date(list, installed))
-        paths.push_back({list.file.path, kClearOlderList, false});
-  return paths;
+      // A list of the installed issue under another name (another letter
+      // case, from an earlier version) goes like an older one.
+      if (out_of_date(list, installed) ||
+          (list.file.date.dated && same_issue(list, installed) &&
+           !plat_same_path(list.file.path, installed.file.path)))
+        paths.push_back({list.file.path, kClearOlderList, false, ""});
+  std::vector<Clearing> kept;
+  for (const Clearing &c : paths)
+    if (keep.empty() || !plat_same_path(c.path.c_str(), keep.c_str())) kept.push_back(c);
+  return kept;
 }
 
 // Works from the survey's origins: only what arrived this run is cleared.
@@ -438,15 +789,15 @@ std::vector<Clearing> plan_set_aside_clearing(const Survey &survey, const Config
   for (const AsideList &aside : plan.aside) {
     const SurveyFile &list = survey.lists[static_cast<size_t>(aside.list)];
     if (aside.why == kAsideFuture && !list.origin.empty())
-      paths.push_back({list.file.path, kClearFarAhead, true});
+      paths.push_back({list.file.path, kClearFarAhead, true, ""});
   }
   for (const std::vector<SurveyFile> *files : {&survey.lists, &survey.diffs})
     for (const SurveyFile &f : *files)
       if (!f.origin.empty() && f.file.readable && !f.file.date.dated)
-        paths.push_back({f.file.path, kClearNoWeekFile, true});
+        paths.push_back({f.file.path, kClearNoWeekFile, true, ""});
   for (const SurveyFile &f : survey.strays)
     if (!f.origin.empty() && f.file.readable)
-      paths.push_back({f.file.path, kClearNoWeekFile, true});
+      paths.push_back({f.file.path, kClearNoWeekFile, true, ""});
   return paths;
 }
 

@@ -1,6 +1,7 @@
 // The plan of a run, decided from the survey alone: the starting list,
-// the nodediffs to apply in order, what to install, what to report and
-// the exit code when every step succeeds. Making it touches no file.
+// the nodediffs to apply in order, what to install, every file the run
+// writes or puts right, what to clear, what to report and the exit code
+// when every step succeeds. Making it touches no file.
 #pragma once
 
 #include <string>
@@ -31,6 +32,7 @@ enum SetAside {
   kAsideNoHeader = 1,  // its first line gives no CRC
   kAsideUnreadable = 2,
   kAsideFuture = 3,    // dated further ahead of the clock than a network issues
+  kAsideNetwork = 4,   // the list of another network than the installed one
 };
 
 struct AsideList {
@@ -51,6 +53,35 @@ struct ChainPoint {
   char name[kTextSize];  // the list's path, for the day plus seven name
 };
 
+// Why an output of the installed issue is put right.
+enum OutputFault {
+  kFaultNone = 0,
+  kFaultMissing = 1,   // it is not there
+  kFaultEmpty = 2,     // it holds no byte
+  kFaultChanged = 3,   // it holds other bytes than were made
+  kFaultStale = 4,     // it was made for another issue (last week's list)
+  kFaultUnknown = 5,   // the record holds no such output made for the installed issue
+};
+
+// A file the run writes: the list it installs, the archive that holds
+// it, the hub's nodediff that makes it.
+struct PlannedOutput {
+  OutputKind kind;
+  std::string path;        // where it goes
+  OutputFault fault;       // for an output of the installed list: why it is put right
+  bool reissue;            // the hub's nodediff makes a re-issue of the day it starts from;
+                           // the list installed replaces the installed issue of its day
+  std::string from;        // the hub's nodediff: the list it is made from, where it lies
+  std::string from_issue;  // and that list's first line
+};
+
+// Two paths that are one file: an output and another output, an input,
+// or the installed list, each named with what it is.
+struct Collision {
+  std::string first, first_what;
+  std::string second, second_what;
+};
+
 struct Plan {
   int start;                 // an index of survey.lists, or a PlanStart
   std::vector<int> steps;    // indexes of survey.diffs, in order
@@ -64,6 +95,22 @@ struct Plan {
   int clock_skew;            // days the clock stands past (-: before) the
                              // installed list's date, when far enough to
                              // name; 0 otherwise
+  std::string network;       // the network whose lists are installed, as its
+                             // first line names it; empty: any
+  int other_network_diff;    // a nodediff of survey.diffs that makes another
+                             // network's list, where the chain stops; -1: none
+  // The installed list was put in place by a run that did not finish
+  // (the record holds another issue as installed); this run finishes it.
+  bool completes;
+  bool lost_installed;       // the list the record says is installed is gone or empty
+  // What the last step of an open chain made, once it was applied: the
+  // index of that step in steps, the list's date and first line.
+  bool have_made;
+  int made_step;
+  ListDate made_date;
+  std::string made_line;
+  std::vector<PlannedOutput> outputs;  // what the run writes or puts right
+  std::vector<Collision> collisions;   // outputs that are one file with another
   int exit_code;             // the run's code when every step succeeds
 };
 
@@ -74,6 +121,12 @@ Plan make_plan(const Survey &survey, const ConfigInfo &settings);
 // list surveyed as made, the steps of plan so far applied.
 Plan continue_plan(const Survey &survey, const ConfigInfo &settings, const Plan &plan,
                    const SurveyFile &made);
+
+// The plan of a chain whose step after the lists made failed: it
+// installs the last list made, or else the full list it starts from when
+// that is newer than the installed one, with the outputs that go with it.
+Plan stopped_plan(const Survey &survey, const ConfigInfo &settings, const Plan &plan,
+                  const std::vector<SurveyFile> &made);
 
 // The point of the list where the chain starts.
 bool start_point(const Survey &survey, const Plan &plan, ChainPoint *point);
@@ -89,22 +142,30 @@ enum ClearWhy {
   kClearFarAhead = 3,   // brought in this run, dated too far ahead to install
   kClearNoWeekFile = 4, // brought in this run, named as one but neither a
                         // dated list nor a nodediff
+  kClearGoneCopy = 5,   // a copy of an incoming file that is gone
+  kClearKeptBase = 6,   // the list the hub's nodediff is made from: moved
+                        // into the temp directory, not deleted
 };
 
 struct Clearing {
   std::string path;
   ClearWhy why;
   bool working;  // it lies in the temp directory, the run's own working place
+  std::string origin;  // a copy's incoming file
 };
 
 // The files to delete once the run is over and the list dated installed
 // is what is installed: nodediffs made for older lists (DeleteNodeDiffs),
-// and older lists in the temp directory and at MoveTo (DeleteOldNodeList),
-// among the files surveyed and the lists made this run. Incoming
-// directories, undated files and the installed list itself are never in it.
+// older lists in the temp directory and at MoveTo (DeleteOldNodeList),
+// among the files surveyed and the lists made this run, and the copies in
+// the temp directory of incoming files that are gone or of nodediffs out
+// of date that this run did not apply. The list at keep (the one the
+// hub's nodediff is made from; empty: none) is not deleted: one outside
+// the temp directory is moved there instead. Incoming directories,
+// undated files and the installed list itself are never in it.
 std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &settings,
-                                    const std::vector<SurveyFile> &made,
-                                    const SurveyFile &installed);
+                                    const Plan &plan, const std::vector<SurveyFile> &made,
+                                    const SurveyFile &installed, const std::string &keep);
 
 // The files that this run brought into the temp directory and set aside
 // for good: lists dated too far ahead, and files named as lists or

@@ -83,7 +83,7 @@ TEST_P(PlanWeeks, DecidesTheWeek) {
   s.lists = w.lists;
   s.diffs = w.diffs;
   s.today = ListDate{true, 2024, 130, 0};
-  if (w.unpack_failed) s.failures = {{"in/NODELIST.Z26", ArrivalOrder{1, 100}}};
+  if (w.unpack_failed) s.failures = {{"in/NODELIST.Z26", ArrivalOrder{1, 100}, false}};
   ConfigInfo settings{};
   copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
   Plan plan = make_plan(s, settings);
@@ -264,11 +264,11 @@ TEST(PlanClearing, TheEarlierIssueOfTheInstalledDayIsCleared) {
   s.have_installed = true;
   s.lists = {late, early};
   s.installed = late;
-  std::vector<Clearing> cleared = plan_clearing(s, settings, {}, late);
+  std::vector<Clearing> cleared = plan_clearing(s, settings, Plan{}, {}, late, "");
   ASSERT_EQ(1u, cleared.size());
   EXPECT_EQ("temp/NODELIST.A26", cleared[0].path);
   s.installed = early;
-  EXPECT_TRUE(plan_clearing(s, settings, {}, early).empty());
+  EXPECT_TRUE(plan_clearing(s, settings, Plan{}, {}, early, "").empty());
 }
 
 // A file that could not be unpacked counts while it could bring something
@@ -292,7 +292,7 @@ TEST(PlanWeeks, ABrokenArchiveCountsUntilALaterListIsInPlace) {
     s.installed = arriving(installed119(), c.installed.run, c.installed.time);
     s.installed_in_temp = -1;
     if (c.diff) s.diffs = {arriving(diff("temp/NODEDIFF.126", 119, 2024, 126, 2024), 3, 1)};
-    s.failures = {{"in/NODELIST.Z26", c.failed}};
+    s.failures = {{"in/NODELIST.Z26", c.failed, false}};
     ConfigInfo settings{};
     copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
     Plan plan = make_plan(s, settings);
@@ -328,7 +328,7 @@ TEST(PlanClearing, EachFlagRemovesOnlyItsOwnKind) {
     settings.DeleteNodeDiffs = static_cast<uint8_t>(c.delete_diffs);
     settings.DeleteOldNodeList = static_cast<uint8_t>(c.delete_lists);
     std::vector<std::string> cleared;
-    for (const Clearing &clearing : plan_clearing(s, settings, {}, s.installed))
+    for (const Clearing &clearing : plan_clearing(s, settings, Plan{}, {}, s.installed, ""))
       cleared.push_back(clearing.path);
     EXPECT_EQ(c.cleared, cleared) << c.delete_diffs << c.delete_lists;
   }

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "arrivals.h"
 #include "clock.h"
 #include "config_info.h"
 #include "diff_script.h"
 #include "dirsearch.h"
+#include "exit_codes.h"
 #include "file.h"
 #include "file_owner.h"
 #include "fs.h"
@@ -183,13 +185,40 @@ std::string crc_named(const SurveyFile &file) {
   return text;
 }
 
-// Reads MoveTo, or the temp directory when the list is not moved.
+namespace {
+
+// An issue arrived in the run that first saw it; within one run, the
+// incoming files' times order what came in, since one clock wrote them.
+void survey_arrival(const SetupRecord &record, SurveyFile *file) {
+  if (file->file.kind == kWeekList && file->file.date.dated && !file->first_line.empty()) {
+    const RecordIssue *issue = record_issue(record, file->first_line);
+    if (issue != nullptr) {
+      file->arrived = issue->arrived;
+      return;
+    }
+  }
+  long long time = file->origin.empty() ? file->mtime : plat_file_mtime(file->origin.c_str());
+  file->arrived = ArrivalOrder{record.run + 1, time};
+}
+
+// Collects the files dir + base + ".*" of the base names of lists, each
+// once: lists arrive as NodeListName and are made as NewNodeListName.
+void survey_list_names(const ConfigInfo &settings, const char *dir, std::vector<SurveyFile> *files) {
+  survey_dir(dir, settings.NodeListName, settings.SharedFileTimeOut, files);
+  if (!equal_nocase(settings.NodeListName, settings.NewNodeListName))
+    survey_dir(dir, settings.NewNodeListName, settings.SharedFileTimeOut, files);
+}
+
+// Reads the installed list into survey: with moving on, the newest dated
+// list at MoveTo (NewName there too when renaming); otherwise the newest
+// dated list of the temp directory. Of lists of one date the one that
+// arrived last. Done before anything is unpacked.
 void survey_installed(const ConfigInfo &settings, const SetupRecord &record, Survey *survey) {
   survey->have_installed = false;
   survey->installed_in_temp = -1;
   std::vector<SurveyFile> lists;
   const char *dir = flag_on(settings.MoveNNL) ? settings.MoveTo : settings.TempDirectory;
-  survey_dir(dir, settings.NodeListName, settings.SharedFileTimeOut, &lists);
+  survey_list_names(settings, dir, &lists);
   if (flag_on(settings.MoveNNL) && flag_on(settings.RenameWithMove)) {
     char renamed[kTextSize];
     bool listed = false;
@@ -219,15 +248,18 @@ void survey_classify(const ConfigInfo &settings, const SetupRecord &record, Surv
   survey->diffs.clear();
   survey->strays.clear();
   char list_pattern[kTextSize];
+  char made_pattern[kTextSize];
   char diff_pattern[kTextSize];
   if (!format_text(list_pattern, sizeof list_pattern, "%s.*", settings.NodeListName) ||
+      !format_text(made_pattern, sizeof made_pattern, "%s.*", settings.NewNodeListName) ||
       !format_text(diff_pattern, sizeof diff_pattern, "%s.*", settings.NodeDiffName))
     return;
   for (SurveyFile f : files) {
     survey_arrival(record, &f);
     char name[kTextSize];
     if (!plat_file_part(f.file.path, name, sizeof name)) continue;
-    bool list_name = plat_wildcard_match(list_pattern, name);
+    bool list_name =
+        plat_wildcard_match(list_pattern, name) || plat_wildcard_match(made_pattern, name);
     bool diff_name = plat_wildcard_match(diff_pattern, name);
     // A file that cannot be read counts as a nodediff where its name allows,
     // so that the run says it cannot read it; so does an undated one named
@@ -255,35 +287,172 @@ void survey_classify(const ConfigInfo &settings, const SetupRecord &record, Surv
   survey->today = date_of_clock(plat_clock_seconds());
 }
 
-// Reads the temp directory's files of both base names.
-void survey_temp_files(const ConfigInfo &settings, std::vector<SurveyFile> *files) {
+// Reads the files of dir of the base names of lists and nodediffs.
+void survey_temp_files(const ConfigInfo &settings, const char *dir,
+                       std::vector<SurveyFile> *files) {
   files->clear();
-  survey_dir(settings.TempDirectory, settings.NodeListName, settings.SharedFileTimeOut, files);
+  survey_list_names(settings, dir, files);
   // One base name for lists and diffs: one search serves both.
-  if (!equal_nocase(settings.NodeListName, settings.NodeDiffName))
-    survey_dir(settings.TempDirectory, settings.NodeDiffName, settings.SharedFileTimeOut, files);
-}
-
-// An issue arrived in the run that first saw it; within one run, the
-// incoming files' times order what came in, since one clock wrote them.
-void survey_arrival(const SetupRecord &record, SurveyFile *file) {
-  if (file->file.kind == kWeekList && file->file.date.dated && !file->first_line.empty()) {
-    const RecordIssue *issue = record_issue(record, file->first_line);
-    if (issue != nullptr) {
-      file->arrived = issue->arrived;
-      return;
-    }
-  }
-  long long time = file->origin.empty() ? file->mtime : plat_file_mtime(file->origin.c_str());
-  file->arrived = ArrivalOrder{record.run + 1, time};
+  if (!equal_nocase(settings.NodeListName, settings.NodeDiffName) &&
+      !equal_nocase(settings.NewNodeListName, settings.NodeDiffName))
+    survey_dir(dir, settings.NodeDiffName, settings.SharedFileTimeOut, files);
 }
 
 // The argument is read like any other list, and its CRC checked.
-bool survey_argument(const char *path, int32_t time_out, const SetupRecord &record,
+void survey_argument(const char *path, int32_t time_out, const SetupRecord &record,
                      Survey *survey) {
   survey->have_argument = true;
   survey_file(path, time_out, &survey->argument);
   survey_arrival(record, &survey->argument);
   if (survey->argument.file.readable) survey_crc(&survey->argument, time_out);
-  return survey->argument.file.readable;
+}
+
+// Puts file among files, in place of one of the same name that it would
+// replace in the temp directory.
+void add_to(std::vector<SurveyFile> *files, const SurveyFile &file) {
+  char name[kTextSize];
+  char other[kTextSize];
+  if (plat_file_part(file.file.path, name, sizeof name))
+    for (SurveyFile &f : *files)
+      if (plat_file_part(f.file.path, other, sizeof other) && equal_nocase(name, other)) {
+        f = file;
+        return;
+      }
+  files->push_back(file);
+}
+
+// Copies the list named on the command line into dir under its own file
+// name, which goes into copy (255 bytes). 0; or, after a status line with
+// the system's reason, 1 when the list cannot be read and 4 when the copy
+// cannot be written: a list that can still be read after a failed copy
+// was not the cause.
+int copy_argument(const ConfigInfo &settings, const char *dir, const char *argument,
+                  char *copy) {
+  char source[kTextSize];
+  if (!copy_text(source, sizeof source, argument)) {
+    plat_print("■ Name too long for a path (over 254 characters): %s\n", argument);
+    return kExitNoList;
+  }
+  plat_native_path(source);
+  if (!plat_file_exists(source)) {
+    plat_print("■ Could not find the nodelist %s!\n", source);
+    return kExitNoList;
+  }
+  char file[kTextSize];
+  if (!plat_file_part(source, file, sizeof file) ||
+      !format_text(copy, kTextSize, "%s%s", dir, file)) {
+    plat_print("■ Name too long for a path (over 254 characters): %s%s\n", dir, source);
+    return kExitNotWritten;
+  }
+  if (CopyFile(source, copy, settings.SharedFileTimeOut) != kCopyMade) {
+    int reason = errno;
+    plat_print("■ Could not copy the nodelist %s to %s!\n", source, copy);
+    print_reason(reason);
+    return plat_access(source, kAccessRead) == kAccessOk ? kExitNotWritten : kExitNoList;
+  }
+  return kExitOk;
+}
+
+// The size and time of the regular file at path; false when there is none.
+bool stat_file(const char *path, long long *size, long long *mtime) {
+  if (plat_entry_kind(path) != kEntryRegular) return false;
+  PlatReader f(plat_open(path, "rbn"));
+  if (!f) return false;
+  *size = plat_size(f.get());
+  *mtime = plat_file_mtime(path);
+  return true;
+}
+
+// What lies at path beside what the record says was made there.
+SurveyOutput survey_output(OutputKind kind, const char *path, const RecordOutput *recorded) {
+  SurveyOutput out{kind, path, recorded != nullptr, {}, false, -1, -1, false};
+  if (recorded != nullptr) out.record = *recorded;
+  out.exists = stat_file(path, &out.size, &out.mtime);
+  if (!out.exists || recorded == nullptr || out.size != recorded->size) return out;
+  uint64_t hash = 0;
+  // A file touched but unchanged is still what was made.
+  out.same_as_recorded = out.mtime == recorded->mtime ||
+                         (hash_file(path, &hash) && hash == recorded->hash);
+  return out;
+}
+
+// Surveys the outputs of the installed issue: its list, the archive and
+// the hub's nodediff, each held against the record where the record made
+// it for the installed issue.
+void survey_outputs(const ConfigInfo &settings, const SetupRecord &record, Survey *survey) {
+  survey->outputs.clear();
+  // The list the record says is installed, wherever the survey found one.
+  const RecordOutput *list = record_output(record, kOutputList);
+  if (list != nullptr) survey->outputs.push_back(survey_output(kOutputList, list->path.c_str(), list));
+  char base[kTextSize];
+  if (settings.MakeNodeDiffTo[0] != '\0' &&
+      format_text(base, sizeof base, "%s%s", settings.TempDirectory, kKeptBaseName) &&
+      plat_entry_kind(base) == kEntryRegular) {
+    survey->have_base = true;
+    survey_file(base, settings.SharedFileTimeOut, &survey->base);
+  }
+  if (!survey->have_installed) return;
+  auto made_for_installed = [&](OutputKind kind) -> const RecordOutput * {
+    const RecordOutput *out = record_output(record, kind);
+    return out != nullptr && out->issue == survey->installed.first_line ? out : nullptr;
+  };
+  if (flag_on(settings.ArchiveNewNodeList) && settings.NewNodeListArchiveName[0] != '\0') {
+    const RecordOutput *archive = record_output(record, kOutputArchive);
+    if (archive != nullptr && !plat_same_path(archive->path.c_str(), settings.NewNodeListArchiveName))
+      archive = nullptr;
+    survey->outputs.push_back(
+        survey_output(kOutputArchive, settings.NewNodeListArchiveName, archive));
+  }
+  const RecordOutput *diff = made_for_installed(kOutputDiff);
+  if (settings.MakeNodeDiffTo[0] != '\0' && diff != nullptr)
+    survey->outputs.push_back(survey_output(kOutputDiff, diff->path.c_str(), diff));
+}
+
+}  // namespace
+
+// One survey for the run and for --check: what --check brings in goes to
+// its scratch directory, and the temp directory is read beside it.
+void survey_week(const ConfigInfo &settings, const SetupRecord &record, const char *into,
+                 const char *argument, Survey *survey) {
+  *survey = Survey{};
+  survey->record_run = record.run;
+  const RecordIssue *installed_before = installed_issue(record);
+  survey->have_recorded_installed = installed_before != nullptr;
+  if (installed_before != nullptr) survey->recorded_installed = *installed_before;
+  survey_installed(settings, record, survey);
+  ConfigInfo bring = settings;
+  if (into != nullptr) copy_text(bring.TempDirectory, sizeof bring.TempDirectory, into);
+  std::vector<UnpackFailure> failures;
+  if (flag_on(settings.DecompressNodeListsAndDiffs)) {
+    std::vector<KnownIncoming> known = known_incoming(settings, record, *survey);
+    std::vector<IncomingSeen> seen;
+    Decompress(bring, survey->have_installed ? survey->installed.file.path : "", &failures,
+               &survey->arrivals, &known, &seen);
+    survey->incoming = incoming_facts(record, seen);
+    survey->gone_incoming = gone_incoming(record, seen);
+  }
+  char copy[kTextSize] = "";
+  if (argument != nullptr) survey->argument_code = copy_argument(settings, bring.TempDirectory, argument, copy);
+  std::vector<SurveyFile> files;
+  survey_temp_files(settings, settings.TempDirectory, &files);
+  if (into != nullptr) {
+    std::vector<SurveyFile> brought;
+    survey_temp_files(settings, into, &brought);
+    for (const SurveyFile &f : brought) add_to(&files, f);
+  }
+  note_origins(survey->arrivals, &files);
+  note_recorded_origins(record, &files);
+  survey_classify(settings, record, survey, files);
+  if (argument != nullptr && survey->argument_code == kExitOk) {
+    survey_argument(copy, settings.SharedFileTimeOut, record, survey);
+    // It is named as it was given, wherever its copy lies.
+    char given[kTextSize];
+    if (copy_text(given, sizeof given, argument)) {
+      plat_native_path(given);
+      survey->argument.origin = given;
+    }
+  }
+  survey_failures(failures, survey);
+  survey_outputs(settings, record, survey);
+  survey->entries = incoming_entries(record, *survey);
 }

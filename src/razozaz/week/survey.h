@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config_info.h"
+#include "decompress.h"
 #include "diff_check.h"
 #include "issue_order.h"
 #include "setup_record.h"
@@ -46,6 +47,7 @@ struct SurveyFile {
   // The incoming file it came from (itself, or the archive that held it),
   // this run or, as the record says, an earlier one; empty: none known.
   std::string origin;
+  bool came_in;  // it came in this run
 };
 
 // An incoming file that could not be unpacked or copied, and when it
@@ -53,6 +55,29 @@ struct SurveyFile {
 struct SurveyFailure {
   std::string incoming;
   ArrivalOrder arrived;
+  bool not_written;  // its copy could not be written into the temp directory
+};
+
+// An incoming file the unpack stage found, with what the record knows of
+// it: brought in this run, or known and unchanged; when its bytes first
+// arrived.
+struct SurveyIncoming {
+  IncomingSeen seen;
+  uint64_t hash;          // of its bytes, when brought in (0 when unreadable)
+  ArrivalOrder arrived;   // this run, or when the same bytes first came
+  bool new_arrival;       // it arrived in this run
+};
+
+// An output of the installed issue as the disk and the record show it.
+struct SurveyOutput {
+  OutputKind kind;
+  std::string path;       // where it lies, or is to lie
+  bool recorded;          // the record holds it for the installed issue
+  RecordOutput record;    // as the record holds it
+  bool exists;            // a regular file lies at path
+  long long size;
+  long long mtime;
+  bool same_as_recorded;  // the same bytes as the record says (size, time or hash)
 };
 
 // Everything the plan is made from.
@@ -69,37 +94,32 @@ struct Survey {
   ListDate today;                 // the clock's year and day; undated: unknown
   bool have_argument;
   SurveyFile argument;            // the list named on the command line
+  int argument_code;              // 0, or the exit code of a list named that could not come in
   std::vector<SurveyFailure> failures;  // incoming files that did not come in
+  // What the record knew at the start: its run, the issue installed last,
+  // and the incoming files it held that are no longer found.
+  long long record_run;
+  bool have_recorded_installed;
+  RecordIssue recorded_installed;
+  std::vector<std::string> gone_incoming;
+  std::vector<SurveyIncoming> incoming;  // every incoming file found
+  std::vector<Arrival> arrivals;         // what came into the temp directory, in order
+  std::vector<RecordFile> entries;       // the record's entries of them as the run leaves them
+  std::vector<SurveyOutput> outputs;     // the installed list, the archive and the hub's
+                                         // nodediff, when made
+  bool have_base;                        // the list kept for the hub's nodediff
+  SurveyFile base;
 };
 
-// Reads the installed list into survey: with moving on, the newest dated
-// list at MoveTo (NewName there too when renaming); otherwise the newest
-// dated list of the temp directory. Of lists of one date the one that
-// arrived last. Done before anything is unpacked.
-void survey_installed(const ConfigInfo &settings, const SetupRecord &record, Survey *survey);
-
-// Collects the temp directory's files of both base names, each read once.
-void survey_temp_files(const ConfigInfo &settings, std::vector<SurveyFile> *files);
-
-// Sets when the file arrived, from the record: a list whose issue the
-// record holds, then; else in this run (the one after the record's), at
-// the time of the incoming file it came in, or at its own time when it
-// came from none.
-void survey_arrival(const SetupRecord &record, SurveyFile *file);
-
-// Sorts files, their origins noted, into the survey's lists and nodediffs
-// with their arrivals; checks the CRC of every list that could be
-// installed (newer than the installed one, or of its date another issue
-// that arrived later) and reads what each nodediff makes. The installed
-// list must be surveyed.
-void survey_classify(const ConfigInfo &settings, const SetupRecord &record, Survey *survey,
-                     const std::vector<SurveyFile> &files);
-
-// Reads the list named on the command line into survey->argument; false
-// when it cannot be read. Every open of the survey waits at most time_out
-// seconds (the settings' SharedFileTimeOut) for a file another program holds.
-bool survey_argument(const char *path, int32_t time_out, const SetupRecord &record,
-                     Survey *survey);
+// Surveys the week as a run sees it before it plans: the installed list,
+// the outputs made for it, the new or changed incoming files brought into
+// into (the temp directory, or --check's scratch directory; null: the
+// temp directory), the list named on the command line (argument, or null)
+// copied there, and every list and nodediff of the temp directory and of
+// into, each read once; with what the record says of each. Only files of
+// into change.
+void survey_week(const ConfigInfo &settings, const SetupRecord &record, const char *into,
+                 const char *argument, Survey *survey);
 
 // Reads one file's kind, date, first line, time and size; for a nodediff
 // also what it makes when its script shows that without a list.

@@ -1,4 +1,4 @@
-#include "incoming_record.h"
+#include "arrivals.h"
 
 #include <string>
 
@@ -84,31 +84,47 @@ std::vector<KnownIncoming> known_incoming(const ConfigInfo &settings, const Setu
       if (member.date.dated && !lies_in_temp(settings, member.name) &&
           !out_of_date(record, survey, member))
         done_with = false;
-    if (done_with) known.push_back({file.path, file.size, file.mtime});
+    if (done_with) known.push_back({file.path, file.size, file.mtime, file.hash});
   }
   return known;
 }
 
-void note_incoming(const std::vector<IncomingSeen> &seen, const std::vector<Arrival> &arrivals,
-                   SetupRecord *record) {
-  std::vector<RecordFile> files;
+std::vector<SurveyIncoming> incoming_facts(const SetupRecord &record,
+                                           const std::vector<IncomingSeen> &seen) {
+  std::vector<SurveyIncoming> facts;
   for (const IncomingSeen &s : seen) {
-    const RecordFile *old = record_file(*record, s.path.c_str());
-    if (!s.brought_in) {
-      if (old != nullptr) files.push_back(*old);
-      continue;
+    const RecordFile *old = record_file(record, s.path.c_str());
+    SurveyIncoming fact{s, 0, ArrivalOrder{record.run + 1, s.mtime}, true};
+    if (!s.brought_in && old != nullptr) {
+      // Left alone, it stays as it came in last: a file that failed then
+      // still did not come in.
+      fact.seen.failed = old->failed;
+      fact.hash = old->hash;
+      fact.arrived = old->arrived;
+      fact.new_arrival = false;
+    } else {
+      hash_file(s.path.c_str(), &fact.hash);
+      // The same bytes again (a copy hatched anew) arrived when they first did.
+      if (old != nullptr && old->hash == fact.hash) {
+        fact.arrived = old->arrived;
+        fact.new_arrival = false;
+      }
     }
-    RecordFile file{s.path, s.size, s.mtime, 0, ArrivalOrder{record->run + 1, s.mtime},
-                    s.failed, {}};
-    hash_file(s.path.c_str(), &file.hash);
-    // The same bytes again (a copy hatched anew) arrived when they first did.
-    if (old != nullptr && old->hash == file.hash) file.arrived = old->arrived;
-    for (const Arrival &a : arrivals)
-      if (s.path == a.incoming)
-        file.members.push_back({a.name, kWeekList, {}, kCrcUnchecked, 0, ""});
-    files.push_back(file);
+    facts.push_back(fact);
   }
-  record->files = files;
+  return facts;
+}
+
+std::vector<std::string> gone_incoming(const SetupRecord &record,
+                                       const std::vector<IncomingSeen> &seen) {
+  std::vector<std::string> gone;
+  for (const RecordFile &file : record.files) {
+    bool found = false;
+    for (const IncomingSeen &s : seen)
+      if (s.path == file.path) found = true;
+    if (!found) gone.push_back(file.path);
+  }
+  return gone;
 }
 
 void note_origins(const std::vector<Arrival> &arrivals, std::vector<SurveyFile> *files) {
@@ -118,6 +134,7 @@ void note_origins(const std::vector<Arrival> &arrivals, std::vector<SurveyFile> 
     for (size_t i = arrivals.size(); i-- > 0;)
       if (equal_nocase(arrivals[i].name, name)) {
         f.origin = arrivals[i].incoming;
+        f.came_in = true;
         break;
       }
   }
@@ -139,45 +156,49 @@ void note_recorded_origins(const SetupRecord &record, std::vector<SurveyFile> *f
   }
 }
 
-void survey_failures(const SetupRecord &record, const std::vector<IncomingSeen> &seen,
-                     Survey *survey) {
+void survey_failures(const std::vector<UnpackFailure> &failures, Survey *survey) {
   survey->failures.clear();
-  for (const IncomingSeen &s : seen) {
-    const RecordFile *file = record_file(record, s.path.c_str());
-    if (file != nullptr && file->failed) survey->failures.push_back({s.path, file->arrived});
+  for (const SurveyIncoming &in : survey->incoming) {
+    if (!in.seen.failed) continue;
+    bool not_written = false;
+    for (const UnpackFailure &f : failures)
+      if (in.seen.path == f.incoming) not_written = f.not_written;
+    survey->failures.push_back({in.seen.path, in.arrived, not_written});
   }
 }
 
-void note_members(const Survey &survey, const std::vector<IncomingSeen> &seen,
-                  SetupRecord *record) {
-  for (RecordFile &file : record->files) {
-    bool brought_in = false;
-    for (const IncomingSeen &s : seen)
-      if (s.brought_in && s.path == file.path) brought_in = true;
-    if (!brought_in) continue;
-    for (RecordMember &m : file.members) {
-      const SurveyFile *f = surveyed(survey, m.name);
-      if (f == nullptr) continue;
-      m.kind = f->file.kind;
-      m.date = ListDate{f->file.date.dated, f->file.date.year, f->file.date.day, 0};
-      m.first_line = f->first_line;
-      m.crc = f->crc;
-      hash_file(f->file.path, &m.hash);
+std::vector<RecordFile> incoming_entries(const SetupRecord &record, const Survey &survey) {
+  std::vector<RecordFile> entries;
+  for (const SurveyIncoming &in : survey.incoming) {
+    const RecordFile *old = record_file(record, in.seen.path.c_str());
+    if (!in.seen.brought_in) {
+      // A file touched but unchanged keeps its entry, under its new time.
+      if (old != nullptr) entries.push_back(*old);
+      if (old != nullptr) entries.back().mtime = in.seen.mtime;
+      continue;
     }
-    // A file tried again (one that failed, the same bytes) is no news.
-    if (file.arrived.run == record->run + 1) plat_print("%s\n", arrived_line(file).c_str());
+    RecordFile file{in.seen.path, in.seen.size, in.seen.mtime, in.hash, in.arrived,
+                    in.seen.failed, {}};
+    for (const Arrival &a : survey.arrivals) {
+      if (in.seen.path != a.incoming) continue;
+      RecordMember m{a.name, kWeekList, {}, kCrcUnchecked, 0, ""};
+      const SurveyFile *f = surveyed(survey, m.name);
+      if (f != nullptr) {
+        m.kind = f->file.kind;
+        m.date = ListDate{f->file.date.dated, f->file.date.year, f->file.date.day, 0};
+        m.first_line = f->first_line;
+        m.crc = f->crc;
+        hash_file(f->file.path, &m.hash);
+      }
+      file.members.push_back(m);
+    }
+    entries.push_back(file);
   }
+  return entries;
 }
 
-void remember_issues(const Survey &survey, const std::vector<SurveyFile> &made,
-                     const SurveyFile *now, SetupRecord *record) {
-  std::vector<const SurveyFile *> seen;
-  if (survey.have_installed) seen.push_back(&survey.installed);
-  if (survey.have_argument) seen.push_back(&survey.argument);
-  for (const SurveyFile &list : survey.lists) seen.push_back(&list);
-  for (const SurveyFile &list : made) seen.push_back(&list);
-  for (const SurveyFile *list : seen)
-    if (list->file.readable && list->file.kind == kWeekList)
-      note_issue(record, list->first_line, list->file.date, list->arrived);
-  if (now != nullptr) note_installed(record, now->first_line, now->file.date);
+void print_arrived(const std::vector<RecordFile> &entries, long long run) {
+  // A file tried again (one that failed, the same bytes) is no news.
+  for (const RecordFile &file : entries)
+    if (file.arrived.run == run) plat_print("%s\n", arrived_line(file).c_str());
 }
