@@ -1,6 +1,7 @@
 // Weeks in one setup with files arriving run by run: the record of the
 // setup tells a re-issue from a stale copy whatever the file times, and an
 // incoming file is unpacked only when it is new or changed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+using testing::HasSubstr;
 
 // The second issue of the list of day and year: one node more.
 std::string reissue_of(int day, int year) {
@@ -323,17 +326,29 @@ TEST(Arrival, EachIncomingArchiveIsUnpackedOnce) {
 #endif
 
 // A record that cannot be written (a directory in its place) is named, and
-// a week that would have ended 0 ends 4, as for a temp directory the run
-// cannot write; the list is installed all the same.
+// a week that would have ended 0 or 8 ends 4, as for a temp directory the
+// run cannot write; a new list is installed all the same.
 TEST(Arrival, ARecordThatCannotBeWrittenFailsTheWeek) {
-  ArrivalSetup s;
-  write_file(s.dir.at("dest/NODELIST.119"), kFirst);
-  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
-  make_dir(s.temp("razozaz.rec"));
-  RunResult r = s.run();
-  EXPECT_EQ(4, r.exit_code) << r.output;
-  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
-  EXPECT_NE(std::string::npos, r.output.find("■ Could not write the record ")) << r.output;
+  struct Week {
+    const char *what;
+    bool brings_a_nodediff;
+    std::string installed_name;  // at dest/ after the run
+    std::string installed;
+  } weeks[] = {
+      {"a week that installs a list", true, "NODELIST.126", list_of(126, 1996)},
+      {"a quiet week", false, "NODELIST.119", kFirst},
+  };
+  for (const Week &w : weeks) {
+    SCOPED_TRACE(w.what);
+    ArrivalSetup s;
+    write_file(s.dir.at("dest/NODELIST.119"), kFirst);
+    if (w.brings_a_nodediff) write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+    make_dir(s.temp("razozaz.rec"));
+    RunResult r = s.run();
+    EXPECT_EQ(4, r.exit_code) << r.output;
+    EXPECT_TRUE(w.installed == read_file(s.dir.at("dest/" + w.installed_name))) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("■ Could not write the record "));
+  }
 }
 
 // The record lost, cut short at any byte or garbled: the run ends as it
