@@ -21,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::HasSubstr;
+using testing::Not;
 
 // The second issue of the list of day and year: one node more.
 std::string reissue_of(int day, int year) {
@@ -67,6 +68,29 @@ struct ArrivalSetup : RunSetup {
     stamp(dir.at("in/" + archive), hours);
   }
 };
+
+// The example's unpacking of zips as archiver COUNTED, which first notes
+// each call in calls.txt; own_sections of an ArrivalSetup, so that the
+// tests can count how often a run unpacks.
+std::string counted_zip() {
+  std::string archivers = example_archivers();
+  const std::string key = "\nUncompress=";
+  size_t line = archivers.find(key, archivers.find("\n[ZIP]"));
+  EXPECT_NE(std::string::npos, line) << "the example's ZIP has no Uncompress";
+  if (line == std::string::npos) return "";
+  size_t start = line + key.size();
+  std::string unpack = archivers.substr(start, archivers.find_first_of("\r\n", start) - start);
+  return "[Archivers]\n1=COUNTED\n[COUNTED]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
+         "Uncompress=echo call >>calls.txt && " +
+         unpack + "\n";
+}
+
+// How often the archiver of counted_zip has run in the setup.
+int archiver_calls(const RunSetup &s) {
+  std::string path = s.dir.at("calls.txt");
+  std::string text = file_exists(path) ? read_file(path) : "";
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // One run of a season: what arrives, then the code and the list in place.
 struct Arrive {
@@ -236,36 +260,68 @@ TEST(Arrival, ANodediffForAnIssueNotAtHandNamesItsCrc) {
       << again.output;
 }
 
+// The list that comes in after a broken archive, stamped before or after it.
+struct BrokenArchiveCase {
+  const char *what;
+  int list_hours;  // the list's stamp, from the archive's
+};
+
+void PrintTo(const BrokenArchiveCase &c, std::ostream *os) { *os << c.what; }
+
+class BrokenArchive : public testing::TestWithParam<BrokenArchiveCase> {};
+
 // A broken archive counts while it could bring something newer; once a
-// list that arrived after it is in place, it is named as out of date and
-// the code no longer says 10.
-TEST(Arrival, ABrokenArchiveGoesOutOfDate) {
+// list that arrived after it (in a later run, whatever its stamp) is in
+// place, it is named as out of date, the code no longer says 10, and it
+// is not unpacked again. Other broken bytes under its name, of the same
+// size and stamped later, are news again, and count.
+TEST_P(BrokenArchive, GoesOutOfDateOnceAListThatArrivedAfterItIsInPlace) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
-  ArrivalSetup s;
+  ArrivalSetup s(counted_zip());
   write_file(s.dir.at("dest/NODELIST.119"), kFirst);
   s.arrive_zipped("NODEDIFF.Z26", "NODEDIFF.126", diff_of(119, 1996, 126, 1996));
   std::string zip = read_file(s.dir.at("in/NODEDIFF.Z26"));
-  write_file(s.dir.at("in/NODEDIFF.Z26"), zip.substr(0, zip.size() / 2));
-  RunResult broken = s.run();
-  EXPECT_EQ(10, broken.exit_code) << broken.output;
+  const std::string broken = zip.substr(0, zip.size() / 2);
+  // Written, not stamped, so that the disk's clock puts it after the
+  // installed list, to which the first run, without a record, compares it.
+  write_file(s.dir.at("in/NODEDIFF.Z26"), broken);
+  RunResult first = s.run();
+  EXPECT_EQ(10, first.exit_code) << first.output;
   const std::string arrived = "■ Arrived: in/NODEDIFF.Z26, which did not come in.\n";
-  EXPECT_NE(std::string::npos, broken.output.find(arrived)) << broken.output;
+  EXPECT_THAT(first.output, HasSubstr(arrived));
   // Tried again the next week, it is no news, and still counts.
   RunResult again = s.run();
   EXPECT_EQ(10, again.exit_code) << again.output;
-  EXPECT_EQ(std::string::npos, again.output.find(arrived)) << again.output;
-  s.arrive("NODELIST.126", list_of(126, 1996));
+  EXPECT_THAT(again.output, Not(HasSubstr(arrived)));
+  s.arrive("NODELIST.126", list_of(126, 1996), GetParam().list_hours);
   RunResult fixed = s.run();
   EXPECT_EQ(0, fixed.exit_code) << fixed.output;
   const std::string stale =
       "■ in/NODEDIFF.Z26 could not be unpacked, but a list that arrived after it is in place; "
       "it is out of date.\n";
-  EXPECT_NE(std::string::npos, fixed.output.find(stale)) << fixed.output;
+  EXPECT_THAT(fixed.output, HasSubstr(stale));
+  const int calls = archiver_calls(s);
   RunResult quiet = s.run();
   EXPECT_EQ(8, quiet.exit_code) << quiet.output;
-  EXPECT_NE(std::string::npos, quiet.output.find(stale)) << quiet.output;
+  EXPECT_THAT(quiet.output, HasSubstr(stale));
+  EXPECT_EQ(calls, archiver_calls(s)) << "the archive out of date was unpacked again";
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
+
+  // Other broken bytes of the same size, stamped later.
+  std::string other = broken;
+  other.back() = static_cast<char>(other.back() ^ 0x5A);
+  s.arrive("NODEDIFF.Z26", other, 1);
+  RunResult changed = s.run();
+  EXPECT_EQ(10, changed.exit_code) << changed.output;
+  EXPECT_THAT(changed.output, HasSubstr(arrived));
+  EXPECT_EQ(calls + 1, archiver_calls(s));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, BrokenArchive,
+    testing::Values(BrokenArchiveCase{"list stamped after the archive", 0},
+                    BrokenArchiveCase{"list stamped five hours before the archive", -5}),
+    PrintedCaseName());
 
 // The log holds, for each run, each new incoming file and what it held,
 // and in its last line how the run ended; a file seen before is not
