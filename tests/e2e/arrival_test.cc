@@ -323,6 +323,43 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenArchiveCase{"list stamped five hours before the archive", -5}),
     PrintedCaseName());
 
+// A good plain list and a zip of a copy of it whose CRC is bad arrive in
+// one run: the zip, the later, leaves its copy in the temp directory, so
+// the zip is what must be fetched again.
+TEST(Arrival, ABadCopyZippedAfterAGoodPlainListNamesTheZip) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  ArrivalSetup s;
+  write_file(s.dir.at("dest/NODELIST.119"), kFirst);
+  std::string bad = list_of(126, 1996);
+  bad[bad.size() - 5] = static_cast<char>(bad[bad.size() - 5] ^ 1);
+  s.arrive("NODELIST.126", list_of(126, 1996), -2);
+  s.arrive_zipped("NODELIST.Z26", "NODELIST.126", bad, -1);
+  RunResult r = s.run();
+  EXPECT_EQ(6, r.exit_code) << r.output;
+  EXPECT_THAT(r.output,
+              HasSubstr("■ Bad CRC in the node list temp/NODELIST.126, it is not installed!\n"));
+  EXPECT_THAT(r.output, HasSubstr("    It came from in/NODELIST.Z26; fetch that again.\n"));
+  EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.126")));
+}
+
+// Both issues of a day arrive in one run: the first plain, stamped ten
+// hours ago, the re-issue in a zip stamped an hour ago, packed from a
+// member stamped two days ago. Within a run the incoming files' times
+// order the issues, a member taking its archive's: the re-issue is the
+// current issue.
+TEST(Arrival, InOneRunTheIssueOfTheLaterArchiveIsInstalled) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  ArrivalSetup s;
+  write_file(s.dir.at("dest/NODELIST.112"), list_of(112, 1996));
+  s.arrive("NODELIST.A19", kFirst, -10);
+  s.arrive_zipped("NODELIST.Z19", "NODELIST.119", kSecond, -48);
+  stamp(s.dir.at("in/NODELIST.Z19"), -1);
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_TRUE(kSecond == read_file(s.dir.at("dest/NODELIST.119"))) << r.output;
+  EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.A19"))) << r.output;
+}
+
 // The log holds, for each run, each new incoming file and what it held,
 // and in its last line how the run ended; a file seen before is not
 // named again.
