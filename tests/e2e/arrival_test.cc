@@ -360,6 +360,21 @@ TEST(Arrival, InOneRunTheIssueOfTheLaterArchiveIsInstalled) {
   EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.A19"))) << r.output;
 }
 
+// --check after a run that brought an archive in knows it: it runs no
+// archiver, and foresees a quiet week.
+TEST(Arrival, CheckAfterARunThatBroughtInAnArchiveRunsNoArchiver) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  ArrivalSetup s(counted_zip());
+  write_file(s.dir.at("dest/NODELIST.119"), kFirst);
+  s.arrive_zipped("NODEDIFF.Z26", "NODEDIFF.126", diff_of(119, 1996, 126, 1996));
+  RunResult run = s.run();
+  ASSERT_EQ(0, run.exit_code) << run.output;
+  ASSERT_EQ(1, archiver_calls(s)) << run.output;
+  RunResult check = s.run({"--check"});
+  EXPECT_EQ(8, check.exit_code) << check.output;
+  EXPECT_EQ(1, archiver_calls(s)) << check.output;
+}
+
 // The log holds, for each run, each new incoming file and what it held,
 // and in its last line how the run ended; a file seen before is not
 // named again.
