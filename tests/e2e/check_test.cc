@@ -316,6 +316,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "■ Setting LogFile is set twice: \"LogFile=first.log\" and "
                     "\"LogFile=second.log\"; keep one.",
                     "LogFile=first.log\n"},
+        MistakeCase{"key_set_twice_on_lines_one_after_the_other",
+                    {},
+                    "",
+                    "■ Setting LogFile is set twice: \"LogFile=first.log\" and "
+                    "\"LogFile=second.log\"; keep one.",
+                    "LogFile=first.log\nLogFile=second.log\n"},
         MistakeCase{"key_set_twice_in_another_case_and_section",
                     {},
                     "[Options]\nsharedfiletimeout=5\n",
