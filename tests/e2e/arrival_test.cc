@@ -1,6 +1,7 @@
 // Weeks in one setup with files arriving run by run: the record of the
 // setup tells a re-issue from a stale copy whatever the file times, and an
 // incoming file is unpacked only when it is new or changed.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+using testing::HasSubstr;
+using testing::Not;
 
 // The second issue of the list of day and year: one node more.
 std::string reissue_of(int day, int year) {
@@ -64,6 +68,29 @@ struct ArrivalSetup : RunSetup {
     stamp(dir.at("in/" + archive), hours);
   }
 };
+
+// The example's unpacking of zips as archiver COUNTED, which first notes
+// each call in calls.txt; own_sections of an ArrivalSetup, so that the
+// tests can count how often a run unpacks.
+std::string counted_zip() {
+  std::string archivers = example_archivers();
+  const std::string key = "\nUncompress=";
+  size_t line = archivers.find(key, archivers.find("\n[ZIP]"));
+  EXPECT_NE(std::string::npos, line) << "the example's ZIP has no Uncompress";
+  if (line == std::string::npos) return "";
+  size_t start = line + key.size();
+  std::string unpack = archivers.substr(start, archivers.find_first_of("\r\n", start) - start);
+  return "[Archivers]\n1=COUNTED\n[COUNTED]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
+         "Uncompress=echo call >>calls.txt && " +
+         unpack + "\n";
+}
+
+// How often the archiver of counted_zip has run in the setup.
+int archiver_calls(const RunSetup &s) {
+  std::string path = s.dir.at("calls.txt");
+  std::string text = file_exists(path) ? read_file(path) : "";
+  return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // One run of a season: what arrives, then the code and the list in place.
 struct Arrive {
@@ -233,35 +260,119 @@ TEST(Arrival, ANodediffForAnIssueNotAtHandNamesItsCrc) {
       << again.output;
 }
 
+// The list that comes in after a broken archive, stamped before or after it.
+struct BrokenArchiveCase {
+  const char *what;
+  int list_hours;  // the list's stamp, from the archive's
+};
+
+void PrintTo(const BrokenArchiveCase &c, std::ostream *os) { *os << c.what; }
+
+class BrokenArchive : public testing::TestWithParam<BrokenArchiveCase> {};
+
 // A broken archive counts while it could bring something newer; once a
-// list that arrived after it is in place, it is named as out of date and
-// the code no longer says 10.
-TEST(Arrival, ABrokenArchiveGoesOutOfDate) {
+// list that arrived after it (in a later run, whatever its stamp) is in
+// place, it is named as out of date, the code no longer says 10, and it
+// is not unpacked again. Other broken bytes under its name, of the same
+// size and stamped later, are news again, and count.
+TEST_P(BrokenArchive, GoesOutOfDateOnceAListThatArrivedAfterItIsInPlace) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
-  ArrivalSetup s;
+  ArrivalSetup s(counted_zip());
   write_file(s.dir.at("dest/NODELIST.119"), kFirst);
   s.arrive_zipped("NODEDIFF.Z26", "NODEDIFF.126", diff_of(119, 1996, 126, 1996));
   std::string zip = read_file(s.dir.at("in/NODEDIFF.Z26"));
-  write_file(s.dir.at("in/NODEDIFF.Z26"), zip.substr(0, zip.size() / 2));
-  RunResult broken = s.run();
-  EXPECT_EQ(10, broken.exit_code) << broken.output;
+  const std::string broken = zip.substr(0, zip.size() / 2);
+  // Written, not stamped, so that the disk's clock puts it after the
+  // installed list, to which the first run, without a record, compares it.
+  write_file(s.dir.at("in/NODEDIFF.Z26"), broken);
+  RunResult first = s.run();
+  EXPECT_EQ(10, first.exit_code) << first.output;
   const std::string arrived = "■ Arrived: in/NODEDIFF.Z26, which did not come in.\n";
-  EXPECT_NE(std::string::npos, broken.output.find(arrived)) << broken.output;
+  EXPECT_THAT(first.output, HasSubstr(arrived));
   // Tried again the next week, it is no news, and still counts.
   RunResult again = s.run();
   EXPECT_EQ(10, again.exit_code) << again.output;
-  EXPECT_EQ(std::string::npos, again.output.find(arrived)) << again.output;
-  s.arrive("NODELIST.126", list_of(126, 1996));
+  EXPECT_THAT(again.output, Not(HasSubstr(arrived)));
+  s.arrive("NODELIST.126", list_of(126, 1996), GetParam().list_hours);
   RunResult fixed = s.run();
   EXPECT_EQ(0, fixed.exit_code) << fixed.output;
   const std::string stale =
       "■ in/NODEDIFF.Z26 could not be unpacked, but a list that arrived after it is in place; "
       "it is out of date.\n";
-  EXPECT_NE(std::string::npos, fixed.output.find(stale)) << fixed.output;
+  EXPECT_THAT(fixed.output, HasSubstr(stale));
+  const int calls = archiver_calls(s);
   RunResult quiet = s.run();
   EXPECT_EQ(8, quiet.exit_code) << quiet.output;
-  EXPECT_NE(std::string::npos, quiet.output.find(stale)) << quiet.output;
+  EXPECT_THAT(quiet.output, HasSubstr(stale));
+  EXPECT_EQ(calls, archiver_calls(s)) << "the archive out of date was unpacked again";
   EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
+
+  // Other broken bytes of the same size, stamped later.
+  std::string other = broken;
+  other.back() = static_cast<char>(other.back() ^ 0x5A);
+  s.arrive("NODEDIFF.Z26", other, 1);
+  RunResult changed = s.run();
+  EXPECT_EQ(10, changed.exit_code) << changed.output;
+  EXPECT_THAT(changed.output, HasSubstr(arrived));
+  EXPECT_EQ(calls + 1, archiver_calls(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, BrokenArchive,
+    testing::Values(BrokenArchiveCase{"list stamped after the archive", 0},
+                    BrokenArchiveCase{"list stamped five hours before the archive", -5}),
+    PrintedCaseName());
+
+// A good plain list and a zip of a copy of it whose CRC is bad arrive in
+// one run: the zip, the later, leaves its copy in the temp directory, so
+// the zip is what must be fetched again.
+TEST(Arrival, ABadCopyZippedAfterAGoodPlainListNamesTheZip) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  ArrivalSetup s;
+  write_file(s.dir.at("dest/NODELIST.119"), kFirst);
+  std::string bad = list_of(126, 1996);
+  bad[bad.size() - 5] = static_cast<char>(bad[bad.size() - 5] ^ 1);
+  s.arrive("NODELIST.126", list_of(126, 1996), -2);
+  s.arrive_zipped("NODELIST.Z26", "NODELIST.126", bad, -1);
+  RunResult r = s.run();
+  EXPECT_EQ(6, r.exit_code) << r.output;
+  EXPECT_THAT(r.output,
+              HasSubstr("■ Bad CRC in the node list temp/NODELIST.126, it is not installed!\n"));
+  EXPECT_THAT(r.output, HasSubstr("    It came from in/NODELIST.Z26; fetch that again.\n"));
+  EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.126")));
+}
+
+// Both issues of a day arrive in one run: the first plain, stamped ten
+// hours ago, the re-issue in a zip stamped an hour ago, packed from a
+// member stamped two days ago. Within a run the incoming files' times
+// order the issues, a member taking its archive's: the re-issue is the
+// current issue.
+TEST(Arrival, InOneRunTheIssueOfTheLaterArchiveIsInstalled) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  ArrivalSetup s;
+  write_file(s.dir.at("dest/NODELIST.112"), list_of(112, 1996));
+  s.arrive("NODELIST.A19", kFirst, -10);
+  s.arrive_zipped("NODELIST.Z19", "NODELIST.119", kSecond, -48);
+  stamp(s.dir.at("in/NODELIST.Z19"), -1);
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_TRUE(kSecond == read_file(s.dir.at("dest/NODELIST.119"))) << r.output;
+  EXPECT_FALSE(file_exists(s.dir.at("dest/NODELIST.A19"))) << r.output;
+}
+
+// --check after a run that brought an archive in knows it: it runs no
+// archiver, and foresees a quiet week.
+TEST(Arrival, CheckAfterARunThatBroughtInAnArchiveRunsNoArchiver) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  ArrivalSetup s(counted_zip());
+  write_file(s.dir.at("dest/NODELIST.119"), kFirst);
+  s.arrive_zipped("NODEDIFF.Z26", "NODEDIFF.126", diff_of(119, 1996, 126, 1996));
+  RunResult run = s.run();
+  ASSERT_EQ(0, run.exit_code) << run.output;
+  ASSERT_EQ(1, archiver_calls(s)) << run.output;
+  RunResult check = s.run({"--check"});
+  EXPECT_EQ(8, check.exit_code) << check.output;
+  EXPECT_EQ(1, archiver_calls(s)) << check.output;
 }
 
 // The log holds, for each run, each new incoming file and what it held,
@@ -323,17 +434,29 @@ TEST(Arrival, EachIncomingArchiveIsUnpackedOnce) {
 #endif
 
 // A record that cannot be written (a directory in its place) is named, and
-// a week that would have ended 0 ends 4, as for a temp directory the run
-// cannot write; the list is installed all the same.
+// a week that would have ended 0 or 8 ends 4, as for a temp directory the
+// run cannot write; a new list is installed all the same.
 TEST(Arrival, ARecordThatCannotBeWrittenFailsTheWeek) {
-  ArrivalSetup s;
-  write_file(s.dir.at("dest/NODELIST.119"), kFirst);
-  write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
-  make_dir(s.temp("razozaz.rec"));
-  RunResult r = s.run();
-  EXPECT_EQ(4, r.exit_code) << r.output;
-  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("dest/NODELIST.126")));
-  EXPECT_NE(std::string::npos, r.output.find("■ Could not write the record ")) << r.output;
+  struct Week {
+    const char *what;
+    bool brings_a_nodediff;
+    std::string installed_name;  // at dest/ after the run
+    std::string installed;
+  } weeks[] = {
+      {"a week that installs a list", true, "NODELIST.126", list_of(126, 1996)},
+      {"a quiet week", false, "NODELIST.119", kFirst},
+  };
+  for (const Week &w : weeks) {
+    SCOPED_TRACE(w.what);
+    ArrivalSetup s;
+    write_file(s.dir.at("dest/NODELIST.119"), kFirst);
+    if (w.brings_a_nodediff) write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+    make_dir(s.temp("razozaz.rec"));
+    RunResult r = s.run();
+    EXPECT_EQ(4, r.exit_code) << r.output;
+    EXPECT_TRUE(w.installed == read_file(s.dir.at("dest/" + w.installed_name))) << r.output;
+    EXPECT_THAT(r.output, HasSubstr("■ Could not write the record "));
+  }
 }
 
 // The record lost, cut short at any byte or garbled: the run ends as it

@@ -1,5 +1,6 @@
 // --check: each setting as read and each mistake, one status line naming
 // the key, with nothing unpacked, written, moved or cleared away.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "archive_test_support.h"
+#include "copy_archiver.h"
 #include "run_fixture.h"
 
 namespace {
@@ -129,6 +131,27 @@ TEST(Check, TheExampleSetupIsCleanAndNothingChanges) {
                            "    The run would end with 0.\n"),
             r.output);
   EXPECT_EQ(before, tree(s.dir.path()));
+}
+
+// --check looks into the incoming files in a scratch directory of the
+// system's temp directory, and leaves nothing there.
+TEST(Check, LeavesAnEmptyTempDirectoryOfTheSystemEmpty) {
+  RunSetup s;
+  make_dir(s.dir.at("in"));
+  make_dir(s.dir.at("tmp"));
+  s.write_ini({{"DecompressNodeListsAndDiffs", "1"}});
+  // Lists and nodediffs start with ";A T", which makes them COPY's files.
+  write_file(s.dir.at("razozaz.ini"),
+             read_file(s.dir.at("razozaz.ini")) + copy_archiver("59,65,32,84"));
+  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+  write_file(s.dir.at("in/NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+  const std::string tmp = s.dir.at("tmp");
+  RunResult r =
+      run_razozaz(s.dir.path(), {"--check"}, {"TMPDIR=" + tmp, "TEMP=" + tmp, "TMP=" + tmp});
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_THAT(r.output, testing::HasSubstr("    Nodediff 1: in/NODEDIFF.126, makes the list of "
+                                           "day 126 of 1996\n"));
+  EXPECT_THAT(names_in(tmp), testing::IsEmpty());
 }
 
 struct MistakeCase {
@@ -294,6 +317,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "■ Setting LogFile is set twice: \"LogFile=first.log\" and "
                     "\"LogFile=second.log\"; keep one.",
                     "LogFile=first.log\n"},
+        MistakeCase{"key_set_twice_on_lines_one_after_the_other",
+                    {},
+                    "",
+                    "■ Setting LogFile is set twice: \"LogFile=first.log\" and "
+                    "\"LogFile=second.log\"; keep one.",
+                    "LogFile=first.log\nLogFile=second.log\n"},
         MistakeCase{"key_set_twice_in_another_case_and_section",
                     {},
                     "[Options]\nsharedfiletimeout=5\n",

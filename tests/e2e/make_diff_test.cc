@@ -1,5 +1,6 @@
 // razozaz --make-diff from the command line, and MakeNodeDiffTo in weekly
 // runs: a hub that gets full lists passes nodediffs on.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +11,10 @@
 #include "run_fixture.h"
 
 namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
 
 // The three-digit name of base for day.
 std::string day_name(const std::string &base, int day) {
@@ -57,6 +62,32 @@ TEST(MakeDiffCommand, AWrongCommandLineEndsWithOne) {
   EXPECT_EQ(1, missing.exit_code);
   EXPECT_NE(std::string::npos, missing.output.find("Could not access the nodelist NEW"))
       << missing.output;
+}
+
+// Two lists that differ, beside their first lines, only in a pair of lines
+// whose 64-bit hashes agree (as the make-diff hashes lines on a
+// little-endian machine; elsewhere they differ anyway): lines of one hash
+// are compared whole, so the nodediff replaces the line, and a weekly run
+// makes the new list from it.
+TEST(MakeDiffCommand, LinesOfOneHashAreToldApart) {
+  RunSetup s;
+  s.write_ini();
+  std::vector<std::string> old_nodes = nodes_of_week(362);
+  std::vector<std::string> new_nodes = old_nodes;
+  old_nodes.insert(old_nodes.begin() + 3, ",1,Node_AAAAAAAA");
+  new_nodes.insert(new_nodes.begin() + 3, ",1,XdPgfjcVEjcVG");
+  const std::string old_list = make_nodelist(362, 2026, old_nodes);
+  const std::string new_list = make_nodelist(4, 2027, new_nodes);
+  write_file(s.dir.at("OLD"), old_list);
+  write_file(s.dir.at("NEW"), new_list);
+  RunResult made = s.run({"--make-diff", "OLD", "NEW", "DIFF"});
+  EXPECT_EQ(0, made.exit_code) << made.output;
+  ASSERT_TRUE(file_exists(s.dir.at("DIFF"))) << made.output;
+  write_file(s.temp("NODELIST.362"), old_list);
+  write_file(s.temp("NODEDIFF.004"), read_file(s.dir.at("DIFF")));
+  RunResult week = s.run();
+  EXPECT_EQ(0, week.exit_code) << week.output;
+  EXPECT_EQ(new_list, read_file(s.temp("NODELIST.004")));
 }
 
 // The hub gets only full lists and writes each week's nodediff; the node
@@ -111,6 +142,24 @@ TEST(MakeNodeDiffTo, WithoutTheKeyNoNodediffIsMade) {
   EXPECT_EQ(0, r.exit_code);
   EXPECT_EQ(std::string::npos, r.output.find("nodediff")) << r.output;
   EXPECT_EQ((std::vector<std::string>{"NODELIST.004", "NODELIST.362"}), names_in(hub.dir.at("dest")));
+}
+
+// A directory under the name of the week's nodediff is not replaced: the
+// hub installs the list all the same, names the nodediff it could not
+// write, and ends with 4; the directory stays as it was.
+TEST(MakeNodeDiffTo, ADirectoryUnderTheNodediffsNameFailsTheRunNotTheList) {
+  RunSetup hub;
+  set_up_hub(&hub, {});
+  write_file(hub.dir.at("in/NODELIST.362"), list_of(362, 2026));
+  ASSERT_EQ(0, hub.run().exit_code);
+  make_dir(hub.dir.at("out/NODEDIFF.004"));
+  write_file(hub.dir.at("in/NODELIST.004"), list_of(4, 2027));
+  RunResult r = hub.run();
+  EXPECT_EQ(4, r.exit_code) << r.output;
+  EXPECT_EQ(list_of(4, 2027), read_file(hub.dir.at("dest/NODELIST.004")));
+  EXPECT_THAT(r.output, HasSubstr("■ Could not write the nodediff out/NODEDIFF.004!\n"));
+  EXPECT_THAT(names_in(hub.dir.at("out")), ElementsAre("NODEDIFF.004"));
+  EXPECT_THAT(names_in(hub.dir.at("out/NODEDIFF.004")), IsEmpty());
 }
 
 // A move that gives every list one name replaces the list installed

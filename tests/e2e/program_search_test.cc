@@ -15,7 +15,15 @@
 namespace {
 
 // Where a case puts the program.
-enum Place { kAsWritten, kBesideSettings, kBesideRazozaz, kOnPath, kEmptyPathEntry, kMissing };
+enum Place {
+  kAsWritten,
+  kBesideSettings,
+  kBesideRazozaz,
+  kOnPath,
+  kLinkOnPath,  // a symbolic link on PATH to the program elsewhere
+  kEmptyPathEntry,
+  kMissing
+};
 
 struct SearchCase {
   const char *name;
@@ -88,6 +96,15 @@ TEST_P(ProgramSearch, TheRunAndCheckFindTheProgramAlike) {
       env.push_back("PATH=" + s.dir.at("onpath") + separator + (path != nullptr ? path : ""));
       where = s.dir.at("onpath");
       break;
+    case kLinkOnPath:
+      SKIP_ON_WINDOWS("the tests make no symbolic links there");
+      write_unpacker(s.dir.at("tools"));
+      make_dir(s.dir.at("onpath"));
+      ASSERT_EQ(0, make_symlink(s.dir.at("tools/") + program_file_name(),
+                                s.dir.at("onpath/") + program_file_name()));
+      env.push_back("PATH=" + s.dir.at("onpath") + separator + (path != nullptr ? path : ""));
+      where = s.dir.at("onpath");
+      break;
     case kEmptyPathEntry:
       // An empty entry of PATH is the current directory (cmd.exe looks
       // there first anyway).
@@ -151,6 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Places, ProgramSearch,
                                          SearchCase{"beside_the_settings_file", kBesideSettings},
                                          SearchCase{"beside_razozaz", kBesideRazozaz},
                                          SearchCase{"on_path", kOnPath},
+                                         SearchCase{"link_on_path", kLinkOnPath},
                                          SearchCase{"empty_path_entry", kEmptyPathEntry},
                                          SearchCase{"missing", kMissing}),
                          [](const testing::TestParamInfo<SearchCase> &info) { return info.param.name; });

@@ -1,7 +1,7 @@
 // A run ended while an archiver works, at each stage that runs one (the
 // unpacking, the packing, the comment), by SIGKILL of the run, SIGKILL of
-// the run's process group (as cron and service managers end a job) or
-// SIGTERM: no process of the archiver is left a second later, and the
+// the run's process group (as cron and service managers end a job),
+// SIGTERM or SIGHUP (its terminal gone): no process of the archiver is left a second later, and the
 // next run clears the scratch directory the killed run worked in. On
 // Windows, a run ended as the task manager ends it takes its archiver's
 // job object with it.
@@ -88,6 +88,7 @@ TEST(ArchiverKillWindows, AnEndedRunTakesItsArchiverWithIt) {
 }  // namespace
 #else
 
+#include <gmock/gmock.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,7 +118,7 @@ const char kSlowArchiver[] =
     "wait\n";
 
 enum Stage { kUnpacking, kPacking, kCommenting };
-enum Ending { kKillRun, kKillGroup, kTerminate };
+enum Ending { kKillRun, kKillGroup, kTerminate, kHangUp };
 
 struct KillCase {
   const char *name;
@@ -127,6 +128,12 @@ struct KillCase {
 
 // Names a case by its name in test listings.
 void PrintTo(const KillCase &c, std::ostream *os) { *os << c.name; }
+
+// The line the stage prints before it runs its archiver.
+const char *stage_line(Stage stage) {
+  return stage == kUnpacking ? "■ Extracting Node Lists and Node Diffs...\n"
+                             : "■ Archiving New Node List...";
+}
 
 // The archiver definitions of the case: the slow script in the stage's
 // command, real zip commands elsewhere.
@@ -230,22 +237,29 @@ TEST_P(ArchiverKill, NoArchiverOutlivesTheRunAndTheNextRunClearsItsScratch) {
     case kKillRun: kill(run, SIGKILL); break;
     case kKillGroup: kill(-run, SIGKILL); break;
     case kTerminate: kill(run, SIGTERM); break;
+    case kHangUp: kill(run, SIGHUP); break;
   }
   int status = 0;
   ASSERT_EQ(run, waitpid(run, &status, 0));
-  if (c.ending == kTerminate) {
+  if (c.ending == kTerminate || c.ending == kHangUp) {
+    const int sig = c.ending == kTerminate ? SIGTERM : SIGHUP;
+    const std::string code = std::to_string(128 + sig);
+    const std::string ended =
+        "■ Ended by signal " + std::to_string(sig) + "; exit code " + code + ".\n";
     ASSERT_TRUE(WIFEXITED(status)) << read_file(out);
-    EXPECT_EQ(128 + SIGTERM, WEXITSTATUS(status));
-    EXPECT_NE(std::string::npos, read_file(out).find("■ Ended by signal 15; exit code 143.\n"))
-        << read_file(out);
-    // The log ends with the same line, stamped as every line is, after the
-    // stage's line that the signal left open.
+    EXPECT_EQ(128 + sig, WEXITSTATUS(status));
+    // The line comes after the stage's line, which the signal left open.
+    std::string output = read_file(out);
+    EXPECT_THAT(output, testing::HasSubstr(ended));
+    EXPECT_THAT(output.substr(0, output.find(ended)), testing::HasSubstr(stage_line(c.stage)));
+    // The log ends with the same line, stamped as every line is.
     std::string log = read_file(s.dir.at("run.log"));
     std::smatch last;
     EXPECT_TRUE(std::regex_search(
         log, last,
         std::regex("\\n(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d):\\d\\d \\[" + std::to_string(run) +
-                   "\\] ■ Ended by signal 15; exit code 143\\.\\n$")))
+                   "\\] ■ Ended by signal " + std::to_string(sig) + "; exit code " + code +
+                   "\\.\\n$")))
         << log;
     // The run keeps a clock half an hour off the hour from UTC: the last
     // line's local time is that of the lines before it, to ten minutes.
@@ -284,6 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KillCase{"packing_run_killed", kPacking, kKillRun},
                     KillCase{"packing_group_killed", kPacking, kKillGroup},
                     KillCase{"packing_terminated", kPacking, kTerminate},
+                    KillCase{"packing_hung_up", kPacking, kHangUp},
                     KillCase{"commenting_run_killed", kCommenting, kKillRun},
                     KillCase{"commenting_group_killed", kCommenting, kKillGroup},
                     KillCase{"commenting_terminated", kCommenting, kTerminate}),

@@ -7,7 +7,9 @@
 // installed list is always complete and the newest.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "archive_test_support.h"
@@ -122,6 +124,29 @@ TEST(LockedSetup, ARunGivesUpAfterTheTimeOutAndChangesNothing) {
       << end.output;
   EXPECT_FALSE(file_exists(s.temp("NODELIST.133")));
   EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
+}
+
+// The clock counts whole seconds, and a wait may start anywhere within
+// one: a run that gives up after SharedFileTimeOut=1 has waited at least
+// a second all the same, whatever part of its second the wait began in.
+TEST(LockedSetup, ATimeOutOfOneSecondWaitsAtLeastASecondWhereverItStarts) {
+  using std::chrono::milliseconds;
+  LockedSetup s;
+  s.write_ini({{"SharedFileTimeOut", "1"}});
+  for (int tenths : {1, 4, 7, 9}) {
+    SCOPED_TRACE("started " + std::to_string(tenths) + " tenths into a second of the clock");
+    long long into = std::chrono::duration_cast<milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count() %
+                     1000;
+    std::this_thread::sleep_for(milliseconds((tenths * 100 - into + 1000) % 1000));
+    auto start = std::chrono::steady_clock::now();
+    SpawnEnd end = run_faulty(s.dir.path(), "");
+    long long waited_ms =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(11, end.exit_code) << end.output;
+    EXPECT_GE(waited_ms, 1000);
+  }
 }
 
 TEST(LockedSetup, AWaitWithoutLimitIsInTheLogAndEndsWhenTheLockGoes) {

@@ -1,6 +1,7 @@
 // Whole runs of the utility meeting a failing disk: for each fault, the
 // exit code and status line, and on disk no lost list, no half-written
 // file under a day-numbered or destination name, and the INI file intact.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -301,6 +302,28 @@ INSTANTIATE_TEST_SUITE_P(
                          "to the disk!\n    Reason: Input/output error.\n",
                          true}),
     [](const testing::TestParamInfo<ArchiveFaultCase> &i) { return std::string(i.param.name); });
+
+// A record whose new text the disk does not keep is not put in place: the
+// old record stays, byte for byte, no work file is left beside it, and the
+// quiet week that could not be recorded ends 4.
+TEST(DiskFaultRecord, ARecordWhoseSyncFailsLeavesTheOldOne) {
+  RunSetup s;
+  s.write_ini();
+  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  SpawnEnd week = run_faulty(s.dir.path(), "");
+  ASSERT_EQ(0, week.exit_code) << week.output;
+  const std::string record = read_file(s.temp("razozaz.rec"));
+  SpawnEnd quiet = run_faulty(s.dir.path(), "sync-fail=temp/.razozaz-*");
+  EXPECT_EQ(4, quiet.exit_code) << quiet.output;
+  EXPECT_THAT(quiet.output,
+              testing::HasSubstr("■ Could not write the record temp/razozaz.rec; the next run "
+                                 "decides without it!\n    Reason: Input/output error.\n"));
+  EXPECT_EQ(record, read_file(s.temp("razozaz.rec")));
+  EXPECT_THAT(names_in(s.temp("")),
+              testing::ElementsAre("NODEDIFF.133", "NODELIST.126", "NODELIST.133", kPlatLockName,
+                                   "razozaz.rec"));
+}
 
 // A mistyped fault stops the binary rather than running without one.
 TEST(DiskFaultBinary, RefusesAnUnknownFault) {

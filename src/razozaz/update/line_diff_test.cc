@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <utility>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -136,6 +137,54 @@ TEST(LineDiff, ARunMovesWhereItCostsTheFewestCommands) {
     for (const EditRun &r : runs) kinds.push_back(r.kind);
     EXPECT_EQ(c.kinds, kinds) << ::testing::PrintToString(c.a) << " " << ::testing::PrintToString(c.b);
     EXPECT_EQ(c.b, apply_runs(runs, c.a, c.b));
+  }
+}
+
+// The runs as the script's commands show them: "D6 C2 A1".
+std::string script_of(const std::vector<EditRun> &runs) {
+  std::string text;
+  for (const EditRun &r : runs)
+    text += std::string(text.empty() ? "" : " ") + "CDA"[r.kind] + std::to_string(r.count);
+  return text;
+}
+
+// lines, then count lines of class, then more.
+std::vector<uint32_t> with_run(std::vector<uint32_t> lines, size_t count, uint32_t cls,
+                               const std::vector<uint32_t> &more = {}) {
+  lines.insert(lines.end(), count, cls);
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+// Each shortcut keeps the fewest lines edited: runs move only where they
+// join others; a short pair is diffed exactly, though its lines unique on
+// both sides, taken as fixed points, would cut the common middle away;
+// and a line that one side repeats is no fixed point, though the other
+// side has it once.
+TEST(LineDiff, TheShortcutsKeepTheFewestEdits) {
+  struct Case {
+    const char *what;
+    std::vector<uint32_t> old_lines, new_lines;
+    uint64_t edited;
+    const char *script;  // null: any script of that many edits
+  } cases[] = {
+      {"runs joined", {2, 1, 0, 0, 0, 0, 1, 0}, {1, 0, 2}, 7, "D6 C2 A1"},
+      {"short pair diffed exactly", with_run({0}, 1500, 2, {1}), with_run({1}, 1500, 2, {0}), 4,
+       nullptr},
+      {"a line repeated on one side",
+       with_run({0, 1}, 100000, 2),
+       with_run({0, 1}, 100000, 2, {1}),
+       1,
+       "C100002 A1"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<EditRun> runs = diff_lines(c.old_lines, c.new_lines, 3);
+    EXPECT_EQ(c.new_lines, apply_runs(runs, c.old_lines, c.new_lines));
+    EXPECT_EQ(c.edited, edited_lines(runs));
+    if (c.script != nullptr) {
+      EXPECT_EQ(c.script, script_of(runs));
+    }
   }
 }
 
