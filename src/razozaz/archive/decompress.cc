@@ -11,6 +11,7 @@
 #include "fs.h"
 #include "identify.h"
 #include "path.h"
+#include "path_key.h"
 #include "scratch_dir.h"
 #include "setup_lock.h"
 #include "shared_open.h"
@@ -220,6 +221,7 @@ struct Arrived {
   long long mtime;
   std::string path;
   std::string name;
+  std::string key;
 };
 
 // The size of the file at path, or -1 when it cannot be read.
@@ -239,7 +241,7 @@ bool unchanged(const std::vector<KnownIncoming> *known, const Arrived &a, long l
   *touched = false;
   if (known == nullptr || size < 0) return false;
   for (const KnownIncoming &k : *known) {
-    if (k.path != a.path || k.size != size) continue;
+    if (!plat_same_key(k.key.c_str(), a.key.c_str()) || k.size != size) continue;
     if (k.mtime == a.mtime) return true;
     uint64_t hash = 0;
     *touched = hash_file(a.path.c_str(), &hash) && hash == k.hash;
@@ -266,7 +268,7 @@ void find_arrived(const char *directory, const char *base, bool same_directory,
     bool known = same_directory && std::any_of(arrived->begin(), arrived->end(), [&](const Arrived &a) {
                    return a.name == found.name;
                  });
-    if (!known) arrived->push_back({plat_file_mtime(path), path, found.name});
+    if (!known) arrived->push_back({plat_file_mtime(path), path, found.name, ""});
   }
 }
 
@@ -286,6 +288,13 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
   std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
     return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
   });
+  // Incoming files are known by their one name, whatever way the
+  // settings file was named.
+  char base[kTextSize];
+  char key[kTextSize];
+  if (!plat_dir_part(settings.SettingsFile, base, sizeof base)) base[0] = '\0';
+  for (Arrived &a : arrived)
+    a.key = plat_path_key(a.path.c_str(), base, key, sizeof key) ? key : a.path;
   for (const Arrived &a : arrived) {
     long long size = size_of(a.path.c_str());
     bool touched = false;
@@ -293,7 +302,7 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
     if (touched) plat_print("■ %s is unchanged: its time changed, its bytes did not.\n", a.path.c_str());
     u.failed = false;
     if (bring) bring_in(&u, a.path.c_str(), a.name.c_str());
-    if (seen != nullptr) seen->push_back({a.path, size, a.mtime, bring, u.failed, touched});
+    if (seen != nullptr) seen->push_back({a.path, a.key, size, a.mtime, bring, u.failed, touched});
   }
   if (u.scratch[0] != '\0') plat_remove_tree(u.scratch);
 }

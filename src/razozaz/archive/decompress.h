@@ -27,7 +27,7 @@ struct Arrival {
 // time, or the same size and bytes (a file touched, not changed), it is
 // not brought in again.
 struct KnownIncoming {
-  std::string path;
+  std::string key;  // as plat_path_key gives it from the settings file's directory
   long long size;
   long long mtime;
   uint64_t hash;  // of its bytes, as record_hash gives it
@@ -36,6 +36,7 @@ struct KnownIncoming {
 // An incoming file the stage found, and what it did with it.
 struct IncomingSeen {
   std::string path;
+  std::string key;  // its one name, however the settings file was named
   long long size;   // -1: it could not be read
   long long mtime;
   bool brought_in;  // false: known and unchanged, left alone

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console.h"
+#include "path_key.h"
 #include "content_hash.h"
 #include "file.h"
 #include "file_owner.h"
@@ -338,7 +339,7 @@ bool save_record(const char *path, const SetupRecord &record) {
 
 const RecordFile *record_file(const SetupRecord &record, const char *path) {
   for (const RecordFile &file : record.files)
-    if (file.path == path) return &file;
+    if (plat_same_key(file.path.c_str(), path)) return &file;
   return nullptr;
 }
 

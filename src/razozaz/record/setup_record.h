@@ -107,7 +107,7 @@ RecordLoad load_setup_record(const ConfigInfo &settings, SetupRecord *record);
 // when it cannot be written.
 bool save_record(const char *path, const SetupRecord &record);
 
-// The entry of the incoming file at path, or null.
+// The entry of the incoming file of key, or null.
 const RecordFile *record_file(const SetupRecord &record, const char *path);
 
 // The entry of the issue with this first line, or null.

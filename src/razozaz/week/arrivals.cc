@@ -5,6 +5,8 @@
 #include "console.h"
 #include "fs.h"
 #include "path.h"
+#include "path_key.h"
+#include "record_key.h"
 #include "text.h"
 
 namespace {
@@ -52,13 +54,13 @@ std::string described(const RecordMember &m) {
 }
 
 // The log's line for an incoming file brought in: what it held.
-std::string arrived_line(const RecordFile &file) {
-  std::string line = "■ Arrived: " + file.path;
+std::string arrived_line(const RecordFile &file, const std::string &path) {
+  std::string line = "■ Arrived: " + path;
   if (file.failed) return line + ", which did not come in.";
   if (file.members.empty()) return line + ", holding nothing taken.";
   char name[kTextSize];
   const RecordMember &only = file.members.front();
-  if (file.members.size() == 1 && plat_file_part(file.path.c_str(), name, sizeof name) &&
+  if (file.members.size() == 1 && plat_file_part(path.c_str(), name, sizeof name) &&
       equal_nocase(name, only.name.c_str()))
     return line + ", " + described(only) + ".";
   for (size_t i = 0; i < file.members.size(); ++i)
@@ -93,7 +95,7 @@ std::vector<SurveyIncoming> incoming_facts(const SetupRecord &record,
                                            const std::vector<IncomingSeen> &seen) {
   std::vector<SurveyIncoming> facts;
   for (const IncomingSeen &s : seen) {
-    const RecordFile *old = record_file(record, s.path.c_str());
+    const RecordFile *old = record_file(record, s.key.c_str());
     SurveyIncoming fact{s, 0, ArrivalOrder{record.run + 1, s.mtime}, true};
     if (!s.brought_in && old != nullptr) {
       // Left alone, it stays as it came in last: a file that failed then
@@ -115,14 +117,14 @@ std::vector<SurveyIncoming> incoming_facts(const SetupRecord &record,
   return facts;
 }
 
-std::vector<std::string> gone_incoming(const SetupRecord &record,
+std::vector<std::string> gone_incoming(const ConfigInfo &settings, const SetupRecord &record,
                                        const std::vector<IncomingSeen> &seen) {
   std::vector<std::string> gone;
   for (const RecordFile &file : record.files) {
     bool found = false;
     for (const IncomingSeen &s : seen)
-      if (s.path == file.path) found = true;
-    if (!found) gone.push_back(file.path);
+      if (plat_same_key(s.key.c_str(), file.path.c_str())) found = true;
+    if (!found) gone.push_back(record_key_path(settings, file.path));
   }
   return gone;
 }
@@ -140,7 +142,8 @@ void note_origins(const std::vector<Arrival> &arrivals, std::vector<SurveyFile> 
   }
 }
 
-void note_recorded_origins(const SetupRecord &record, std::vector<SurveyFile> *files) {
+void note_recorded_origins(const ConfigInfo &settings, const SetupRecord &record,
+                           std::vector<SurveyFile> *files) {
   for (SurveyFile &f : *files) {
     char name[kTextSize];
     if (!f.origin.empty() || f.first_line.empty() ||
@@ -152,7 +155,7 @@ void note_recorded_origins(const SetupRecord &record, std::vector<SurveyFile> *f
         if (equal_nocase(m.name.c_str(), name) && m.first_line == f.first_line &&
             (holder == nullptr || compare_arrivals(file.arrived, holder->arrived) > 0))
           holder = &file;
-    if (holder != nullptr) f.origin = holder->path;
+    if (holder != nullptr) f.origin = record_key_path(settings, holder->path);
   }
 }
 
@@ -170,14 +173,14 @@ void survey_failures(const std::vector<UnpackFailure> &failures, Survey *survey)
 std::vector<RecordFile> incoming_entries(const SetupRecord &record, const Survey &survey) {
   std::vector<RecordFile> entries;
   for (const SurveyIncoming &in : survey.incoming) {
-    const RecordFile *old = record_file(record, in.seen.path.c_str());
+    const RecordFile *old = record_file(record, in.seen.key.c_str());
     if (!in.seen.brought_in) {
       // A file touched but unchanged keeps its entry, under its new time.
       if (old != nullptr) entries.push_back(*old);
       if (old != nullptr) entries.back().mtime = in.seen.mtime;
       continue;
     }
-    RecordFile file{in.seen.path, in.seen.size, in.seen.mtime, in.hash, in.arrived,
+    RecordFile file{in.seen.key, in.seen.size, in.seen.mtime, in.hash, in.arrived,
                     in.seen.failed, {}};
     for (const Arrival &a : survey.arrivals) {
       if (in.seen.path != a.incoming) continue;
@@ -197,8 +200,13 @@ std::vector<RecordFile> incoming_entries(const SetupRecord &record, const Survey
   return entries;
 }
 
-void print_arrived(const std::vector<RecordFile> &entries, long long run) {
+void print_arrived(const Survey &survey, long long run) {
   // A file tried again (one that failed, the same bytes) is no news.
-  for (const RecordFile &file : entries)
-    if (file.arrived.run == run) plat_print("%s\n", arrived_line(file).c_str());
+  for (const RecordFile &file : survey.entries) {
+    if (file.arrived.run != run) continue;
+    std::string path = file.path;
+    for (const SurveyIncoming &in : survey.incoming)
+      if (plat_same_key(in.seen.key.c_str(), file.path.c_str())) path = in.seen.path;
+    plat_print("%s\n", arrived_line(file, path).c_str());
+  }
 }

@@ -27,8 +27,8 @@ std::vector<SurveyIncoming> incoming_facts(const SetupRecord &record,
                                            const std::vector<IncomingSeen> &seen);
 
 // The incoming files the record holds that the unpack stage no longer
-// found.
-std::vector<std::string> gone_incoming(const SetupRecord &record,
+// found, as paths.
+std::vector<std::string> gone_incoming(const ConfigInfo &settings, const SetupRecord &record,
                                        const std::vector<IncomingSeen> &seen);
 
 // Names, for each surveyed file that came in this run, the incoming file
@@ -38,7 +38,8 @@ void note_origins(const std::vector<Arrival> &arrivals, std::vector<SurveyFile> 
 // Names, for each file of the temp directory that did not come in this
 // run, the incoming file that held it, as the record says: the one that
 // arrived last holding a file of its name and first line.
-void note_recorded_origins(const SetupRecord &record, std::vector<SurveyFile> *files);
+void note_recorded_origins(const ConfigInfo &settings, const SetupRecord &record,
+                           std::vector<SurveyFile> *files);
 
 // Puts into the survey each incoming file found that did not come in, with
 // when it arrived; failures are the unpack stage's own.
@@ -50,5 +51,6 @@ void survey_failures(const std::vector<UnpackFailure> &failures, Survey *survey)
 // and what the record knew of the others.
 std::vector<RecordFile> incoming_entries(const SetupRecord &record, const Survey &survey);
 
-// Prints a line for each entry that arrived in run and what it held.
-void print_arrived(const std::vector<RecordFile> &entries, long long run);
+// Prints a line for each incoming file of the survey's entries that
+// arrived in run, and what it held.
+void print_arrived(const Survey &survey, long long run);

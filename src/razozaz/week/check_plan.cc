@@ -214,7 +214,7 @@ int print_plan(const ConfigInfo &settings, const char *argument) {
   load_setup_record(settings, &record);
   Survey survey{};
   survey_week(settings, record, scratch, argument, &survey);
-  print_arrived(survey.entries, record.run + 1);
+  print_arrived(survey, record.run + 1);
   Plan plan = make_plan(survey, settings);
   int locked = test_run_lock(settings);
   Tried tried{kExitOk, {}};

@@ -16,6 +16,8 @@
 #include "line_read.h"
 #include "nlnames.h"
 #include "path.h"
+#include "path_key.h"
+#include "record_key.h"
 #include "shared_open.h"
 #include "text.h"
 #include "wildcard.h"
@@ -383,7 +385,9 @@ void survey_outputs(const ConfigInfo &settings, const SetupRecord &record, Surve
   survey->outputs.clear();
   // The list the record says is installed, wherever the survey found one.
   const RecordOutput *list = record_output(record, kOutputList);
-  if (list != nullptr) survey->outputs.push_back(survey_output(kOutputList, list->path.c_str(), list));
+  if (list != nullptr)
+    survey->outputs.push_back(
+        survey_output(kOutputList, record_key_path(settings, list->path).c_str(), list));
   char base[kTextSize];
   if (settings.MakeNodeDiffTo[0] != '\0' &&
       format_text(base, sizeof base, "%s%s", settings.TempDirectory, kKeptBaseName) &&
@@ -398,14 +402,17 @@ void survey_outputs(const ConfigInfo &settings, const SetupRecord &record, Surve
   };
   if (flag_on(settings.ArchiveNewNodeList) && settings.NewNodeListArchiveName[0] != '\0') {
     const RecordOutput *archive = record_output(record, kOutputArchive);
-    if (archive != nullptr && !plat_same_path(archive->path.c_str(), settings.NewNodeListArchiveName))
+    if (archive != nullptr &&
+        !plat_same_key(archive->path.c_str(),
+                       record_key(settings, settings.NewNodeListArchiveName).c_str()))
       archive = nullptr;
     survey->outputs.push_back(
         survey_output(kOutputArchive, settings.NewNodeListArchiveName, archive));
   }
   const RecordOutput *diff = made_for_installed(kOutputDiff);
   if (settings.MakeNodeDiffTo[0] != '\0' && diff != nullptr)
-    survey->outputs.push_back(survey_output(kOutputDiff, diff->path.c_str(), diff));
+    survey->outputs.push_back(
+        survey_output(kOutputDiff, record_key_path(settings, diff->path).c_str(), diff));
 }
 
 }  // namespace
@@ -429,7 +436,7 @@ void survey_week(const ConfigInfo &settings, const SetupRecord &record, const ch
     Decompress(bring, survey->have_installed ? survey->installed.file.path : "", &failures,
                &survey->arrivals, &known, &seen);
     survey->incoming = incoming_facts(record, seen);
-    survey->gone_incoming = gone_incoming(record, seen);
+    survey->gone_incoming = gone_incoming(settings, record, seen);
   }
   char copy[kTextSize] = "";
   if (argument != nullptr) survey->argument_code = copy_argument(settings, bring.TempDirectory, argument, copy);
@@ -441,7 +448,7 @@ void survey_week(const ConfigInfo &settings, const SetupRecord &record, const ch
     for (const SurveyFile &f : brought) add_to(&files, f);
   }
   note_origins(survey->arrivals, &files);
-  note_recorded_origins(record, &files);
+  note_recorded_origins(settings, record, &files);
   survey_classify(settings, record, survey, files);
   if (argument != nullptr && survey->argument_code == kExitOk) {
     survey_argument(copy, settings.SharedFileTimeOut, record, survey);

@@ -18,6 +18,7 @@
 #include "pack.h"
 #include "path.h"
 #include "plan.h"
+#include "record_key.h"
 #include "record_update.h"
 #include "setup_record.h"
 #include "shared_open.h"
@@ -90,8 +91,10 @@ const PlannedOutput *planned(const Plan &plan, OutputKind kind) {
 // The record's entry of an output as it lies at path now, holding the
 // issue issue; the list's hash is the CRC its first line carries, which
 // its bytes were checked against, the others' that of their bytes.
-RecordOutput output_now(OutputKind kind, const std::string &path, const SurveyFile &list) {
-  RecordOutput out{kind, path, -1, plat_file_mtime(path.c_str()), 0, list.first_line, "", 0, ""};
+RecordOutput output_now(const ConfigInfo &settings, OutputKind kind, const std::string &path,
+                        const SurveyFile &list) {
+  RecordOutput out{kind, record_key(settings, path.c_str()), -1, plat_file_mtime(path.c_str()), 0,
+                   list.first_line, "", 0, ""};
   PlatFile *f = plat_open(path.c_str(), "rbn");
   if (f != nullptr) {
     out.size = plat_size(f);
@@ -172,18 +175,18 @@ Placed place_outputs(const ConfigInfo &settings, const Plan &plan, const SurveyF
       return placed;
     }
   }
-  placed.outputs.push_back(output_now(kOutputList, placed.where, list));
+  placed.outputs.push_back(output_now(settings, kOutputList, placed.where, list));
   if (packing) {
     if (!install_packed(settings, &packed)) {
       placed.code = kExitNotInstalled;
       return placed;
     }
-    placed.outputs.push_back(output_now(kOutputArchive, settings.NewNodeListArchiveName, list));
+    placed.outputs.push_back(output_now(settings, kOutputArchive, settings.NewNodeListArchiveName, list));
   }
   if (have_base) {
     SurveyFile from{};
     from.first_line = base->from_issue;
-    placed.outputs.push_back(output_now(kOutputBase, base->path, from));
+    placed.outputs.push_back(output_now(settings, kOutputBase, base->path, from));
   }
   if (diff != nullptr && have_base) {
     int made = make_hub_diff(settings, *diff, placed.where);
@@ -191,7 +194,7 @@ Placed place_outputs(const ConfigInfo &settings, const Plan &plan, const SurveyF
       placed.code = made;
       return placed;
     }
-    RecordOutput out = output_now(kOutputDiff, diff->path, list);
+    RecordOutput out = output_now(settings, kOutputDiff, diff->path, list);
     out.from_issue = diff->from_issue;
     placed.outputs.push_back(out);
   } else if (diff != nullptr) {
@@ -212,7 +215,7 @@ int repair_outputs(const ConfigInfo &settings, const Survey &survey, const Plan 
     for (size_t i = outputs->size(); i-- > 0;)
       if ((*outputs)[i].kind == out.kind) outputs->erase(outputs->begin() + static_cast<long>(i));
   if (plan.completes && planned(plan, kOutputList) == nullptr)
-    outputs->push_back(output_now(kOutputList, installed.file.path, installed));
+    outputs->push_back(output_now(settings, kOutputList, installed.file.path, installed));
   bool have_base = true;
   for (const PlannedOutput &out : plan.outputs) {
     int done = kExitOk;
@@ -221,17 +224,17 @@ int repair_outputs(const ConfigInfo &settings, const Survey &survey, const Plan 
       plat_print("■ Archiving New Node List...");
       bool packed = ArchiveNewNodeList(settings, installed.file.path);
       plat_print("done.\n");
-      if (packed) outputs->push_back(output_now(kOutputArchive, out.path, installed));
+      if (packed) outputs->push_back(output_now(settings, kOutputArchive, out.path, installed));
       done = packed ? kExitOk : kExitNotInstalled;
     } else if (out.kind == kOutputBase) {
       have_base = keep_base(settings, out);
       SurveyFile from{};
       from.first_line = out.from_issue;
-      if (have_base) outputs->push_back(output_now(kOutputBase, out.path, from));
+      if (have_base) outputs->push_back(output_now(settings, kOutputBase, out.path, from));
       done = have_base ? kExitOk : kExitNotWritten;
     } else if (out.kind == kOutputDiff && have_base) {
       done = make_hub_diff(settings, out, installed.file.path);
-      RecordOutput made = output_now(kOutputDiff, out.path, installed);
+      RecordOutput made = output_now(settings, kOutputDiff, out.path, installed);
       made.from_issue = out.from_issue;
       if (done == kExitOk) outputs->push_back(made);
     }
@@ -279,7 +282,7 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, const SetupRe
   survey_week(settings, record, nullptr, argument, survey);
   // A list named on the command line that did not come in ends the run.
   if (survey->argument_code != kExitOk) return survey->argument_code;
-  print_arrived(survey->entries, record.run + 1);
+  print_arrived(*survey, record.run + 1);
   Plan plan = make_plan(*survey, settings);
   // Until a list is in place with all that goes with it, the record keeps
   // what it held: the next run finishes what this one leaves.
