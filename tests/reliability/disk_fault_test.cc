@@ -240,9 +240,10 @@ TEST(DiskFaultIncoming, FullDiskAtTheCopyIntoTheTempDirectory) {
   EXPECT_EQ(diff_of(126, 1996, 133, 1996), read_file(s.dir.at("in/NODEDIFF.133")));
 }
 
-// With packing on, the new archive replaces the old one only once the list
-// is in place: a move that fails, or a sync of the archive's directory
-// that fails, is reported, and a failed move leaves the old archive.
+// With packing on, the new archive replaces the old one only once it is
+// on the disk and the list is in place: a sync of the archive that fails,
+// a move that fails, or a sync of the archive's directory that fails, is
+// reported, and the first two leave the old archive.
 struct ArchiveFaultCase {
   const char *name;
   std::string fault;
@@ -295,6 +296,14 @@ INSTANTIATE_TEST_SUITE_P(
                          9,
                          "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays "
                          "where it is!\n    Reason: No space left on device.\n",
+                         false},
+        // The archiver closed the archive without a sync: it is synced
+        // where it was made, before the list moves and its name replaces
+        // the old archive's.
+        ArchiveFaultCase{"archive_sync_fails", "sync-fail=NODELIST.ZIP", 9,
+                         "■ The new archive could not be synced to the disk and does not replace "
+                         "arc/NODELIST.ZIP; the list is not packed!\n"
+                         "    Reason: Input/output error.\n",
                          false},
         ArchiveFaultCase{"archive_directory_sync_fails", "dir-sync-fail=arc", 9,
                          "■ arc/NODELIST.ZIP is in place, but its directory could not be synced "
