@@ -460,7 +460,9 @@ int make_checked(const ConfigInfo &settings, const char *old_list, const char *n
   std::vector<uint32_t>().swap(new_lines);
   bool written = write_script(old_list, new_list, time_out, runs, r->file, made);
   if (!written) plat_replace_abandon(r);
-  if (!written || !plat_replace_finish(r, false)) {
+  // A nodediff that gets its name is on the disk first; one only copied
+  // to standard output need not be.
+  if (!written || !plat_replace_finish(r, strcmp(diff_path, "-") != 0)) {
     int reason = errno;
     plat_print("■ Could not write the nodediff %s!\n", diff_path);
     print_reason(reason);
@@ -473,6 +475,10 @@ int make_checked(const ConfigInfo &settings, const char *old_list, const char *n
   }
   bool kept = strcmp(diff_path, "-") == 0 ? copy_to_stdout(r->temp) : plat_replace_commit(r, diff_path);
   if (strcmp(diff_path, "-") == 0) plat_replace_abandon(r);
+  if (!kept && r->unsynced) {
+    print_unsynced(diff_path, errno);
+    return kNoTempFile;
+  }
   if (!kept) {
     plat_print("■ Could not write the nodediff %s!\n", diff_path);
     print_reason(errno);
