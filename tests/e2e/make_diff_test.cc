@@ -1,8 +1,10 @@
 // razozaz --make-diff from the command line, and MakeNodeDiffTo in weekly
 // runs: a hub that gets full lists passes nodediffs on.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "run_fixture.h"
 
 namespace {
+
+using ::testing::HasSubstr;
 
 // The three-digit name of base for day.
 std::string day_name(const std::string &base, int day) {
@@ -58,6 +62,63 @@ TEST(MakeDiffCommand, AWrongCommandLineEndsWithOne) {
   EXPECT_NE(std::string::npos, missing.output.find("Could not access the nodelist NEW"))
       << missing.output;
 }
+
+// What names the list besides its own name.
+enum SecondName { kNoSecondName, kSymbolicLink, kHardLink };
+
+// A DIFF that is OLD or NEW under another name or spelling.
+struct Collision {
+  const char *name;
+  const char *diff;  // DIFF as given on the command line
+  const char *list;  // the list it names, OLD or NEW
+  bool force;
+  SecondName second;  // what diff is made beforehand, beside the list
+};
+
+void PrintTo(const Collision &c, std::ostream *os) { *os << c.name; }
+
+class MakeDiffCollision : public ::testing::TestWithParam<Collision> {};
+
+// A DIFF that names one of the lists is refused before anything is
+// written, --force or not: the lists stay as they were, nothing is added.
+TEST_P(MakeDiffCollision, ADiffThatIsOneOfTheListsIsRefused) {
+  const Collision &c = GetParam();
+  if (c.second == kSymbolicLink)
+    SKIP_ON_WINDOWS("a symbolic link needs a right that the test cannot count on");
+  RunSetup s;
+  make_dir(s.dir.at("sub"));
+  write_file(s.dir.at("OLD"), list_of(362, 2026));
+  write_file(s.dir.at("NEW"), list_of(4, 2027));
+  if (c.second == kSymbolicLink) {
+    ASSERT_EQ(0, make_symlink(c.list, s.dir.at(c.diff)));
+  }
+  if (c.second == kHardLink) {
+    ASSERT_EQ(0, make_hard_link(s.dir.at(c.list), s.dir.at(c.diff)));
+  }
+  const std::vector<std::string> before = names_in(s.dir.path());
+  std::vector<std::string> args = {"--make-diff", "OLD", "NEW", c.diff};
+  if (c.force) args.insert(args.begin(), "--force");
+  RunResult r = s.run(args);
+  EXPECT_EQ(4, r.exit_code) << r.output;
+  EXPECT_THAT(r.output, HasSubstr(std::string("■ The nodediff ") + c.diff +
+                                  " would replace the list " + c.list + "; no nodediff made!\n"));
+  EXPECT_EQ(list_of(362, 2026), read_file(s.dir.at("OLD")));
+  EXPECT_EQ(list_of(4, 2027), read_file(s.dir.at("NEW")));
+  EXPECT_EQ(before, names_in(s.dir.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MakeDiffCollision,
+    ::testing::Values(
+        Collision{"old", "OLD", "OLD", false, kNoSecondName},
+        Collision{"old_with_force", "OLD", "OLD", true, kNoSecondName},
+        Collision{"new_with_force", "NEW", "NEW", true, kNoSecondName},
+        Collision{"old_in_other_letters_with_force", "old", "OLD", true, kNoSecondName},
+        Collision{"new_in_other_letters", "New", "NEW", false, kNoSecondName},
+        Collision{"old_through_another_spelling", "sub/../OLD", "OLD", true, kNoSecondName},
+        Collision{"link_to_new_with_force", "LINK", "NEW", true, kSymbolicLink},
+        Collision{"hard_link_to_old_with_force", "SECOND", "OLD", true, kHardLink}),
+    [](const ::testing::TestParamInfo<Collision> &i) { return std::string(i.param.name); });
 
 // The hub gets only full lists and writes each week's nodediff; the node
 // it feeds gets the first list and then only those nodediffs, and keeps

@@ -487,6 +487,15 @@ int make_checked(const ConfigInfo &settings, const char *old_list, const char *n
   return kDiffApplied;
 }
 
+// Tells whether diff_path names the list at list, and then says so naming
+// both: the same name without regard to case, or the same file (through a
+// link or another spelling of its path).
+bool names_the_list(const char *diff_path, const char *list) {
+  if (!plat_same_path(diff_path, list)) return false;
+  plat_print("■ The nodediff %s would replace the list %s; no nodediff made!\n", diff_path, list);
+  return true;
+}
+
 }  // namespace
 
 // Checks the lists, makes the script through a work file, checks it by
@@ -495,6 +504,8 @@ int make_nodediff(const ConfigInfo &settings, const char *old_list, const char *
                   const char *diff_path, bool force, MadeDiff *made) {
   MadeDiff figures{0, 0, 0, 0};
   bool to_stdout = strcmp(diff_path, "-") == 0;
+  if (!to_stdout && (names_the_list(diff_path, old_list) || names_the_list(diff_path, new_list)))
+    return kNoTempFile;
   if (!to_stdout && !force && plat_entry_kind(diff_path) != kEntryMissing) {
     plat_print("■ %s exists; no nodediff made (--force replaces it)!\n", diff_path);
     return kNoTempFile;
