@@ -120,6 +120,29 @@ INSTANTIATE_TEST_SUITE_P(
         Collision{"hard_link_to_old_with_force", "SECOND", "OLD", true, kHardLink}),
     [](const ::testing::TestParamInfo<Collision> &i) { return std::string(i.param.name); });
 
+// The network re-issues a day's list with another body and another CRC
+// (real lists of one network): the hub makes the nodediff from the first
+// issue to the re-issue, and a node that installed the first issue
+// applies it and installs the re-issue byte for byte.
+TEST(MakeDiffCommand, AReissueOfTheSameDayIsMadeAndApplies) {
+  const std::string data = std::string(RAZOZAZ_SOURCE_DIR) + "/tests/data/tqwnet-reissue/";
+  RunSetup s;
+  make_dir(s.dir.at("in"));
+  s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
+               {"OverwriteExisting", "1"}, {"NodeListName", "tqwnet"},
+               {"NodeDiffName", "tqwdiff"}, {"NewNodeListName", "tqwnet"}});
+  write_file(s.dir.at("in/tqwnet.002"), read_file(data + "first/tqwnet.002"));
+  ASSERT_EQ(0, s.run().exit_code);
+  RunResult made = s.run({"--make-diff", native_path(data + "first/tqwnet.002"),
+                          native_path(data + "reissue/tqwnet.002"), "in/tqwdiff.002"});
+  ASSERT_EQ(0, made.exit_code) << made.output;
+  EXPECT_THAT(made.output, HasSubstr("■ Made the nodediff in/tqwdiff.002 from"));
+  RunResult week = s.run();
+  EXPECT_EQ(0, week.exit_code) << week.output;
+  EXPECT_THAT(week.output, HasSubstr("■ Installed dest/tqwnet.002, day 2 of 2026, CRC 02348.\n"));
+  EXPECT_EQ(read_file(data + "reissue/tqwnet.002"), read_file(s.dir.at("dest/tqwnet.002")));
+}
+
 // The hub gets only full lists and writes each week's nodediff; the node
 // it feeds gets the first list and then only those nodediffs, and keeps
 // the same list as the hub, week after week, across the year end.

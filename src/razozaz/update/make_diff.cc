@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console.h"
@@ -390,8 +391,9 @@ enum InputKind {
   kInputList = 4,        // a list by its header; its CRC is not yet checked
 };
 
-// A list given to make a nodediff from or to: the date of its header.
+// A list given to make a nodediff from or to: its header line and date.
 struct InputList {
+  std::string first_line;  // its LF included, a CR before it dropped
   int16_t day;
   int16_t year;
 };
@@ -409,6 +411,7 @@ InputKind read_input(const char *path, int32_t time_out, InputList *list) {
   if (first != kFirstLineRead || parse_nl_day(line, list->day, list->year) != 0 ||
       !header_crc_of(line, &crc))
     return kInputNoHeader;
+  list->first_line.assign(line, length);
   if (read_first_line(f.get(), line, &length) == kFirstLineRead && is_edit_command(line))
     return kInputDiff;
   return kInputList;
@@ -443,15 +446,24 @@ int check_input(const ConfigInfo &settings, const char *path, InputList *list) {
   return kind == kInputList ? kDiffApplied : kNoNodelist;
 }
 
-// Checks that both files are good lists, the new one newer; 0 or the exit
-// code after a status line.
+// Checks that both files are good lists, the new one newer, or of the
+// same day with another first line: the network's re-issue of the day's
+// list, whose header carries another CRC. 0, or the exit code after a
+// status line.
 int check_inputs(const ConfigInfo &settings, const char *old_list, const char *new_list) {
   InputList old_in{}, new_in{};
   if (int bad = check_input(settings, old_list, &old_in)) return bad;
   if (int bad = check_input(settings, new_list, &new_in)) return bad;
-  if (new_in.year < old_in.year || (new_in.year == old_in.year && new_in.day <= old_in.day)) {
+  if (new_in.year < old_in.year || (new_in.year == old_in.year && new_in.day < old_in.day)) {
     plat_print("■ %s (day %d of %d) is not newer than %s (day %d of %d); no nodediff made!\n",
                new_list, new_in.day, new_in.year, old_list, old_in.day, old_in.year);
+    return kWrongDiff;
+  }
+  if (new_in.year == old_in.year && new_in.day == old_in.day &&
+      new_in.first_line == old_in.first_line) {
+    plat_print("■ %s and %s are the same issue of the list of day %d of %d (the same first "
+               "line); there is no nodediff to make!\n",
+               old_list, new_list, old_in.day, old_in.year);
     return kWrongDiff;
   }
   return kDiffApplied;

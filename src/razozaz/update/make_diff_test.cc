@@ -199,9 +199,12 @@ TEST_F(MakeDiffRefusal, EachRefusalHasItsCodeAndWritesNothing) {
   write_file(dir.at("EMPTY"), "");
   write_file(dir.at("NODEDIFF"), make_nodediff(read_file(dir.at("OLD")), read_file(dir.at("NEW"))));
   write_file(dir.at("OLDER"), make_nodelist(355, 2026, kNodes));
+  write_file(dir.at("COPY"), read_file(dir.at("OLD")));
   const std::string no_list = " is no node list: its first line gives no day number, year and CRC!";
   const std::string empty = " is empty, not a node list!";
   const std::string diff = " is a nodediff for the list of day 362 of 2026, not a node list!";
+  const std::string same = " are the same issue of the list of day 362 of 2026 (the same first "
+                           "line); there is no nodediff to make!";
   struct Case {
     const char *old_name, *new_name;
     int code;
@@ -216,7 +219,8 @@ TEST_F(MakeDiffRefusal, EachRefusalHasItsCodeAndWritesNothing) {
       {"OLD", "NODEDIFF", 1, "NODEDIFF" + diff},
       {"OLD", "BADCRC", 6, "CRC 00001 does not match"},
       {"OLD", "OLDER", 3, "is not newer than"},
-      {"OLD", "OLD", 3, "is not newer than"},
+      {"OLD", "OLD", 3, "and " + dir.at("OLD") + same},
+      {"OLD", "COPY", 3, "and " + dir.at("COPY") + same},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.old_name) + " " + c.new_name);
@@ -228,6 +232,16 @@ TEST_F(MakeDiffRefusal, EachRefusalHasItsCodeAndWritesNothing) {
     }
     EXPECT_EQ(before, names_in(dir.path()));
   }
+}
+
+// A re-issue of the day's list (the same date, another body and so
+// another CRC in its first line) is made: the nodediff applies to the
+// first issue and gives the re-issue byte for byte.
+TEST_F(MakeDiffRefusal, AReissueOfTheSameDayIsMade) {
+  const std::string reissue = make_nodelist(362, 2026, nodes_with({{1, kNew}}));
+  write_file(dir.at("REISSUE"), reissue);
+  EXPECT_EQ(0, make("OLD", "REISSUE")) << said;
+  EXPECT_EQ(reissue, apply_diff(dir, dir.at("OLD"), dir.at("DIFF")));
 }
 
 TEST_F(MakeDiffRefusal, AnExistingDiffIsReplacedOnlyWithForce) {
