@@ -26,6 +26,21 @@ PlatRenamed plat_rename_synced(const char *from, const char *to) {
   return plat_disk.sync_dir(native) == 0 ? kRenamedSynced : kRenamedUnsynced;
 }
 
+// Opens the file for writing, as Windows syncs only such a handle, and
+// leaves its bytes alone.
+bool plat_sync_file(const char *path) {
+  PlatFile *f = plat_open(path, "r+bn");
+  if (f == nullptr) return false;
+  bool synced = plat_sync(f) == 0;
+  int reason = errno;
+  if (plat_close(f) != 0 && synced) {
+    synced = false;
+    reason = errno;
+  }
+  errno = reason;
+  return synced;
+}
+
 // Creates the hidden file beside target.
 bool plat_replace_begin(PlatReplace *r, const char *target, const char *mode) {
   r->unsynced = false;

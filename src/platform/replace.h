@@ -29,6 +29,11 @@ enum PlatRenamed {
 // reported survives a power cut; errno says why when it fails.
 PlatRenamed plat_rename_synced(const char *from, const char *to);
 
+// Asks the disk to keep the regular file at path, which another program
+// wrote and closed; false, with errno saying why, when it cannot be
+// opened (a link is not followed) or the sync failed.
+bool plat_sync_file(const char *path);
+
 // Creates the hidden file beside target for writing (text unless mode
 // holds 'b'); false, with nothing made, when it cannot be created.
 bool plat_replace_begin(PlatReplace *r, const char *target, const char *mode);

@@ -134,6 +134,32 @@ TEST(ReplaceTest, EachCommitSyncsTheTargetsDirectoryAfterItsRename) {
   plat_disk_reset();
 }
 
+// Fails every sync with EIO, as a failing disk does.
+int failing_sync(int) {
+  errno = EIO;
+  return -1;
+}
+
+// A file another program wrote (an archiver's archive) is synced where it
+// lies, its bytes untouched; a failing sync or a missing file is a
+// failure with the system's reason.
+TEST(ReplaceTest, AFileAnotherProgramWroteIsSyncedAsItIs) {
+  ScratchDir dir;
+  const std::string path = dir.at("NODELIST.ZIP");
+  write_file(path, "PK archive\r\n");
+  EXPECT_TRUE(plat_sync_file(path.c_str()));
+  EXPECT_EQ("PK archive\r\n", read_file(path));
+  plat_disk.sync = failing_sync;
+  errno = 0;
+  EXPECT_FALSE(plat_sync_file(path.c_str()));
+  EXPECT_EQ(EIO, errno);
+  plat_disk_reset();
+  EXPECT_EQ("PK archive\r\n", read_file(path));
+  errno = 0;
+  EXPECT_FALSE(plat_sync_file(dir.at("MISSING.ZIP").c_str()));
+  EXPECT_EQ(ENOENT, errno);
+}
+
 // An exclusive create of a name that is taken fails with EEXIST and
 // leaves the file that bears it alone.
 TEST(DiskTest, ExclusiveCreateOfAnExistingNameFailsAndKeepsTheFile) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,86 @@ TEST(MakeDiffCommand, LinesOfOneHashAreToldApart) {
   RunResult week = s.run();
   EXPECT_EQ(0, week.exit_code) << week.output;
   EXPECT_EQ(new_list, read_file(s.temp("NODELIST.004")));
+}
+
+// What names the list besides its own name.
+enum SecondName { kNoSecondName, kSymbolicLink, kHardLink };
+
+// A DIFF that is OLD or NEW under another name or spelling.
+struct Collision {
+  const char *name;
+  const char *diff;  // DIFF as given on the command line
+  const char *list;  // the list it names, OLD or NEW
+  bool force;
+  SecondName second;  // what diff is made beforehand, beside the list
+};
+
+void PrintTo(const Collision &c, std::ostream *os) { *os << c.name; }
+
+class MakeDiffCollision : public ::testing::TestWithParam<Collision> {};
+
+// A DIFF that names one of the lists is refused before anything is
+// written, --force or not: the lists stay as they were, nothing is added.
+TEST_P(MakeDiffCollision, ADiffThatIsOneOfTheListsIsRefused) {
+  const Collision &c = GetParam();
+  if (c.second == kSymbolicLink)
+    SKIP_ON_WINDOWS("a symbolic link needs a right that the test cannot count on");
+  RunSetup s;
+  make_dir(s.dir.at("sub"));
+  write_file(s.dir.at("OLD"), list_of(362, 2026));
+  write_file(s.dir.at("NEW"), list_of(4, 2027));
+  if (c.second == kSymbolicLink) {
+    ASSERT_EQ(0, make_symlink(c.list, s.dir.at(c.diff)));
+  }
+  if (c.second == kHardLink) {
+    ASSERT_EQ(0, make_hard_link(s.dir.at(c.list), s.dir.at(c.diff)));
+  }
+  const std::vector<std::string> before = names_in(s.dir.path());
+  std::vector<std::string> args = {"--make-diff", "OLD", "NEW", c.diff};
+  if (c.force) args.insert(args.begin(), "--force");
+  RunResult r = s.run(args);
+  EXPECT_EQ(4, r.exit_code) << r.output;
+  EXPECT_THAT(r.output, HasSubstr(std::string("■ The nodediff ") + c.diff +
+                                  " would replace the list " + c.list + "; no nodediff made!\n"));
+  EXPECT_EQ(list_of(362, 2026), read_file(s.dir.at("OLD")));
+  EXPECT_EQ(list_of(4, 2027), read_file(s.dir.at("NEW")));
+  EXPECT_EQ(before, names_in(s.dir.path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MakeDiffCollision,
+    ::testing::Values(
+        Collision{"old", "OLD", "OLD", false, kNoSecondName},
+        Collision{"old_with_force", "OLD", "OLD", true, kNoSecondName},
+        Collision{"new_with_force", "NEW", "NEW", true, kNoSecondName},
+        Collision{"old_in_other_letters_with_force", "old", "OLD", true, kNoSecondName},
+        Collision{"new_in_other_letters", "New", "NEW", false, kNoSecondName},
+        Collision{"old_through_another_spelling", "sub/../OLD", "OLD", true, kNoSecondName},
+        Collision{"link_to_new_with_force", "LINK", "NEW", true, kSymbolicLink},
+        Collision{"hard_link_to_old_with_force", "SECOND", "OLD", true, kHardLink}),
+    [](const ::testing::TestParamInfo<Collision> &i) { return std::string(i.param.name); });
+
+// The network re-issues a day's list with another body and another CRC
+// (real lists of one network): the hub makes the nodediff from the first
+// issue to the re-issue, and a node that installed the first issue
+// applies it and installs the re-issue byte for byte.
+TEST(MakeDiffCommand, AReissueOfTheSameDayIsMadeAndApplies) {
+  const std::string data = std::string(RAZOZAZ_SOURCE_DIR) + "/tests/data/tqwnet-reissue/";
+  RunSetup s;
+  make_dir(s.dir.at("in"));
+  s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
+               {"OverwriteExisting", "1"}, {"NodeListName", "tqwnet"},
+               {"NodeDiffName", "tqwdiff"}, {"NewNodeListName", "tqwnet"}});
+  write_file(s.dir.at("in/tqwnet.002"), read_file(data + "first/tqwnet.002"));
+  ASSERT_EQ(0, s.run().exit_code);
+  RunResult made = s.run({"--make-diff", native_path(data + "first/tqwnet.002"),
+                          native_path(data + "reissue/tqwnet.002"), "in/tqwdiff.002"});
+  ASSERT_EQ(0, made.exit_code) << made.output;
+  EXPECT_THAT(made.output, HasSubstr("■ Made the nodediff in/tqwdiff.002 from"));
+  RunResult week = s.run();
+  EXPECT_EQ(0, week.exit_code) << week.output;
+  EXPECT_THAT(week.output, HasSubstr("■ Installed dest/tqwnet.002, day 2 of 2026, CRC 02348.\n"));
+  EXPECT_EQ(read_file(data + "reissue/tqwnet.002"), read_file(s.dir.at("dest/tqwnet.002")));
 }
 
 // The hub gets only full lists and writes each week's nodediff; the node

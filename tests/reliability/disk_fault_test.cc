@@ -241,9 +241,10 @@ TEST(DiskFaultIncoming, FullDiskAtTheCopyIntoTheTempDirectory) {
   EXPECT_EQ(diff_of(126, 1996, 133, 1996), read_file(s.dir.at("in/NODEDIFF.133")));
 }
 
-// With packing on, the new archive replaces the old one only once the list
-// is in place: a move that fails, or a sync of the archive's directory
-// that fails, is reported, and a failed move leaves the old archive.
+// With packing on, the new archive replaces the old one only once it is
+// on the disk and the list is in place: a sync of the archive that fails,
+// a move that fails, or a sync of the archive's directory that fails, is
+// reported, and the first two leave the old archive.
 struct ArchiveFaultCase {
   const char *name;
   std::string fault;
@@ -297,6 +298,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "■ Could not copy temp/NODELIST.133 to dest/NODELIST.133, the list stays "
                          "where it is!\n    Reason: No space left on device.\n",
                          false},
+        // The archiver closed the archive without a sync: it is synced
+        // where it was made, before the list moves and its name replaces
+        // the old archive's.
+        ArchiveFaultCase{"archive_sync_fails", "sync-fail=NODELIST.ZIP", 9,
+                         "■ The new archive could not be synced to the disk and does not replace "
+                         "arc/NODELIST.ZIP; the list is not packed!\n"
+                         "    Reason: Input/output error.\n",
+                         false},
         ArchiveFaultCase{"archive_directory_sync_fails", "dir-sync-fail=arc", 9,
                          "■ arc/NODELIST.ZIP is in place, but its directory could not be synced "
                          "to the disk!\n    Reason: Input/output error.\n",
@@ -324,6 +333,54 @@ TEST(DiskFaultRecord, ARecordWhoseSyncFailsLeavesTheOldOne) {
               testing::ElementsAre("NODEDIFF.133", "NODELIST.126", "NODELIST.133", kPlatLockName,
                                    "razozaz.rec"));
 }
+
+// --make-diff keeps its nodediff on the disk before it names it, and its
+// directory after: a sync of the work file that fails leaves the DIFF
+// that was there and no work file; one of the directory says the nodediff
+// is in place but may not survive a power cut.
+struct MakeDiffFaultCase {
+  const char *name;
+  std::string fault;
+  const char *line;
+  bool diff_replaced;
+};
+
+void PrintTo(const MakeDiffFaultCase &c, std::ostream *os) { *os << c.name; }
+
+class MakeDiffFault : public testing::TestWithParam<MakeDiffFaultCase> {};
+
+TEST_P(MakeDiffFault, AFailedSyncIsAFailure) {
+  const MakeDiffFaultCase &c = GetParam();
+  RunSetup s;
+  make_dir(s.dir.at("out"));
+  write_file(s.dir.at("OLD"), list_of(126, 1996));
+  write_file(s.dir.at("NEW"), list_of(133, 1996));
+  write_file(s.dir.at("out/DIFF"), "last week's\r\n");
+  ASSERT_EQ(0, s.run({"--make-diff", "OLD", "NEW", "MADE"}).exit_code);
+  const std::string made = read_file(s.dir.at("MADE"));
+
+  SpawnEnd end =
+      run_faulty(s.dir.path(), c.fault, {"--force", "--make-diff", "OLD", "NEW", "out/DIFF"});
+  EXPECT_EQ(4, end.exit_code) << end.output;
+  EXPECT_NE(std::string::npos, end.output.find(c.line)) << end.output;
+  EXPECT_EQ(c.diff_replaced ? made : "last week's\r\n", read_file(s.dir.at("out/DIFF")));
+  EXPECT_EQ(std::vector<std::string>{"DIFF"}, names_in(s.dir.at("out")));
+  EXPECT_EQ(list_of(126, 1996), read_file(s.dir.at("OLD")));
+  EXPECT_EQ(list_of(133, 1996), read_file(s.dir.at("NEW")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MakeDiffFault,
+    testing::Values(
+        MakeDiffFaultCase{"work_file_sync_fails", "sync-fail=out/.razozaz-*",
+                          "■ Could not write the nodediff out/DIFF!\n"
+                          "    Reason: Input/output error.\n",
+                          false},
+        MakeDiffFaultCase{"directory_sync_fails", "dir-sync-fail=out",
+                          "■ out/DIFF is in place, but its directory could not be synced to the "
+                          "disk!\n    Reason: Input/output error.\n",
+                          true}),
+    [](const testing::TestParamInfo<MakeDiffFaultCase> &i) { return std::string(i.param.name); });
 
 // A mistyped fault stops the binary rather than running without one.
 TEST(DiskFaultBinary, RefusesAnUnknownFault) {

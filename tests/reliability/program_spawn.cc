@@ -12,7 +12,7 @@
 // Starts the binary, through the emulator of a cross build, with the
 // fault in its environment or none there.
 Spawned spawn_faulty(const std::string &dir, const std::string &fault,
-                     const std::string &tag) {
+                     const std::string &tag, const std::vector<std::string> &args) {
   Spawned run{{-1}, dir + "/.output-" + tag};
   std::vector<std::string> set_env;
   std::vector<std::string> unset_env;
@@ -21,8 +21,9 @@ Spawned spawn_faulty(const std::string &dir, const std::string &fault,
   } else {
     set_env.push_back(std::string(kFaultVariable) + "=" + fault);
   }
-  run.process = start_process(emulated_command(RAZOZAZ_FAULTS_BINARY), dir, run.output_path,
-                              set_env, unset_env);
+  std::vector<std::string> command = emulated_command(RAZOZAZ_FAULTS_BINARY);
+  command.insert(command.end(), args.begin(), args.end());
+  run.process = start_process(command, dir, run.output_path, set_env, unset_env);
   if (run.process.id < 0) ADD_FAILURE() << "cannot start " << RAZOZAZ_FAULTS_BINARY;
   return run;
 }
@@ -37,6 +38,7 @@ SpawnEnd wait_spawned(const Spawned &run) {
 }
 
 // Starts one run and waits for its end.
-SpawnEnd run_faulty(const std::string &dir, const std::string &fault) {
-  return wait_spawned(spawn_faulty(dir, fault));
+SpawnEnd run_faulty(const std::string &dir, const std::string &fault,
+                    const std::vector<std::string> &args) {
+  return wait_spawned(spawn_faulty(dir, fault, "run", args));
 }

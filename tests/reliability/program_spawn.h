@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "process.h"
 
@@ -19,14 +20,15 @@ struct Spawned {
   std::string output_path;
 };
 
-// Starts the fault-injecting binary in dir with no arguments, the fault
-// (empty: none) in RAZOZAZ_FAULT, input from the null device and its output to a
-// file of its own in dir named after tag.
+// Starts the fault-injecting binary in dir with the arguments args, the
+// fault (empty: none) in RAZOZAZ_FAULT, input from the null device and its
+// output to a file of its own in dir named after tag.
 Spawned spawn_faulty(const std::string &dir, const std::string &fault,
-                     const std::string &tag = "run");
+                     const std::string &tag = "run", const std::vector<std::string> &args = {});
 
 // Waits for the run to end and collects its output.
 SpawnEnd wait_spawned(const Spawned &run);
 
-// Starts a run and waits for it.
-SpawnEnd run_faulty(const std::string &dir, const std::string &fault);
+// Starts a run with the arguments args and waits for it.
+SpawnEnd run_faulty(const std::string &dir, const std::string &fault,
+                    const std::vector<std::string> &args = {});

@@ -49,6 +49,19 @@ bool make_aside(const ConfigInfo &settings, const char *list, const char *aside)
   return false;
 }
 
+// Asks the disk to keep the archive made aside, which the archiver closed
+// without a sync: renamed into place as it is, a power cut could leave the
+// archive's name on an empty file. True when it is kept, else false after
+// a status line with the system's reason.
+bool sync_aside(const ConfigInfo &settings, const char *aside) {
+  if (plat_sync_file(aside)) return true;
+  int reason = errno;
+  plat_print("\n■ The new archive could not be synced to the disk and does not replace %s; "
+             "the list is not packed!\n", settings.NewNodeListArchiveName);
+  print_reason(reason);
+  return false;
+}
+
 // Packs list into a new archive aside, in a scratch directory beside the
 // archive's path; on any failure the scratch directory goes, with
 // whatever the archiver left.
@@ -66,7 +79,7 @@ bool pack_with(const ConfigInfo &settings, const char *list, PackedArchive *pack
     drop_packed(packed);
     return false;
   }
-  if (make_aside(settings, list, packed->aside)) return true;
+  if (make_aside(settings, list, packed->aside) && sync_aside(settings, packed->aside)) return true;
   drop_packed(packed);
   return false;
 }

@@ -11,8 +11,8 @@ struct PackedArchive {
 
 // Packs the list at path list, as ArchiveNewNodeList does, into a new
 // archive in a scratch directory beside NewNodeListArchiveName, which is
-// not touched yet; true when it was made, else false after a status line,
-// with nothing left aside.
+// not touched yet, and syncs it; true when it was made and synced, else
+// false after a status line, with nothing left aside.
 bool pack_aside(const ConfigInfo &settings, const char *list, PackedArchive *packed);
 
 // Renames the archive made aside over NewNodeListArchiveName and syncs its
@@ -29,8 +29,9 @@ void drop_packed(PackedArchive *packed);
 // NNLArchiver, then gives it the comment file NNLCommentFile, if set, with
 // the "Comment" command.
 // The new archive is made aside and replaces the old one only once both
-// commands succeeded. True when the archive was made: false, after a
-// status line saying why, with the old archive as it was, when an
-// existing archive is to be kept, there is no list, the archiver or its
-// command is not defined, a command failed, or it left no archive.
+// commands succeeded and it is synced. True when the archive was made:
+// false, after a status line saying why, with the old archive as it was,
+// when an existing archive is to be kept, there is no list, the archiver
+// or its command is not defined, a command failed, it left no archive, or
+// the archive could not be synced.
 bool ArchiveNewNodeList(const ConfigInfo &settings, const char *list);

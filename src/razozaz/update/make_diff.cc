@@ -5,14 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "console.h"
 #include "diff_check.h"
 #include "exit_codes.h"
 #include "file.h"
+#include "file_owner.h"
 #include "fs.h"
 #include "line_diff.h"
+#include "line_read.h"
 #include "nlnames.h"
 #include "nodediff.h"
 #include "os.h"
@@ -21,6 +24,7 @@
 #include "scratch_dir.h"
 #include "shared_open.h"
 #include "text.h"
+#include "week_file.h"
 
 namespace {
 
@@ -377,37 +381,89 @@ int check_script(const ConfigInfo &run_settings, const char *old_list, const cha
   return kDiffApplied;
 }
 
-// Reads the date of the list at path and checks its CRC; 0, or the exit
-// code after a status line.
-int check_input(const ConfigInfo &settings, const char *path, int16_t *day, int16_t *year) {
-  uint16_t embedded = 0, calculated = 0;
-  ListCheck check = check_list(path, &embedded, &calculated, settings.SharedFileTimeOut);
-  if (check == kListUnreadable) {
-    plat_print("■ Could not access the nodelist %s!\n", path);
-    print_reason(errno);
-    return kNoNodelist;
-  }
-  if (check == kListNoHeader || GetNLDay(path, *day, *year, settings.SharedFileTimeOut) != 0) {
-    plat_print("■ %s is no node list: its first line gives no day number, year and CRC!\n", path);
-    return kNoNodelist;
-  }
-  if (check == kListBadCrc) {
-    plat_print("■ %s: CRC %05u does not match, calculated %05u; no nodediff made!\n", path,
-               static_cast<unsigned>(embedded), static_cast<unsigned>(calculated));
-    return kBadCrc;
-  }
-  return kDiffApplied;
+// What a file given as a list is, told by its first two lines as a
+// weekly run tells a nodediff from a list.
+enum InputKind {
+  kInputUnreadable = 0,  // it cannot be opened
+  kInputEmpty = 1,       // it holds no line
+  kInputNoHeader = 2,    // its first line gives no day number, year and CRC
+  kInputDiff = 3,        // its second line is an edit command
+  kInputList = 4,        // a list by its header; its CRC is not yet checked
+};
+
+// A list given to make a nodediff from or to: its header line and date.
+struct InputList {
+  std::string first_line;  // its LF included, a CR before it dropped
+  int16_t day;
+  int16_t year;
+};
+
+// Reads the first two lines of the file at path into *list and tells what
+// the file is.
+InputKind read_input(const char *path, int32_t time_out, InputList *list) {
+  PlatReader f(open_shared(path, "rt", time_out));
+  if (!f) return kInputUnreadable;
+  char line[kFirstLineBuffer];
+  size_t length = 0;
+  FirstLine first = read_first_line(f.get(), line, &length);
+  if (first == kFirstLineNone) return kInputEmpty;
+  uint16_t crc = 0;
+  if (first != kFirstLineRead || parse_nl_day(line, list->day, list->year) != 0 ||
+      !header_crc_of(line, &crc))
+    return kInputNoHeader;
+  list->first_line.assign(line, length);
+  if (read_first_line(f.get(), line, &length) == kFirstLineRead && is_edit_command(line))
+    return kInputDiff;
+  return kInputList;
 }
 
-// Checks that both files are good lists, the new one newer; 0 or the exit
+// Tells what the file at path is and checks a list's CRC; 0, or the exit
 // code after a status line.
+int check_input(const ConfigInfo &settings, const char *path, InputList *list) {
+  InputKind kind = read_input(path, settings.SharedFileTimeOut, list);
+  if (kind == kInputList) {
+    uint16_t embedded = 0, calculated = 0;
+    ListCheck check = check_list(path, &embedded, &calculated, settings.SharedFileTimeOut);
+    if (check == kListBadCrc) {
+      plat_print("■ %s: CRC %05u does not match, calculated %05u; no nodediff made!\n", path,
+                 static_cast<unsigned>(embedded), static_cast<unsigned>(calculated));
+      return kBadCrc;
+    }
+    // The file may have changed since its first lines were read.
+    if (check == kListUnreadable) kind = kInputUnreadable;
+    if (check == kListNoHeader) kind = kInputNoHeader;
+  }
+  if (kind == kInputUnreadable) {
+    plat_print("■ Could not access the nodelist %s!\n", path);
+    print_reason(errno);
+  }
+  if (kind == kInputEmpty) plat_print("■ %s is empty, not a node list!\n", path);
+  if (kind == kInputNoHeader)
+    plat_print("■ %s is no node list: its first line gives no day number, year and CRC!\n", path);
+  if (kind == kInputDiff)
+    plat_print("■ %s is a nodediff for the list of day %d of %d, not a node list!\n", path,
+               list->day, list->year);
+  return kind == kInputList ? kDiffApplied : kNoNodelist;
+}
+
+// Checks that both files are good lists, the new one newer, or of the
+// same day with another first line: the network's re-issue of the day's
+// list, whose header carries another CRC. 0, or the exit code after a
+// status line.
 int check_inputs(const ConfigInfo &settings, const char *old_list, const char *new_list) {
-  int16_t old_day = 0, old_year = 0, new_day = 0, new_year = 0;
-  if (int bad = check_input(settings, old_list, &old_day, &old_year)) return bad;
-  if (int bad = check_input(settings, new_list, &new_day, &new_year)) return bad;
-  if (new_year < old_year || (new_year == old_year && new_day <= old_day)) {
+  InputList old_in{}, new_in{};
+  if (int bad = check_input(settings, old_list, &old_in)) return bad;
+  if (int bad = check_input(settings, new_list, &new_in)) return bad;
+  if (new_in.year < old_in.year || (new_in.year == old_in.year && new_in.day < old_in.day)) {
     plat_print("■ %s (day %d of %d) is not newer than %s (day %d of %d); no nodediff made!\n",
-               new_list, new_day, new_year, old_list, old_day, old_year);
+               new_list, new_in.day, new_in.year, old_list, old_in.day, old_in.year);
+    return kWrongDiff;
+  }
+  if (new_in.year == old_in.year && new_in.day == old_in.day &&
+      new_in.first_line == old_in.first_line) {
+    plat_print("■ %s and %s are the same issue of the list of day %d of %d (the same first "
+               "line); there is no nodediff to make!\n",
+               old_list, new_list, old_in.day, old_in.year);
     return kWrongDiff;
   }
   return kDiffApplied;
@@ -460,7 +516,9 @@ int make_checked(const ConfigInfo &settings, const char *old_list, const char *n
   std::vector<uint32_t>().swap(new_lines);
   bool written = write_script(old_list, new_list, time_out, runs, r->file, made);
   if (!written) plat_replace_abandon(r);
-  if (!written || !plat_replace_finish(r, false)) {
+  // A nodediff that gets its name is on the disk first; one only copied
+  // to standard output need not be.
+  if (!written || !plat_replace_finish(r, strcmp(diff_path, "-") != 0)) {
     int reason = errno;
     plat_print("■ Could not write the nodediff %s!\n", diff_path);
     print_reason(reason);
@@ -473,12 +531,25 @@ int make_checked(const ConfigInfo &settings, const char *old_list, const char *n
   }
   bool kept = strcmp(diff_path, "-") == 0 ? copy_to_stdout(r->temp) : plat_replace_commit(r, diff_path);
   if (strcmp(diff_path, "-") == 0) plat_replace_abandon(r);
+  if (!kept && r->unsynced) {
+    print_unsynced(diff_path, errno);
+    return kNoTempFile;
+  }
   if (!kept) {
     plat_print("■ Could not write the nodediff %s!\n", diff_path);
     print_reason(errno);
     return kNoTempFile;
   }
   return kDiffApplied;
+}
+
+// Tells whether diff_path names the list at list, and then says so naming
+// both: the same name without regard to case, or the same file (through a
+// link or another spelling of its path).
+bool names_the_list(const char *diff_path, const char *list) {
+  if (!plat_same_path(diff_path, list)) return false;
+  plat_print("■ The nodediff %s would replace the list %s; no nodediff made!\n", diff_path, list);
+  return true;
 }
 
 }  // namespace
@@ -489,6 +560,8 @@ int make_nodediff(const ConfigInfo &settings, const char *old_list, const char *
                   const char *diff_path, bool force, MadeDiff *made) {
   MadeDiff figures{0, 0, 0, 0};
   bool to_stdout = strcmp(diff_path, "-") == 0;
+  if (!to_stdout && (names_the_list(diff_path, old_list) || names_the_list(diff_path, new_list)))
+    return kNoTempFile;
   if (!to_stdout && !force && plat_entry_kind(diff_path) != kEntryMissing) {
     plat_print("■ %s exists; no nodediff made (--force replaces it)!\n", diff_path);
     return kNoTempFile;

@@ -1,5 +1,6 @@
 #include "make_diff.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,9 @@
 #include "text.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The text without its CR bytes and without what follows a 0x1A.
 std::string text_lines(std::string text) {
@@ -184,30 +188,60 @@ class MakeDiffRefusal : public ::testing::Test {
   std::string said;
 };
 
+// A file that is no list is named for what it is before any CRC is
+// checked: a nodediff (which carries a list's header line and so would
+// fail only its CRC), an empty file, one without a header line.
 TEST_F(MakeDiffRefusal, EachRefusalHasItsCodeAndWritesNothing) {
   std::string bad_crc = make_nodelist(4, 2027, kNodes);
   bad_crc.replace(bad_crc.find(" : ") + 3, 5, "00001");
   write_file(dir.at("BADCRC"), bad_crc);
   write_file(dir.at("NOLIST"), "Zone,9,Testnet_Zone\r\n,1,Node\r\n");
+  write_file(dir.at("EMPTY"), "");
+  write_file(dir.at("NODEDIFF"), make_nodediff(read_file(dir.at("OLD")), read_file(dir.at("NEW"))));
   write_file(dir.at("OLDER"), make_nodelist(355, 2026, kNodes));
+  write_file(dir.at("COPY"), read_file(dir.at("OLD")));
+  const std::string no_list = " is no node list: its first line gives no day number, year and CRC!";
+  const std::string empty = " is empty, not a node list!";
+  const std::string diff = " is a nodediff for the list of day 362 of 2026, not a node list!";
+  const std::string same = " are the same issue of the list of day 362 of 2026 (the same first "
+                           "line); there is no nodediff to make!";
   struct Case {
     const char *old_name, *new_name;
     int code;
-    const char *line;
+    std::string line;
   } cases[] = {
       {"MISSING", "NEW", 1, "Could not access the nodelist"},
-      {"NOLIST", "NEW", 1, "is no node list"},
-      {"OLD", "NOLIST", 1, "is no node list"},
+      {"NOLIST", "NEW", 1, "NOLIST" + no_list},
+      {"OLD", "NOLIST", 1, "NOLIST" + no_list},
+      {"EMPTY", "NEW", 1, "EMPTY" + empty},
+      {"OLD", "EMPTY", 1, "EMPTY" + empty},
+      {"NODEDIFF", "NEW", 1, "NODEDIFF" + diff},
+      {"OLD", "NODEDIFF", 1, "NODEDIFF" + diff},
       {"OLD", "BADCRC", 6, "CRC 00001 does not match"},
       {"OLD", "OLDER", 3, "is not newer than"},
-      {"OLD", "OLD", 3, "is not newer than"},
+      {"OLD", "OLD", 3, "and " + dir.at("OLD") + same},
+      {"OLD", "COPY", 3, "and " + dir.at("COPY") + same},
   };
   for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.old_name) + " " + c.new_name);
     std::vector<std::string> before = names_in(dir.path());
-    EXPECT_EQ(c.code, make(c.old_name, c.new_name)) << c.old_name << " " << c.new_name;
-    EXPECT_NE(std::string::npos, said.find(c.line)) << said;
-    EXPECT_EQ(before, names_in(dir.path())) << c.old_name << " " << c.new_name;
+    EXPECT_EQ(c.code, make(c.old_name, c.new_name));
+    EXPECT_THAT(said, HasSubstr(c.line));
+    if (c.code == 1) {
+      EXPECT_THAT(said, Not(HasSubstr("does not match")));
+    }
+    EXPECT_EQ(before, names_in(dir.path()));
   }
+}
+
+// A re-issue of the day's list (the same date, another body and so
+// another CRC in its first line) is made: the nodediff applies to the
+// first issue and gives the re-issue byte for byte.
+TEST_F(MakeDiffRefusal, AReissueOfTheSameDayIsMade) {
+  const std::string reissue = make_nodelist(362, 2026, nodes_with({{1, kNew}}));
+  write_file(dir.at("REISSUE"), reissue);
+  EXPECT_EQ(0, make("OLD", "REISSUE")) << said;
+  EXPECT_EQ(reissue, apply_diff(dir, dir.at("OLD"), dir.at("DIFF")));
 }
 
 TEST_F(MakeDiffRefusal, AnExistingDiffIsReplacedOnlyWithForce) {
