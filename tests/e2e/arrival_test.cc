@@ -433,6 +433,43 @@ TEST(Arrival, EachIncomingArchiveIsUnpackedOnce) {
 }
 #endif
 
+// However the settings file is named, one incoming file is one file: run
+// as -c razozaz.ini, -c ./razozaz.ini and -c its absolute path in turn,
+// each incoming file arrives once, and a file touched but not changed is
+// named once as unchanged, neither unpacked nor counted again.
+TEST(Arrival, OneFileArrivesOnceHoweverTheSettingsFileIsNamed) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  ArrivalSetup s("", {{"ArchiveNewNodeList", "1"}});
+  write_file(s.dir.at("dest/NODELIST.119"), list_of(119, 1996));
+  s.arrive_zipped("NODEDIFF.Z26", "NODEDIFF.126", diff_of(119, 1996, 126, 1996), -2);
+  s.arrive("NODELIST.119", list_of(119, 1996), -3);
+  const std::vector<std::vector<std::string>> names = {
+      {"-c", "razozaz.ini"}, {"-c", "./razozaz.ini"}, {"-c", s.dir.at("razozaz.ini")}};
+  std::vector<int> codes;
+  int arrived = 0;
+  for (const std::vector<std::string> &args : names) {
+    RunResult r = s.run(args);
+    codes.push_back(r.exit_code);
+    for (size_t at = 0; (at = r.output.find("■ Arrived: ", at)) != std::string::npos; ++at)
+      ++arrived;
+    EXPECT_THAT(r.output, testing::Not(testing::HasSubstr("Brought in"))) << r.output;
+    // The archive made in the first run is known for the one it is.
+    if (codes.size() > 1)
+      EXPECT_THAT(r.output, testing::Not(testing::HasSubstr("Archiving"))) << r.output;
+  }
+  EXPECT_THAT(codes, testing::ElementsAre(0, 8, 8));
+  EXPECT_EQ(2, arrived) << "each incoming file arrives once";
+  // Touched, not changed: named once, then known under its new time.
+  stamp(s.dir.at("in/NODEDIFF.Z26"), 1);
+  RunResult touched = s.run({"-c", s.dir.at("razozaz.ini")});
+  EXPECT_EQ(8, touched.exit_code) << touched.output;
+  EXPECT_THAT(touched.output, testing::HasSubstr(native_path("in/") + "NODEDIFF.Z26 is unchanged"));
+  EXPECT_THAT(touched.output, testing::HasSubstr("■ No files to Process.\n"));
+  RunResult again = s.run();
+  EXPECT_EQ(8, again.exit_code) << again.output;
+  EXPECT_THAT(again.output, testing::Not(testing::HasSubstr("unchanged"))) << again.output;
+}
+
 // A record that cannot be written (a directory in its place) is named, and
 // a week that would have ended 0 or 8 ends 4, as for a temp directory the
 // run cannot write; a new list is installed all the same.
