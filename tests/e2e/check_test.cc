@@ -160,6 +160,7 @@ struct MistakeCase {
   std::string more;                              // text added to the file
   std::string problem;                           // the one line that must be printed
   std::string first = "";                        // text put first in section Options
+  bool incoming = false;                         // in/ is made, for incoming directories
 };
 
 class CheckMistake : public testing::TestWithParam<MistakeCase> {};
@@ -176,6 +177,7 @@ TEST_P(CheckMistake, IsReportedAsOneLineNamingTheKey) {
   write_file(s.dir.at("razozaz.ini"), ini);
   make_dir(s.dir.at("read_only"));
   change_mode(s.dir.at("read_only"), 0555);
+  if (c.incoming) make_dir(s.dir.at("in"));
   RunResult r = s.run({"--check"});
   EXPECT_EQ(7, r.exit_code) << r.output;
   EXPECT_NE(std::string::npos, r.output.find("\n" + c.problem + "\n")) << r.output;
@@ -397,7 +399,40 @@ INSTANTIATE_TEST_SUITE_P(
         MistakeCase{"packing_archiver_without_definition",
                     {{"ArchiveNewNodeList", "1"}, {"NNLArchiver", "4"}},
                     "",
-                    "■ Setting NNLArchiver is 4, which names no archiver in section Archivers."}),
+                    "■ Setting NNLArchiver is 4, which names no archiver in section Archivers."},
+        // Two outputs that the settings put under one name, or an output
+        // that would come back as an incoming file.
+        MistakeCase{"hub_nodediffs_named_as_the_lists_beside_them",
+                    {{"MoveNNL", "1"},
+                     {"MakeNodeDiffTo", "dest"},
+                     {"NodeDiffName", "NODELIST"},
+                     {"MakeNodeDiffName", "nodelist"}},
+                    "",
+                    "■ Settings MakeNodeDiffTo and MoveTo put the hub's nodediffs (nodelist.*) "
+                    "and the installed lists (NODELIST) in one directory under one name; set "
+                    "MakeNodeDiffName or another MakeNodeDiffTo."},
+        MistakeCase{"hub_nodediffs_where_they_come_back",
+                    {{"DecompressNodeListsAndDiffs", "1"}, {"MakeNodeDiffTo", "in"}},
+                    "",
+                    "■ Setting MakeNodeDiffTo puts the hub's nodediffs (NODEDIFF.*) where the run "
+                    "brings in lists and nodediffs; they would come back as incoming files.",
+                    "", true},
+        MistakeCase{"archive_named_as_a_list",
+                    {{"MoveNNL", "1"},
+                     {"ArchiveNewNodeList", "1"},
+                     {"NewNodeListArchiveName", "dest/NODELIST.119"}},
+                    example_archivers(),
+                    "■ Setting NewNodeListArchiveName (dest/NODELIST.119) is named like the "
+                    "installed lists in dest/; give the archive another name."},
+        MistakeCase{"archive_where_it_comes_back",
+                    {{"DecompressNodeListsAndDiffs", "1"},
+                     {"ArchiveNewNodeList", "1"},
+                     {"NewNodeListArchiveName", "in/NODELIST.ZIP"}},
+                    example_archivers(),
+                    "■ Setting NewNodeListArchiveName (in/NODELIST.ZIP) lies where the run brings "
+                    "in lists and nodediffs, under such a name; it would come back as an incoming "
+                    "file.",
+                    "", true}),
     [](const testing::TestParamInfo<MistakeCase> &info) { return info.param.name; });
 
 // A file of several mistakes reports each, and a missing time-out says

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check_archivers.h"
+#include "check_outputs.h"
 #include "check_report.h"
 #include "config_info.h"
 #include "console.h"
@@ -206,6 +207,7 @@ void check_options(ConfigInfo *info, CheckReport *report) {
   check_unknown_keys(info->SettingsFile, report);
   check_repeated_keys(report);
   check_directories(*info, report);
+  check_outputs(*info, report);
   // A log that cannot be opened never stops a run; --check warns of it.
   if (!report->quiet) check_log_file(*info, report);
 }
