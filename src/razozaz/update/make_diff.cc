@@ -366,8 +366,13 @@ int check_script(const ConfigInfo &run_settings, const char *old_list, const cha
   settings.DeleteOldNodeList = 0;
   settings.DeleteNodeDiffs = 0;
   char made[kTextSize] = "";
+  // What the applier says of its work file is shown only when the check
+  // fails: a nodediff that checks out needs no line of its own.
+  bool hold = !plat_console_holding();
+  if (hold) plat_console_hold();
   int applied = nodediff_made(settings, old_list, script_path, made, false);
   bool same = applied == kDiffApplied && same_lines(made, new_list, settings.SharedFileTimeOut);
+  if (hold) plat_console_release(applied != kDiffApplied);
   plat_remove_tree(scratch);
   if (applied != kDiffApplied) {
     plat_print("■ The nodediff made from %s does not apply to it; nothing written!\n", old_list);
