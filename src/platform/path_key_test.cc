@@ -56,7 +56,9 @@ TEST(PathKey, OneFileOneKey) {
     if (c.base.empty()) {
       ASSERT_EQ(0, chdir_for_test(dir.at("setup")));
     }
-    EXPECT_EQ("in/NODELIST.Z26", key_of(c.path, c.base)) << c.what;
+    // Where the file system finds names case-blind, keys are compared so.
+    EXPECT_TRUE(plat_same_key("in/NODELIST.Z26", key_of(c.path, c.base).c_str()))
+        << c.what << ": " << key_of(c.path, c.base);
   }
 }
 

@@ -96,6 +96,19 @@ void keep_for_inspection(PlatReplace *work, const char *temp_path) {
   plat_replace_commit(work, temp_path);
 }
 
+// Writes into made (255 bytes) the path of the list just named new_list,
+// its directory as written and its file name as the disk has it.
+void made_name(const char *new_list, char *made) {
+  char resolved[kTextSize];
+  char name[kTextSize];
+  char dir[kTextSize];
+  if (plat_resolve(new_list, resolved, sizeof resolved) &&
+      plat_file_part(resolved, name, sizeof name) && plat_dir_part(new_list, dir, sizeof dir) &&
+      format_text(made, kTextSize, "%s%s", dir, name))
+    return;
+  copy_text(made, kTextSize, new_list);
+}
+
 // Checks the work file and, only when the CRC of the body as written
 // matches the one its header carries, gives it the new list's
 // day-numbered name. Another run writes an output of its own, so what is
@@ -147,7 +160,7 @@ int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCr
   // The name the list has on the disk: one that matched case-blind (the
   // nodediff itself, named like the list it makes) keeps its letters, and
   // an archiver is handed the name it will find.
-  if (made != nullptr && !plat_resolve(new_list, made, kTextSize)) copy_text(made, kTextSize, new_list);
+  if (made != nullptr) made_name(new_list, made);
   return report(kDiffApplied, kMsgComplete);
 }
 
