@@ -139,7 +139,9 @@ void describe(const struct stat &st, PlatFileInfo *info) {
   info->changed_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   info->is_link = S_ISLNK(st.st_mode);
   info->mode = static_cast<unsigned>(st.st_mode & 07777);
-  info->is_mine = st.st_uid == geteuid();
+  // The process's user does not change while it runs: asked once.
+  static const uid_t kUser = geteuid();
+  info->is_mine = st.st_uid == kUser;
 }
 
 // Describes an open file.
