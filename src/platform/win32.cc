@@ -437,6 +437,7 @@ void plat_disk_reset() { plat_disk = kSystemDisk; }
 const PlatDisk &plat_system_disk() { return kSystemDisk; }
 
 const PlatShellKind kPlatShell = kShellCmd;
+const size_t kPlatCommandMost = 8191;
 const bool kPlatLogInUtf16 = true;
 const bool kPlatFindsNamesCaseBlind = true;
 
@@ -597,7 +598,7 @@ bool pass_output(HANDLE in, const PlatRunLimits &limits, Printed *p) {
 // device as input and the pipe as output and error.
 bool start_in_job(const char *command_line, HANDLE job, HANDLE in, HANDLE out,
                   PROCESS_INFORMATION *child) {
-  char line[kPlatPathSize];
+  char line[kPlatCommandSize + 32];
   int made = snprintf(line, sizeof line, "cmd.exe /d /s /c \"%s\"", command_line);
   if (made < 0 || static_cast<size_t>(made) >= sizeof line) return false;
   std::unique_ptr<wchar_t[]> wide_line = wide(line);

@@ -12,10 +12,10 @@ CommandBuild archiver_command(const char *archiver, const char *key, const char 
   line[0] = '\0';
   if (command_template[0] == '\0') return kCommandNoTemplate;
   CommandBuild built = build_command(command_template, first_mark, first_value,
-                                     second_mark, second_value, line, kTextSize);
+                                     second_mark, second_value, line, kPlatCommandMost + 1);
   if (built == kCommandTooLong)
-    plat_print("\n■ The %s command of archiver %s is longer than 254 characters; "
-               "it is not run.\n", key, archiver);
+    plat_print("\n■ The %s command of archiver %s is longer than %d characters; "
+               "it is not run.\n", key, archiver, static_cast<int>(kPlatCommandMost));
   if (built == kCommandNotLiteral)
     plat_print("\n■ A value for the %s command of archiver %s holds %%, !, a quote or a line end, which "
                "the command interpreter cannot take literally; it is not run.\n", key,

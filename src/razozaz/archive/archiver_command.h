@@ -6,9 +6,11 @@
 
 // Builds the command line of command_template, the template key
 // ("Uncompress", "Compress" or "Comment") of the definition archiver, into
-// line (255 bytes) as build_command does; kCommandNoTemplate when the
-// definition has no such template (it is empty). A command line that
-// cannot be run is reported with a status line.
+// line (kPlatCommandSize bytes) as build_command does, up to the
+// kPlatCommandMost characters that the interpreter here is given;
+// kCommandNoTemplate when the definition has no such template (it is
+// empty). A command line that cannot be run is reported with a status
+// line.
 CommandBuild archiver_command(const char *archiver, const char *key, const char *command_template,
                               const char *first_mark, const char *first_value,
                               const char *second_mark, const char *second_value, char *line);

@@ -199,7 +199,7 @@ void bring_in(Unpack *u, const char *path, const char *found_name) {
     fail(u, path);
     return;
   }
-  char line[kTextSize];
+  char line[kPlatCommandSize];
   CommandBuild built = archiver_command(archiver->name, "Uncompress", archiver->Uncompress,
                                         kSourceMark, path, kDestinationMark, u->scratch, line);
   if (built == kCommandReady) {

@@ -12,6 +12,7 @@
 #include "hostile_zip.h"
 #include "config_info.h"
 #include "nodelist_fixture.h"
+#include "os.h"
 #include "process.h"
 #include "scratch.h"
 
@@ -169,24 +170,21 @@ TEST_F(DecompressTest, FoundNameCannotRunACommand) {
   }
 }
 
-TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
+// A command line far longer than a path, as the paths of a deep folder
+// make it, is run: only past the interpreter's own bound is one refused.
+// (On Windows the copy of the example's template takes no path past 260
+// characters, and its line is longer than the 254 of a path with less.)
+TEST_F(DecompressTest, CommandLineLongerThanAPathIsRun) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
-  std::string deep(230, 'd');
+  std::string deep(kPlatShell == kShellCmd ? 120 : 230, 'd');
   make_dir(deep);
   set_setting(settings.PathToDiffs, deep + "/");
   arrive_packed(kZip, deep + "/NODEDIFF.Z12");
   CapturedStdout out;
   std::vector<UnpackFailure> failures;
   Decompress(configured(), "", &failures, nullptr);
-  std::string output = out.text();
-  EXPECT_NE(std::string::npos,
-            output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
-                        "characters; it is not run.\n"))
-      << output;
-  ASSERT_EQ(1u, failures.size()) << output;
-  EXPECT_EQ(native_path(deep + "/NODEDIFF.Z12"), native_path(failures[0].incoming));
-  EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
-  EXPECT_FALSE(file_exists("temp/NODEDIFF.Z12"));
+  EXPECT_TRUE(failures.empty()) << out.text();
+  EXPECT_TRUE(file_exists("temp/NODEDIFF.012")) << out.text();
 }
 
 TEST_F(DecompressTest, WithNoArchiverDefinedEveryFileIsCopied) {

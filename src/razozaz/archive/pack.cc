@@ -31,7 +31,7 @@ bool archive_exists(const ConfigInfo &settings) {
 bool make_aside(const ConfigInfo &settings, const char *list, const char *aside) {
   const ArchiverDefinition &packer = settings.Packer;
   const char *Archiver = packer.name;
-  char command[kTextSize];
+  char command[kPlatCommandSize];
   if (archiver_command(Archiver, "Compress", packer.Compress, kDestinationMark, aside,
                        kSourceMark, list, command) != kCommandReady) {
     plat_print("\n■ Archiver %s has no Compress command with ^s and ^d; "
