@@ -13,6 +13,10 @@ enum PlatShellKind {
 // The interpreter that runs command lines here.
 extern const PlatShellKind kPlatShell;
 
+// The exit status with which that interpreter says that it found no
+// program of a command: 127 for /bin/sh, 9009 for cmd.exe.
+extern const int kPlatNotFoundStatus;
+
 // Room for a command line with its terminating zero: enough for the
 // longest that either interpreter is given here.
 constexpr size_t kPlatCommandSize = 8192;

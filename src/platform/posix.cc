@@ -240,6 +240,7 @@ const PlatDisk &plat_system_disk() { return kSystemDisk; }
 
 const PlatShellKind kPlatShell = kShellPosix;
 const size_t kPlatCommandMost = 2047;
+const int kPlatNotFoundStatus = 127;
 const bool kPlatLogInUtf16 = false;
 const bool kPlatFindsNamesCaseBlind = false;
 

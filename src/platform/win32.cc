@@ -438,6 +438,7 @@ const PlatDisk &plat_system_disk() { return kSystemDisk; }
 
 const PlatShellKind kPlatShell = kShellCmd;
 const size_t kPlatCommandMost = 8191;
+const int kPlatNotFoundStatus = 9009;
 const bool kPlatLogInUtf16 = true;
 const bool kPlatFindsNamesCaseBlind = true;
 

@@ -13,6 +13,7 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // The program that the example's ARC template runs for arc.
 const char *arc_program() { return kPlatShell == kShellCmd ? "arc.exe" : "arc"; }
@@ -35,8 +36,15 @@ struct NoArc : RunSetup {
         EXPECT_EQ(0, make_symlink(program_file(program), dir.at(std::string("bin/") + program)));
       path = "PATH=" + dir.at("bin");
     }
-    // An ARC file by its first byte; no arc here reads it.
-    write_file(dir.at("in/NODEDIFF.A26"), std::string("\x1a\x08NODEDIFF.126") + std::string(40, '\0'));
+    // A real one where arc is installed, for the run after it is put in
+    // place; else an ARC file by its first byte.
+    if (installed(kArc)) {
+      write_file(dir.at("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+      pack_file(kArc, dir.at("diff.arc"), dir.at("NODEDIFF.126"));
+      write_file(dir.at("in/NODEDIFF.A26"), read_file(dir.at("diff.arc")));
+    } else {
+      write_file(dir.at("in/NODEDIFF.A26"), std::string("\x1a\x08NODEDIFF.126") + std::string(40, '\0'));
+    }
   }
 
   RunResult run_with_path(const std::vector<std::string> &args = {}) const {
@@ -58,6 +66,29 @@ TEST(MissingProgram, CheckNamesTheProgramThatTheTemplatesScriptRuns) {
                         ", which is found neither as given, nor beside the settings file or "
                         "razozaz, nor on PATH: an archive of ARC that arrives is not unpacked, "
                         "and the run ends with 10.\n"));
+}
+
+// The run names the program to install, not the archive as broken, and
+// ends with 10 (the interpreter ended with 127, cmd.exe with 9009); once
+// arc is there, the next run unpacks the same file.
+TEST(MissingProgram, TheRunSaysToInstallItAndTheNextRunUnpacks) {
+  NoArc s;
+  RunResult r = s.run_with_path();
+  EXPECT_EQ(10, r.exit_code) << r.output;
+  const std::string program = arc_program();
+  EXPECT_THAT(r.output,
+              HasSubstr("■ The archiver ARC ended with status " +
+                        std::to_string(kPlatNotFoundStatus) + " unpacking in/NODEDIFF.A26!\n    " +
+                        program +
+                        " is not installed: it is found neither as given, nor beside the "
+                        "settings file or razozaz, nor on PATH; install " + program + ".\n"));
+  EXPECT_THAT(r.output, Not(HasSubstr("fetch")));
+  SKIP_ON_WINDOWS("no ARC program is at hand to install");
+  SKIP_IF_MISSING(missing_archivers({kArc}));
+  ASSERT_EQ(0, make_symlink(program_file("arc"), s.dir.at("bin/arc")));
+  r = s.run_with_path();
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_EQ(list_of(126, 1996), read_file(s.temp("NODELIST.126")));
 }
 
 }  // namespace

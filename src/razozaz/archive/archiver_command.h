@@ -18,10 +18,25 @@ CommandBuild archiver_command(const char *archiver, const char *key, const char 
 // The most of an archiver's output that goes to the log.
 constexpr size_t kArchiverOutputCap = 64 * 1024;
 
-// Runs the command line of archiver, doing ("unpacking", "packing") file,
-// with no input, its output cut after kArchiverOutputCap bytes and ended
-// after the settings' ArchiverTimeOut seconds (0 or less: no limit). True when it
-// ended by itself with status 0; otherwise, and when its output was cut,
-// a status line (after lead, "" or "\n") says what happened.
-bool run_archiver(const ConfigInfo &settings, const char *archiver, const char *line, const char *doing, const char *file,
-                  const char *lead);
+// A program that an archiver's command could not run: one that is not
+// installed.
+struct MissingProgram {
+  bool missing;          // the command failed for want of a program
+  char name[kTextSize];  // the program as the template names it; empty when
+                         // the interpreter found none, but the search finds
+                         // every program the template names
+};
+
+// Runs the command line of archiver, made from command_template, doing
+// ("unpacking", "packing") file, with no input, its output cut after
+// kArchiverOutputCap bytes and ended after the settings' ArchiverTimeOut
+// seconds (0 or less: no limit). True when it ended by itself with status
+// 0; otherwise, and when its output was cut, a status line (after lead, ""
+// or "\n") says what happened. A command that ended with another status
+// or could not be started failed for want of a program when a program of
+// the template is not found (template_programs), or it ended with
+// kPlatNotFoundStatus: *missing then says so, and a line says to install
+// it; else *missing is cleared.
+bool run_archiver(const ConfigInfo &settings, const char *archiver, const char *command_template,
+                  const char *line, const char *doing, const char *file, const char *lead,
+                  MissingProgram *missing);

@@ -36,18 +36,24 @@ struct Unpack {
   std::vector<Arrival> *arrivals;
   char scratch[kTextSize];  // empty until it is made
   bool failed;              // the file being brought in did not come in
+  FailureCause cause;       // and why, as far as the plan acts on it
 };
 
-// Notes that the incoming file at path did not come in; not_written tells
-// that the temp directory could not take it.
-void fail(Unpack *u, const char *path, bool not_written = false) {
+// Notes that the incoming file at path did not come in, and why;
+// not_written tells that the temp directory could not take it.
+void fail(Unpack *u, const char *path, const FailureCause &cause, bool not_written = false) {
   u->failed = true;
+  u->cause = cause;
   if (u->failures == nullptr) return;
   UnpackFailure f;
   copy_text(f.incoming, sizeof f.incoming, path);
   f.not_written = not_written;
+  f.cause = cause;
   u->failures->push_back(f);
 }
+
+// The cause of a failure that the plan counts as any other.
+constexpr FailureCause kPlainFailure = {{false, ""}};
 
 // Tells whether name is that of a list or a nodediff of the configured
 // base names, the only files the stage brings into the temp directory.
@@ -142,14 +148,16 @@ bool fresh_scratch(Unpack *u, const char *path) {
 
 // Unpacks the archive at path with the command line into the scratch
 // directory and takes the lists and nodediffs from it.
-void unpack(Unpack *u, const char *archiver, const char *line, const char *path) {
-  if (!run_archiver(*u->settings, archiver, line, "unpacking", path, "")) {
-    fail(u, path);
+void unpack(Unpack *u, const ArchiverDefinition &archiver, const char *line, const char *path) {
+  FailureCause cause = kPlainFailure;
+  if (!run_archiver(*u->settings, archiver.name, archiver.Uncompress, line, "unpacking", path, "",
+                    &cause.program)) {
+    fail(u, path, cause);
     return;
   }
   if (take_members(*u, path) > 0) return;
-  plat_print("■ The archiver %s left no list or nodediff unpacking %s!\n", archiver, path);
-  fail(u, path);
+  plat_print("■ The archiver %s left no list or nodediff unpacking %s!\n", archiver.name, path);
+  fail(u, path, kPlainFailure);
 }
 
 // Copies the plain file at path into the temp directory under its found
@@ -175,7 +183,7 @@ void copy_in(Unpack *u, const char *path, const char *found_name) {
   plat_print("■ Could not copy %s to %s!\n", path, copy);
   print_reason(reason);
   // A file that can still be read was not the cause: the temp directory was.
-  fail(u, path, plat_access(path, kAccessRead) == kAccessOk);
+  fail(u, path, kPlainFailure, plat_access(path, kAccessRead) == kAccessOk);
 }
 
 // Brings the incoming file at path into the temp directory: unpacked by
@@ -196,19 +204,19 @@ void bring_in(Unpack *u, const char *path, const char *found_name) {
     return;
   }
   if (!fresh_scratch(u, path)) {
-    fail(u, path);
+    fail(u, path, kPlainFailure);
     return;
   }
   char line[kPlatCommandSize];
   CommandBuild built = archiver_command(archiver->name, "Uncompress", archiver->Uncompress,
                                         kSourceMark, path, kDestinationMark, u->scratch, line);
   if (built == kCommandReady) {
-    unpack(u, archiver->name, line, path);
+    unpack(u, *archiver, line, path);
   } else if (built == kCommandNoTemplate) {
     copy_in(u, path, found_name);
   } else {
     plat_print("■ The archiver %s was not run unpacking %s!\n", archiver->name, path);
-    fail(u, path);
+    fail(u, path, kPlainFailure);
   }
 }
 
@@ -266,7 +274,7 @@ void find_arrived(const char *directory, const char *base, bool same_directory,
 void Decompress(const ConfigInfo &settings, const char *installed, std::vector<UnpackFailure> *failures,
                 std::vector<Arrival> *arrivals, const std::vector<KnownIncoming> *known,
                 std::vector<IncomingSeen> *seen) {
-  Unpack u = {&settings, installed, failures, arrivals, "", false};
+  Unpack u = {&settings, installed, failures, arrivals, "", false, kPlainFailure};
   std::vector<Arrived> arrived;
   find_arrived(settings.PathToLists, settings.NodeListName, false, &arrived);
   find_arrived(settings.PathToDiffs, settings.NodeDiffName,
@@ -278,8 +286,9 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
     long long size = size_of(a.path.c_str());
     bool bring = !unchanged(known, a, size);
     u.failed = false;
+    u.cause = kPlainFailure;
     if (bring) bring_in(&u, a.path.c_str(), a.name.c_str());
-    if (seen != nullptr) seen->push_back({a.path, size, a.mtime, bring, u.failed});
+    if (seen != nullptr) seen->push_back({a.path, size, a.mtime, bring, u.failed, u.cause});
   }
   if (u.scratch[0] != '\0') plat_remove_tree(u.scratch);
 }

@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "archiver_command.h"
 #include "config_info.h"
+
+// Why an incoming file did not come in, where the week's plan acts on it.
+struct FailureCause {
+  MissingProgram program;  // its archiver could not run a program that is not
+                           // installed: the file is not broken, and the next
+                           // run unpacks it once the program is there
+};
 
 // An incoming file that did not come in: its archiver failed, could not
 // be started, ran past its time limit or left no list or nodediff, or its
@@ -13,6 +21,7 @@
 struct UnpackFailure {
   char incoming[kTextSize];
   bool not_written;  // its copy could not be written into the temp directory
+  FailureCause cause;
 };
 
 // A file the stage brought into the temp directory, and the incoming file
@@ -37,6 +46,7 @@ struct IncomingSeen {
   long long mtime;
   bool brought_in;  // false: known and unchanged, left alone
   bool failed;
+  FailureCause cause;  // why it failed, as its UnpackFailure says
 };
 
 // Unpacks or copies every incoming list and nodediff into the temp

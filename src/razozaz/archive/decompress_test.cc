@@ -326,31 +326,46 @@ TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
   const std::string not_found = "9009";
   const std::string and_fail = flat + " & exit 3";
   const std::string slow = "ping -n 31 127.0.0.1 >NUL & " + flat;
+  const std::string says_not_found = "exit 9009 & rem ^s ^d";
 #else
   const std::string truncated = "9";
   const std::string not_found = "127";
   const std::string and_fail = flat + " && exit 3";
   const std::string slow = "sleep 30 && " + flat;
+  const std::string says_not_found = "exit 127 # ^s ^d";
 #endif
   struct Case {
     const char *what;
     std::string uncompress;
     std::string archive;
     std::string says;
+    MissingProgram missing;  // what the failure's cause says of a program
   } cases[] = {
       {"a truncated archive", flat, good.substr(0, good.size() - 30),
        "■ The archiver ZIP ended with status " + truncated +
-           " unpacking incoming/NODEDIFF.Z12!\n"},
+           " unpacking incoming/NODEDIFF.Z12!\n",
+       {false, ""}},
       {"an archiver that unpacks and then fails", and_fail, good,
-       "■ The archiver ZIP ended with status 3 unpacking incoming/NODEDIFF.Z12!\n"},
+       "■ The archiver ZIP ended with status 3 unpacking incoming/NODEDIFF.Z12!\n", {false, ""}},
       {"an archiver that is not installed", "no-such-archiver-razozaz ^s ^d", good,
        "■ The archiver ZIP ended with status " + not_found +
-           " unpacking incoming/NODEDIFF.Z12!\n"},
+           " unpacking incoming/NODEDIFF.Z12!\n    no-such-archiver-razozaz is not installed: it "
+           "is found neither as given, nor beside the settings file or razozaz, nor on PATH; "
+           "install no-such-archiver-razozaz.\n",
+       {true, "no-such-archiver-razozaz"}},
+      {"an interpreter that found no program of a name the template gives", says_not_found,
+       good,
+       "■ The archiver ZIP ended with status " + not_found +
+           " unpacking incoming/NODEDIFF.Z12!\n    The command interpreter found no program "
+           "that the command runs (its own line above names it); install that program.\n",
+       {true, ""}},
       {"an archive of no list or nodediff", flat, stored_zip({{"README.TXT", "read me\n"}}),
-       "■ The archiver ZIP left no list or nodediff unpacking incoming/NODEDIFF.Z12!\n"},
+       "■ The archiver ZIP left no list or nodediff unpacking incoming/NODEDIFF.Z12!\n",
+       {false, ""}},
       {"an archiver past its time limit", slow, good,
        "■ The archiver ZIP ran longer than ArchiverTimeOut (1 seconds) unpacking "
-       "incoming/NODEDIFF.Z12 and was ended!\n"},
+       "incoming/NODEDIFF.Z12 and was ended!\n",
+       {false, ""}},
   };
   settings.ArchiverTimeOut = 1;
   for (const Case &c : cases) {
@@ -366,6 +381,8 @@ TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
     EXPECT_NE(std::string::npos, output.find(c.says)) << output;
     ASSERT_EQ(1u, failures.size()) << output;
     EXPECT_STREQ("incoming/NODEDIFF.Z12", failures[0].incoming);
+    EXPECT_EQ(c.missing.missing, failures[0].cause.program.missing);
+    EXPECT_STREQ(c.missing.name, failures[0].cause.program.name);
     EXPECT_TRUE(names_in("temp").empty()) << output;
     EXPECT_LT(took, std::chrono::seconds(10));
   }

@@ -38,11 +38,14 @@ bool make_aside(const ConfigInfo &settings, const char *list, const char *aside)
                "the list is not packed!\n", Archiver);
     return false;
   }
-  if (!run_archiver(settings, Archiver, command, "packing", list, "\n")) return false;
+  MissingProgram missing;
+  if (!run_archiver(settings, Archiver, packer.Compress, command, "packing", list, "\n", &missing))
+    return false;
   if (settings.NNLCommentFile[0] != '\0' &&
       archiver_command(Archiver, "Comment", packer.Comment, kDestinationMark, aside,
                        kSourceMark, settings.NNLCommentFile, command) == kCommandReady &&
-      !run_archiver(settings, Archiver, command, "commenting", settings.NewNodeListArchiveName, "\n"))
+      !run_archiver(settings, Archiver, packer.Comment, command, "commenting",
+                    settings.NewNodeListArchiveName, "\n", &missing))
     return false;
   if (plat_entry_kind(aside) == kEntryRegular) return true;
   plat_print("\n■ The archiver %s made no archive %s!\n", Archiver, settings.NewNodeListArchiveName);
