@@ -33,8 +33,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr int kMaxFiles = 512;
 HANDLE g_files[kMaxFiles];
 
-// Sets errno from the last Windows error; a sharing violation counts as
-// access denied, so that it is waited for like any inaccessible file.
+// Sets errno from the last Windows error; a sharing or lock violation is
+// EBUSY, a file that another program holds, which an open may wait for.
 void set_errno_from_last_error() {
   switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND:
@@ -58,9 +58,11 @@ void set_errno_from_last_error() {
     case ERROR_HANDLE_DISK_FULL:
       errno = ENOSPC;
       break;
-    case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+      errno = EBUSY;
+      break;
+    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
       errno = EACCES;
       break;
