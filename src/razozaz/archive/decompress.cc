@@ -53,7 +53,7 @@ void fail(Unpack *u, const char *path, const FailureCause &cause, bool not_writt
 }
 
 // The cause of a failure that the plan counts as any other.
-constexpr FailureCause kPlainFailure = {{false, ""}};
+constexpr FailureCause kPlainFailure = {kReadable, 0, {false, ""}};
 
 // Tells whether name is that of a list or a nodediff of the configured
 // base names, the only files the stage brings into the temp directory.
@@ -186,18 +186,34 @@ void copy_in(Unpack *u, const char *path, const char *found_name) {
   fail(u, path, kPlainFailure, plat_access(path, kAccessRead) == kAccessOk);
 }
 
-// Brings the incoming file at path into the temp directory: unpacked by
-// its archiver's "Uncompress" command, or, when no archiver of it has
-// one, copied under its found name. A command that cannot be run (too
-// long once the paths are in, or with a value it cannot take) is an
-// unpacking that failed. Nothing in the incoming directory is changed.
-void bring_in(Unpack *u, const char *path, const char *found_name) {
+// Tells whether the file at path, a list when as_list, may be read; names
+// it with the system's reason, as a failure, when it may not. One that
+// another program holds is left to the wait of the opens that follow.
+bool readable(Unpack *u, const char *path, bool as_list) {
+  if (plat_access(path, kAccessRead) != kAccessRefused) return true;
+  FailureCause cause = kPlainFailure;
+  cause.unreadable = as_list ? kUnreadableList : kUnreadableDiff;
+  cause.reason = errno;
+  plat_print("■ Could not read the %s %s!\n", as_list ? "nodelist" : "nodediff", path);
+  print_reason(cause.reason);
+  fail(u, path, cause);
+  return false;
+}
+
+// Brings the incoming file at path, found as a list when as_list, into the
+// temp directory: unpacked by its archiver's "Uncompress" command, or,
+// when no archiver of it has one, copied under its found name. A command
+// that cannot be run (too long once the paths are in, or with a value it
+// cannot take) is an unpacking that failed. Nothing in the incoming
+// directory is changed.
+void bring_in(Unpack *u, const char *path, const char *found_name, bool as_list) {
   PlatEntryKind kind = plat_entry_kind(path);
   if (kind != kEntryRegular) {
     plat_print("■ %s is %s, not a file; it is passed over.\n", path,
                kind == kEntryLink ? "a link" : "a pipe, a device or a directory");
     return;
   }
+  if (!readable(u, path, as_list)) return;
   const ArchiverDefinition *archiver = check_file_type(*u->settings, path);
   if (archiver == nullptr) {
     copy_in(u, path, found_name);
@@ -225,6 +241,7 @@ struct Arrived {
   long long mtime;
   std::string path;
   std::string name;
+  bool as_list;  // found by the lists' base name
 };
 
 // The size of the file at path, or -1 when it cannot be read.
@@ -244,13 +261,13 @@ bool unchanged(const std::vector<KnownIncoming> *known, const Arrived &a, long l
   });
 }
 
-// Adds every entry of directory named base with any extension to arrived;
-// when arrived holds entries of the same directory, only those it lacks,
-// so that a directory and base name given for both lists and nodediffs
-// gives each file once. Entries of one directory are told apart by name
-// alone: comparing every pair of files would open each file once per
-// other file.
-void find_arrived(const char *directory, const char *base, bool same_directory,
+// Adds every entry of directory named base with any extension to arrived,
+// as lists when as_list; when arrived holds entries of the same directory,
+// only those it lacks, so that a directory and base name given for both
+// lists and nodediffs gives each file once. Entries of one directory are
+// told apart by name alone: comparing every pair of files would open each
+// file once per other file.
+void find_arrived(const char *directory, const char *base, bool same_directory, bool as_list,
                   std::vector<Arrived> *arrived) {
   char pattern[kTextSize];
   if (!join_path(pattern, directory, base, ".*")) return;
@@ -262,7 +279,7 @@ void find_arrived(const char *directory, const char *base, bool same_directory,
     bool known = same_directory && std::any_of(arrived->begin(), arrived->end(), [&](const Arrived &a) {
                    return a.name == found.name;
                  });
-    if (!known) arrived->push_back({plat_file_mtime(path), path, found.name});
+    if (!known) arrived->push_back({plat_file_mtime(path), path, found.name, as_list});
   }
 }
 
@@ -276,9 +293,9 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
                 std::vector<IncomingSeen> *seen) {
   Unpack u = {&settings, installed, failures, arrivals, "", false, kPlainFailure};
   std::vector<Arrived> arrived;
-  find_arrived(settings.PathToLists, settings.NodeListName, false, &arrived);
+  find_arrived(settings.PathToLists, settings.NodeListName, false, true, &arrived);
   find_arrived(settings.PathToDiffs, settings.NodeDiffName,
-               plat_same_directory(settings.PathToLists, settings.PathToDiffs), &arrived);
+               plat_same_directory(settings.PathToLists, settings.PathToDiffs), false, &arrived);
   std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
     return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
   });
@@ -287,7 +304,7 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
     bool bring = !unchanged(known, a, size);
     u.failed = false;
     u.cause = kPlainFailure;
-    if (bring) bring_in(&u, a.path.c_str(), a.name.c_str());
+    if (bring) bring_in(&u, a.path.c_str(), a.name.c_str(), a.as_list);
     if (seen != nullptr) seen->push_back({a.path, size, a.mtime, bring, u.failed, u.cause});
   }
   if (u.scratch[0] != '\0') plat_remove_tree(u.scratch);

@@ -1,14 +1,17 @@
 #include "decompress.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "archive_fixture.h"
 #include "captured_stdout.h"
+#include "disk.h"
 #include "hostile_zip.h"
 #include "config_info.h"
 #include "nodelist_fixture.h"
@@ -17,6 +20,9 @@
 #include "scratch.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Settings that unpack lists and nodediffs from incoming/ into temp/.
 class DecompressTest : public ArchiveTest {
@@ -52,6 +58,58 @@ TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
   EXPECT_EQ(list, read_file("incoming/NODELIST.005"));
   EXPECT_EQ(diff, read_file("diffs/NODEDIFF.012"));
   EXPECT_FALSE(file_exists("temp/OTHER.012"));
+}
+
+// Refuses reading every file whose name ends in ".002", as the system
+// refuses a file that another user keeps to itself.
+int access_refusing_002(const char *path, unsigned want) {
+  std::string name = path;
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".002") == 0 && (want & kDiskRead)) {
+    errno = EACCES;
+    return -1;
+  }
+  return plat_system_disk().access(path, want);
+}
+
+// An incoming list or nodediff that this user may not read is named at
+// once with the system's reason, however long the shared wait, and its
+// failure says so and what it is named as; the others still come in.
+TEST_F(DecompressTest, AFileThatCannotBeReadIsNamedAtOnce) {
+  settings.SharedFileTimeOut = 30;
+  write_file("incoming/NODELIST.002", list);
+  write_file("incoming/NODEDIFF.002", diff);
+  write_file("incoming/NODEDIFF.012", diff);
+  plat_disk.access = access_refusing_002;
+  CapturedStdout out;
+  std::vector<UnpackFailure> failures;
+  std::vector<IncomingSeen> seen;
+  auto start = std::chrono::steady_clock::now();
+  Decompress(configured(), "", &failures, nullptr, nullptr, &seen);
+  auto took = std::chrono::steady_clock::now() - start;
+  plat_disk_reset();
+  std::string output = out.text();
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_THAT(output, HasSubstr("■ Could not read the nodelist incoming/NODELIST.002!\n"
+                                "    Reason: Permission denied.\n"));
+  EXPECT_THAT(output, HasSubstr("■ Could not read the nodediff incoming/NODEDIFF.002!\n"
+                                "    Reason: Permission denied.\n"));
+  EXPECT_THAT(output, Not(HasSubstr("Waiting")));
+  ASSERT_EQ(2u, failures.size()) << output;
+  for (const UnpackFailure &f : failures) {
+    SCOPED_TRACE(f.incoming);
+    bool list_file = std::string(f.incoming) == "incoming/NODELIST.002";
+    EXPECT_EQ(list_file ? kUnreadableList : kUnreadableDiff, f.cause.unreadable);
+    EXPECT_EQ(EACCES, f.cause.reason);
+    EXPECT_FALSE(f.not_written);
+  }
+  int failed_seen = 0;
+  for (const IncomingSeen &s : seen)
+    if (s.failed) {
+      ++failed_seen;
+      EXPECT_NE(kReadable, s.cause.unreadable) << s.path;
+    }
+  EXPECT_EQ(2, failed_seen);
+  EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
 }
 
 // An old archive left in the incoming directory holds a file of the name
