@@ -38,7 +38,7 @@ if(BUILD_TESTING)
   set_tests_properties(windows_zip_pack PROPERTIES FIXTURES_SETUP windows_zip
                        RESOURCE_LOCK razozaz_install_tree)
   add_executable(windows_zip_test ${CMAKE_SOURCE_DIR}/tests/windows_zip/zip_test.cc)
-  target_link_libraries(windows_zip_test PRIVATE test_support GTest::gtest_main)
+  target_link_libraries(windows_zip_test PRIVATE test_support GTest::gmock GTest::gtest_main)
   target_compile_definitions(windows_zip_test PRIVATE
     RAZOZAZ_WINDOWS_ZIP="${razozaz_zip_root}${razozaz_zip_dir}/razozaz-${PROJECT_VERSION}-win64.zip")
   add_dependencies(windows_zip_test razozaz)

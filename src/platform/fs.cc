@@ -6,17 +6,27 @@
 #include "path.h"
 #include "path_size.h"
 
+namespace {
+
+// What a failed disk call's errno makes of the test: a file that another
+// program holds may be let go; anything else the system refuses.
+PlatAccess failed_access() {
+  return errno == EBUSY || errno == ETXTBSY ? kAccessDenied : kAccessRefused;
+}
+
+}  // namespace
+
 // Tests a file for existence or access, found case-blind; a file marked
 // read-only counts as such even for a user whom the system would let write.
 PlatAccess plat_access(const char *path, int mode) {
   char resolved[kPlatPathSize];
   if (!plat_resolve(path, resolved, sizeof resolved)) {
     errno = ENAMETOOLONG;
-    return kAccessDenied;
+    return kAccessRefused;
   }
   PlatFileInfo info;
   if (plat_disk.path_info(resolved, true, &info) != 0) {
-    return (errno == ENOENT || errno == ENOTDIR) ? kAccessMissing : kAccessDenied;
+    return (errno == ENOENT || errno == ENOTDIR) ? kAccessMissing : failed_access();
   }
   unsigned want = 0;
   if (mode & kAccessWrite) {
@@ -27,7 +37,7 @@ PlatAccess plat_access(const char *path, int mode) {
     want |= kDiskWrite;
   }
   if (mode & kAccessRead) want |= kDiskRead;
-  if (want != 0 && plat_disk.access(resolved, want) != 0) return kAccessDenied;
+  if (want != 0 && plat_disk.access(resolved, want) != 0) return failed_access();
   return kAccessOk;
 }
 

@@ -5,7 +5,14 @@
 enum PlatAccess {
   kAccessOk = 0,       // the file exists and allows what was asked
   kAccessMissing = 1,  // the file, or a directory on its path, does not exist
-  kAccessDenied = 2,   // any other failure (a read-only file under a write test)
+  kAccessDenied = 2,   // not now, but it may allow it later: a file marked
+                       // read-only under a write test, or one that another
+                       // program holds (EBUSY, ETXTBSY; on Windows a sharing
+                       // or lock violation)
+  kAccessRefused = 3,  // the system refuses this user what was asked (no
+                       // right to it, a name too long, a failing disk), which
+                       // no wait changes; POSIX has no sharing modes, so
+                       // there a file that cannot be read is refused
 };
 
 // Access test modes, as the DOS call numbers them.

@@ -41,6 +41,49 @@ TEST_F(FsTest, AccessTellsMissingFromDeniedEvenForRoot) {
   }
 }
 
+// The errno that the failing disk call of a case gives.
+int g_access_errno = 0;
+int access_failing(const char *, unsigned) {
+  errno = g_access_errno;
+  return -1;
+}
+int path_info_failing(const char *, bool, PlatFileInfo *) {
+  errno = g_access_errno;
+  return -1;
+}
+
+// A file that another program holds may be let go (a wait can help); what
+// the system refuses this user, or a failing disk, no wait changes.
+TEST_F(FsTest, AccessTellsAFileHeldFromOneRefused) {
+  write_file(path("file"), "x");
+  struct Case {
+    bool describing;  // the file's description fails, not the access call
+    int error;
+    PlatAccess expected;
+  };
+  const Case cases[] = {
+      {false, EBUSY, kAccessDenied},   {false, ETXTBSY, kAccessDenied},
+      {false, EACCES, kAccessRefused}, {false, EPERM, kAccessRefused},
+      {false, EIO, kAccessRefused},    {true, EACCES, kAccessRefused},
+      {true, EBUSY, kAccessDenied},
+  };
+  for (const Case &c : cases) {
+    g_access_errno = c.error;
+    if (c.describing)
+      plat_disk.path_info = path_info_failing;
+    else
+      plat_disk.access = access_failing;
+    errno = 0;
+    EXPECT_EQ(c.expected, plat_access(path("file").c_str(), kAccessRead))
+        << c.error << (c.describing ? " describing" : "");
+    EXPECT_EQ(c.error, errno);
+    plat_disk_reset();
+  }
+  errno = 0;
+  EXPECT_EQ(kAccessRefused, plat_access(path(std::string(5000, 'n')).c_str(), kAccessRead));
+  EXPECT_EQ(ENAMETOOLONG, errno);
+}
+
 TEST_F(FsTest, RemoveAndExistsFindNamesCaseBlind) {
   ASSERT_EQ(make_dir(path("Dir")), 0);
   write_file(path("Dir/NodeList.5"), "x");

@@ -13,6 +13,22 @@ enum PlatShellKind {
 // The interpreter that runs command lines here.
 extern const PlatShellKind kPlatShell;
 
+// The exit status with which that interpreter says that it found no
+// program of a command: 127 for /bin/sh, 9009 for cmd.exe.
+extern const int kPlatNotFoundStatus;
+
+// Room for a command line with its terminating zero: enough for the
+// longest that either interpreter is given here.
+constexpr size_t kPlatCommandSize = 8192;
+
+// The longest command line run here, in characters (below
+// kPlatCommandSize): 8191, what cmd.exe takes; on POSIX, whose /bin/sh
+// takes far more, 2047, eight times the longest path a setting holds. A
+// template's line with both values at that length stays far below either
+// unless the values hold many quotes, which /bin/sh's quoting writes as
+// four characters each.
+extern const size_t kPlatCommandMost;
+
 // This process's number.
 long plat_os_process_id();
 

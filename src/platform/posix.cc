@@ -241,6 +241,8 @@ void plat_disk_reset() { plat_disk = kSystemDisk; }
 const PlatDisk &plat_system_disk() { return kSystemDisk; }
 
 const PlatShellKind kPlatShell = kShellPosix;
+const size_t kPlatCommandMost = 2047;
+const int kPlatNotFoundStatus = 127;
 const bool kPlatLogInUtf16 = false;
 const bool kPlatFindsNamesCaseBlind = false;
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "disk.h"
 #include "path.h"
@@ -57,33 +58,85 @@ bool found_at(PlatShellKind shell, const char *path, const char *extensions, cha
   return false;
 }
 
-}  // namespace
+// Tells whether c is a blank between words.
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// Takes the quoted or plain first word of command.
-bool plat_command_program(PlatShellKind shell, const char *command, char *out, size_t size) {
-  const char *p = command;
-  while (*p == ' ' || *p == '\t') ++p;
+// Skips blanks, and on cmd.exe the '@' that keeps a command from being echoed.
+const char *command_start(PlatShellKind shell, const char *p) {
+  while (is_blank(*p)) ++p;
   if (shell == kShellCmd && *p == '@') ++p;
-  size_t n;
-  if (*p == '"' || (shell != kShellCmd && *p == '\'')) {
-    const char *close = strchr(p + 1, *p);
-    ++p;
-    n = close != nullptr ? static_cast<size_t>(close - p) : strlen(p);
-  } else {
-    n = 0;
-    while (!ends_word(p[n])) ++n;
+  return p;
+}
+
+// Reads the word at p, after blanks, into *word as the interpreter takes
+// it: /bin/sh takes off single quotes (whose text is literal), double
+// quotes (inside which a backslash escapes $ ` " and itself) and the
+// backslash before a character; cmd.exe takes off double quotes. A word
+// ends at an unquoted blank, a character that parts commands or redirects,
+// or the end. The position after the word.
+const char *read_word(PlatShellKind shell, const char *p, std::string *word) {
+  word->clear();
+  while (is_blank(*p)) ++p;
+  while (!ends_word(*p)) {
+    char c = *p++;
+    if (c == '"' || (shell == kShellPosix && c == '\'')) {
+      for (; *p != '\0' && *p != c; ++p) {
+        if (shell == kShellPosix && c == '"' && *p == '\\' && p[1] != '\0' &&
+            strchr("$`\"\\", p[1]) != nullptr)
+          ++p;
+        *word += *p;
+      }
+      if (*p == c) ++p;
+    } else if (shell == kShellPosix && c == '\\' && *p != '\0') {
+      *word += *p++;
+    } else {
+      *word += c;
+    }
   }
-  if (n == 0 || n >= size) return false;
-  memcpy(out, p, n);
-  out[n] = '\0';
+  return p;
+}
+
+// Tells whether word sets a variable for the command after it, as /bin/sh
+// reads NAME=value.
+bool is_assignment(const std::string &word) {
+  size_t eq = word.find('=');
+  if (eq == 0 || eq == std::string::npos) return false;
+  for (size_t i = 0; i < eq; ++i) {
+    char c = word[i];
+    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
   return true;
 }
 
-// Scans for the first unquoted separator of commands, or "do".
-const char *plat_next_command(PlatShellKind shell, const char *command) {
+// The last part of a program's name, without a directory.
+const char *base_name(const std::string &program) {
+  const char *name = program.c_str();
+  for (const char *p = name; *p != '\0'; ++p)
+    if (*p == '/' || *p == '\\') name = p + 1;
+  return name;
+}
+
+// Tells whether the program is a POSIX shell, which "-c" gives a script.
+bool is_posix_shell(const std::string &program) {
+  for (const char *shell : {"sh", "bash", "dash", "ksh", "zsh", "sh.exe", "bash.exe"})
+    if (equal_nocase(base_name(program), shell)) return true;
+  return false;
+}
+
+// Tells whether the program is cmd.exe, which "/c" gives a command line.
+bool is_cmd(const std::string &program) {
+  return equal_nocase(base_name(program), "cmd") || equal_nocase(base_name(program), "cmd.exe");
+}
+
+// Finds where the command that starts at command ends: its first unquoted
+// separator of commands or, on cmd.exe, the word "do" of a "for"; with
+// *next, the start of the command after it (null when there is none).
+const char *command_end(PlatShellKind shell, const char *command, const char **next) {
   const char *separators = shell == kShellCmd ? "&|(" : "&|(;";
   char quote = '\0';
-  for (const char *p = command; *p != '\0'; ++p) {
+  const char *p = command;
+  for (; *p != '\0'; ++p) {
     if (quote != '\0') {
       if (*p == quote) quote = '\0';
       continue;
@@ -92,16 +145,116 @@ const char *plat_next_command(PlatShellKind shell, const char *command) {
       quote = *p;
       continue;
     }
-    bool word_start = p == command || *(p - 1) == ' ' || *(p - 1) == '\t';
+    bool word_start = p == command || is_blank(*(p - 1));
     if (shell == kShellCmd && word_start && (p[0] == 'd' || p[0] == 'D') &&
-        (p[1] == 'o' || p[1] == 'O') && (p[2] == ' ' || p[2] == '\t' || p[2] == '('))
-      return p + 2;
+        (p[1] == 'o' || p[1] == 'O') && (is_blank(p[2]) || p[2] == '(')) {
+      *next = p + 2;
+      return p;
+    }
     if (strchr(separators, *p) != nullptr) {
-      while (p[1] != '\0' && strchr(separators, p[1]) != nullptr) ++p;
-      return p + 1;
+      const char *after = p;
+      while (after[1] != '\0' && strchr(separators, after[1]) != nullptr) ++after;
+      *next = after + 1;
+      return p;
     }
   }
-  return nullptr;
+  *next = nullptr;
+  return p;
+}
+
+// Adds the program words of every command of command (below).
+void add_programs(PlatShellKind shell, const char *command, std::vector<std::string> *programs);
+
+// Adds the programs of the script that a POSIX shell's "-c" gives, when
+// the words at p, its options, give one.
+void add_script(const char *p, std::vector<std::string> *programs) {
+  std::string option;
+  for (;;) {
+    p = read_word(kShellPosix, p, &option);
+    if (option.size() < 2 || (option[0] != '-' && option[0] != '+') || option == "--") return;
+    if (option[0] == '-' && option.find('c') != std::string::npos) break;
+  }
+  std::string script;
+  read_word(kShellPosix, p, &script);
+  add_programs(kShellPosix, script.c_str(), programs);
+}
+
+// Adds the programs of the command line that cmd.exe's "/c" (or "/k")
+// gives, when the words from p to end, its options, give one; a line in
+// double quotes as a whole is taken without them.
+void add_cmd_line(const char *p, const char *end, std::vector<std::string> *programs) {
+  std::string option;
+  for (;;) {
+    const char *after = read_word(kShellCmd, p, &option);
+    if (after > end || option.size() < 2 || option[0] != '/') return;
+    p = after;
+    if (equal_nocase(option.c_str(), "/c") || equal_nocase(option.c_str(), "/k")) break;
+  }
+  while (is_blank(*p)) ++p;
+  const char *last = end;
+  while (last > p && is_blank(*(last - 1))) --last;
+  if (last - p >= 2 && *p == '"' && *(last - 1) == '"') {
+    ++p;
+    --last;
+  }
+  add_programs(kShellCmd, std::string(p, last).c_str(), programs);
+}
+
+// Adds the program word of the command at command, which ends at end.
+void add_command(PlatShellKind shell, const char *command, const char *end,
+                 std::vector<std::string> *programs) {
+  std::string word;
+  const char *after = read_word(shell, command_start(shell, command), &word);
+  if (shell == kShellPosix) {
+    // Assignments before a command need a blank after them; "s=$(x)"
+    // alone runs only what its parentheses hold, a command of its own.
+    while (is_assignment(word) && is_blank(*after))
+      after = read_word(shell, after, &word);
+    if (is_assignment(word)) return;
+    while (word == "exec" || word == "command") {
+      after = read_word(shell, after, &word);
+      while (word.size() > 1 && word[0] == '-') after = read_word(shell, after, &word);
+    }
+  }
+  if (word.empty()) return;
+  programs->push_back(word);
+  if (is_posix_shell(word)) add_script(after, programs);
+  if (is_cmd(word)) add_cmd_line(after, end, programs);
+}
+
+// Adds the program words of every command of command.
+void add_programs(PlatShellKind shell, const char *command, std::vector<std::string> *programs) {
+  const char *next = nullptr;
+  for (const char *c = command; c != nullptr; c = next) {
+    const char *end = command_end(shell, c, &next);
+    add_command(shell, c, end, programs);
+  }
+}
+
+}  // namespace
+
+// Takes the first word of command, its quotes taken off.
+bool plat_command_program(PlatShellKind shell, const char *command, char *out, size_t size) {
+  std::string word;
+  read_word(shell, command_start(shell, command), &word);
+  if (word.empty() || word.size() >= size) return false;
+  memcpy(out, word.c_str(), word.size() + 1);
+  return true;
+}
+
+// The start of the command after the first separator, or "do".
+const char *plat_next_command(PlatShellKind shell, const char *command) {
+  const char *next = nullptr;
+  command_end(shell, command, &next);
+  return next;
+}
+
+// Gathers the program words of the commands and of the scripts they give
+// an interpreter.
+void plat_command_programs(PlatShellKind shell, const char *command,
+                           std::vector<std::string> *programs) {
+  programs->clear();
+  add_programs(shell, command, programs);
 }
 
 // The commands each interpreter runs without a program file.

@@ -4,14 +4,28 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "os.h"
 
-// Writes into out the program word that command starts with: the text
-// between the quotes of a quoted first word, else the text up to the first
-// blank or redirection; on cmd.exe a leading '@' is passed over. False when
-// the command holds no word or the word does not fit.
+// Writes into out the program word that command starts with, as the
+// interpreter reads it: up to the first unquoted blank, separator or
+// redirection, with its quotes taken off; on cmd.exe a leading '@' is
+// passed over. False when the command holds no word or the word does not
+// fit.
 bool plat_command_program(PlatShellKind shell, const char *command, char *out, size_t size);
+
+// Writes into programs the program word of every command of command, in
+// order: the first word of each command that plat_next_command finds, on
+// /bin/sh after the assignments (NAME=value) before it and behind "exec"
+// and "command"; and after an interpreter that is given a command line,
+// "sh -c SCRIPT" (bash, dash, ksh, zsh) or "cmd /c LINE" (or /k), the
+// program words of that line. So "sh -c 'cd \"$1\" && exec arc x \"$0\"'"
+// gives sh, cd and arc. Words holding placeholders or variables come as
+// they stand.
+void plat_command_programs(PlatShellKind shell, const char *command,
+                           std::vector<std::string> *programs);
 
 // Points at the next command of command after the one that starts at
 // it: behind the next unquoted "&", "|", "(" (and on /bin/sh ";"), or on

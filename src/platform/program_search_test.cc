@@ -65,6 +65,41 @@ TEST(CommandProgramTest, EachCommandOfALineIsFound) {
   }
 }
 
+// Every program a line runs: the first word of each command, behind the
+// assignments, "exec" and "command" of /bin/sh, and the programs of the
+// script or line that an interpreter of either kind is given.
+TEST(CommandProgramsTest, TheProgramsOfTheScriptsItGivesAnInterpreterAreFound) {
+  struct Case {
+    PlatShellKind shell;
+    const char *command;
+    std::vector<std::string> programs;
+  };
+  const std::vector<Case> cases = {
+      {kShellPosix,
+       "sh -c 'cp \"$0\" \"$1/razozaz.arc\" && cd \"$1\" && (arc xo razozaz.arc || (s=$? && "
+       "rm -f razozaz.arc && exit $s)) && rm -f razozaz.arc' ^s ^d.",
+       {"sh", "cp", "cd", "arc", "rm", "exit", "rm"}},
+      {kShellPosix, "sh -c 's=$(realpath \"$0\") && cd \"$1\" && exec arc xo \"$s\"' ^s ^d.",
+       {"sh", "realpath", "cd", "arc"}},
+      {kShellPosix, "/bin/bash -ec \"unzip -o \\\"\\$0\\\" -d \\\"\\$1\\\"\" ^s ^d",
+       {"/bin/bash", "unzip"}},
+      {kShellPosix, "LANG=C TZ=UTC zip -q ^d ^s", {"zip"}},
+      {kShellPosix, "command -p arj e ^s ^d", {"arj"}},
+      {kShellPosix, "sh -e unpack.sh ^s ^d", {"sh"}},
+      {kShellPosix, "d=^d && unzip ^s -d \"$d\"", {"unzip"}},
+      {kShellCmd, "cmd /d /c \"7za.exe x ^s & del x\" & copy a b",
+       {"cmd", "7za.exe", "del", "copy"}},
+      {kShellCmd, "C:\\Windows\\System32\\CMD.EXE /C arc.exe x ^s", {"C:\\Windows\\System32\\CMD.EXE", "arc.exe"}},
+      {kShellCmd, "for %i in (^s) do (cd /d ^d. && arc.exe x \"%~fi\")",
+       {"for", "^s", "cd", "arc.exe"}},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> programs = {"left over"};
+    plat_command_programs(c.shell, c.command, &programs);
+    EXPECT_EQ(c.programs, programs) << c.command;
+  }
+}
+
 TEST(FindProgramTest, AsGivenOnPathAndWithItsExtensions) {
   ScratchDir dir;
   make_dir(dir.at("bin"));

@@ -33,8 +33,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr int kMaxFiles = 512;
 HANDLE g_files[kMaxFiles];
 
-// Sets errno from the last Windows error; a sharing violation counts as
-// access denied, so that it is waited for like any inaccessible file.
+// Sets errno from the last Windows error; a sharing or lock violation is
+// EBUSY, a file that another program holds, which an open may wait for.
 void set_errno_from_last_error() {
   switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND:
@@ -58,9 +58,11 @@ void set_errno_from_last_error() {
     case ERROR_HANDLE_DISK_FULL:
       errno = ENOSPC;
       break;
-    case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
+      errno = EBUSY;
+      break;
+    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
       errno = EACCES;
       break;
@@ -437,6 +439,8 @@ void plat_disk_reset() { plat_disk = kSystemDisk; }
 const PlatDisk &plat_system_disk() { return kSystemDisk; }
 
 const PlatShellKind kPlatShell = kShellCmd;
+const size_t kPlatCommandMost = 8191;
+const int kPlatNotFoundStatus = 9009;
 const bool kPlatLogInUtf16 = true;
 const bool kPlatFindsNamesCaseBlind = true;
 
@@ -597,7 +601,7 @@ bool pass_output(HANDLE in, const PlatRunLimits &limits, Printed *p) {
 // device as input and the pipe as output and error.
 bool start_in_job(const char *command_line, HANDLE job, HANDLE in, HANDLE out,
                   PROCESS_INFORMATION *child) {
-  char line[kPlatPathSize];
+  char line[kPlatCommandSize + 32];
   int made = snprintf(line, sizeof line, "cmd.exe /d /s /c \"%s\"", command_line);
   if (made < 0 || static_cast<size_t>(made) >= sizeof line) return false;
   std::unique_ptr<wchar_t[]> wide_line = wide(line);

@@ -454,8 +454,9 @@ TEST(Arrival, OneFileArrivesOnceHoweverTheSettingsFileIsNamed) {
       ++arrived;
     EXPECT_THAT(r.output, testing::Not(testing::HasSubstr("Brought in"))) << r.output;
     // The archive made in the first run is known for the one it is.
-    if (codes.size() > 1)
+    if (codes.size() > 1) {
       EXPECT_THAT(r.output, testing::Not(testing::HasSubstr("Archiving"))) << r.output;
+    }
   }
   EXPECT_THAT(codes, testing::ElementsAre(0, 8, 8));
   EXPECT_EQ(2, arrived) << "each incoming file arrives once";

@@ -84,7 +84,8 @@ std::string runs(const char *key, const char *archiver, const std::string &progr
 }
 
 // The settings lines of the example of this OS, and the archivers' with
-// where each program is found: the Windows example lists ARJ before ARC,
+// where each program is found, those of ARC's script for sh included:
+// the Windows example lists ARJ before ARC,
 // unpacks ARJ with the 7z.exe of an installed 7-Zip and ARC with an
 // arc.exe of the operator's own, neither of which the tests have.
 std::string example_settings() {
@@ -96,8 +97,10 @@ std::string example_settings() {
           runs("Compress", "ZIP", "7za.exe");
 #else
   text += "    Archiver 1=ZIP\n" + runs("Uncompress", "ZIP", "unzip") + "    Archiver 2=ARC\n" +
-          runs("Uncompress", "ARC", "sh") + "    Archiver 3=ARJ\n" +
-          runs("Uncompress", "ARJ", "arj") + runs("Compress", "ZIP", "zip");
+          runs("Uncompress", "ARC", "sh") + runs("Uncompress", "ARC", "cp") +
+          runs("Uncompress", "ARC", "arc") + runs("Uncompress", "ARC", "rm") +
+          "    Archiver 3=ARJ\n" + runs("Uncompress", "ARJ", "arj") +
+          runs("Compress", "ZIP", "zip");
 #endif
   return text;
 }

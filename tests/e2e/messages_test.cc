@@ -1,8 +1,8 @@
 // What a run says when something goes wrong: each status line on a line
 // of its own, naming the file it is about and the system's reason.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,9 @@
 #include "run_fixture.h"
 
 namespace {
+
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
 
 // The week's list made by a nodediff, its header without "Day number".
 std::string list_without_day_number() {
@@ -48,29 +51,34 @@ TEST(Messages, TheLinesAfterAnErrorInTheNewListStartTheirOwnLines) {
   }
 }
 
-// An archive whose Uncompress command grows past 254 characters once its
-// path is in is not unpacked: the run names it and ends with 10, also
-// beside a list that stays installed.
+// An archive whose Uncompress command grows past the longest line the
+// interpreter here is given once its paths are in is not unpacked: the
+// run names it and ends with 10, also beside a list that stays installed.
+// Paths of 254 characters reach /bin/sh's 2047 only when they hold many
+// quotes, each of which its quoting writes as four characters.
 TEST(Messages, AnUnpackingCommandTooLongToRunIsAFailedUnpacking) {
+  SKIP_ON_WINDOWS("two paths of 254 characters cannot fill the 8191 of cmd.exe");
   RunSetup s;
-  const std::string deep = "in/" + std::string(200, 'd') + "/";
-  s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"PathToDiffs", deep}});
-  write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + example_archivers());
+  const std::string in = "in" + std::string(235, '\'') + "/";
+  const std::string temp = std::string(225, '\'') + "/";
+  s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"PathToDiffs", in}, {"TempDirectory", temp}});
+  write_file(s.dir.at("razozaz.ini"),
+             read_file(s.dir.at("razozaz.ini")) +
+                 "[Archivers]\n1=ZIP\n[ZIP]\nAS1=80\nAS2=75\nAS3=3\nAS4=4\n"
+                 "Uncompress=unzip -o -j -qq ^s -d ^d. # " + std::string(220, 'x') + "\n");
   make_dir(s.dir.at("in"));
-  make_dir(s.dir.at(deep));
-  write_file(s.temp("NODELIST.119"), list_of(119, 1996));
-  write_file(s.dir.at(deep + "NODEDIFF.Z26"),
+  make_dir(s.dir.at(in));
+  make_dir(s.dir.at(temp));
+  write_file(s.dir.at(temp + "NODELIST.119"), list_of(119, 1996));
+  write_file(s.dir.at(in + "NODEDIFF.Z26"),
              stored_zip({{"NODEDIFF.126", diff_of(119, 1996, 126, 1996)}}));
   RunResult r = s.run();
   EXPECT_EQ(10, r.exit_code) << r.output;
-  EXPECT_NE(std::string::npos,
-            r.output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
-                          "characters; it is not run.\n■ The archiver ZIP was not run unpacking " +
-                          deep + "NODEDIFF.Z26!\n"))
-      << r.output;
-  const std::string stays = stays_line("temp/NODELIST.119");
-  EXPECT_EQ(stays, r.output.substr(r.output.size() - std::min(r.output.size(), stays.size())));
-  EXPECT_FALSE(file_exists(s.temp("NODEDIFF.126")));
+  EXPECT_THAT(r.output, HasSubstr("■ The Uncompress command of archiver ZIP is longer than 2047 "
+                                  "characters; it is not run.\n■ The archiver ZIP was not run "
+                                  "unpacking " + in + "NODEDIFF.Z26!\n"));
+  EXPECT_THAT(r.output, EndsWith(stays_line(temp + "NODELIST.119")));
+  EXPECT_FALSE(file_exists(s.dir.at(temp + "NODEDIFF.126")));
 }
 
 // --check says which directory an unset directory setting stands for: the

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "archive_test_support.h"
+#include "other_user.h"
 #include "run_fixture.h"
 
 TEST(Settings, WithoutIniFileTheRunEndsWith7) {
@@ -14,6 +17,24 @@ TEST(Settings, WithoutIniFileTheRunEndsWith7) {
   EXPECT_EQ(banner_text() + "■ INI file not found!.\n    Looked for " + native_path(dir.path() + "/razozaz.ini") +
                 "\n",
             r.output);
+}
+
+// A razozaz.ini that exists but that the run's user may not read is named
+// with the system's reason, by the run and by --check alike.
+TEST(Settings, AnIniFileThatCannotBeReadEndsWith7AndSaysWhy) {
+  SKIP_IF_MISSING(other_user_missing());
+  RunSetup s;
+  s.write_ini();
+  give_to_run_user(s.dir.path());
+  keep_from_run_user(s.dir.at("razozaz.ini"));
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--check"}}) {
+    RunResult r = run_razozaz_as(run_user(), s.dir.path(), args);
+    EXPECT_EQ(7, r.exit_code) << r.output;
+    EXPECT_EQ(banner_text() + "■ INI file not found!.\n    Looked for " +
+                  native_path(s.dir.at("razozaz.ini")) + "\n    Reason: Permission denied.\n",
+              r.output);
+  }
 }
 
 TEST(Settings, UnusableSettingEndsWith7AndNamesTheKey) {

@@ -104,7 +104,7 @@ int open_failing_by_name(const char *path, unsigned flags) {
 // test fails as a file held without sharing makes it fail.
 int access_held_by_name(const char *path, unsigned want) {
   if (is_failing_name(path)) {
-    errno = EACCES;
+    errno = EBUSY;
     return -1;
   }
   return real.access(path, want);

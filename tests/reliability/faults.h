@@ -20,7 +20,7 @@ constexpr const char kFaultVariable[] = "RAZOZAZ_FAULT";
 //                              temp/.razozaz-*), case-blind, fails with
 //                              EACCES; a final '*' in NAME matches any rest;
 //   held=NAME                  the access test of a file whose path ends in
-//                              NAME fails with EACCES, as for a file that
+//                              NAME fails with EBUSY, as for a file that
 //                              another program holds, so every open of it
 //                              waits for the time-out;
 //   change-copies-of=NAME      what a copy (a plain-file open) of a file

@@ -4,6 +4,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -84,10 +85,12 @@ std::wstring environment_block(const std::vector<std::string> &set_env,
 
 }  // namespace
 
-// Starts the child with CreateProcessW and inheritable standard handles.
+// Starts the child with CreateProcessW and inheritable standard handles;
+// there is no other user to start it as.
 Process start_process(const std::vector<std::string> &argv, const std::string &dir,
                       const std::string &out_path, const std::vector<std::string> &set_env,
-                      const std::vector<std::string> &unset_env) {
+                      const std::vector<std::string> &unset_env, int run_as) {
+  if (run_as >= 0) return {-1};
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                           OPEN_EXISTING, 0, nullptr);
@@ -170,10 +173,11 @@ void kill_this_process() {
 
 extern char **environ;
 
-// Forks; the child sends its outputs to the file and execs.
+// Forks; the child sends its outputs to the file, becomes the user
+// asked for and execs.
 Process start_process(const std::vector<std::string> &argv, const std::string &dir,
                       const std::string &out_path, const std::vector<std::string> &set_env,
-                      const std::vector<std::string> &unset_env) {
+                      const std::vector<std::string> &unset_env, int run_as) {
   std::vector<std::string> names = unset_env;
   for (const std::string &e : set_env) names.push_back(e.substr(0, e.find('=')));
   std::vector<std::string> env;
@@ -185,7 +189,11 @@ Process start_process(const std::vector<std::string> &argv, const std::string &d
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    if (in < 0 || out < 0) _exit(127);
+    if (run_as >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(run_as)) != 0 ||
+                        setuid(static_cast<uid_t>(run_as)) != 0))
+      _exit(127);
+    if (chdir(dir.c_str()) != 0) _exit(127);
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);

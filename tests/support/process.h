@@ -23,11 +23,12 @@ struct Process {
 // Starts argv (argv[0] a path) in directory dir, with standard input from
 // the null device and standard output and error to the file out_path,
 // the environment variables set in set_env ("NAME=value") and those named
-// in unset_env removed.
+// in unset_env removed; on POSIX, with run_as 0 or more, as the user and
+// group of that number, without other groups (which takes root's rights).
 Process start_process(const std::vector<std::string> &argv, const std::string &dir,
                       const std::string &out_path,
                       const std::vector<std::string> &set_env = {},
-                      const std::vector<std::string> &unset_env = {});
+                      const std::vector<std::string> &unset_env = {}, int run_as = -1);
 
 // Waits for the child to end; exit code -1 and signal 0 for a child that
 // never started.

@@ -22,5 +22,8 @@ RunResult run_razozaz_binary(const std::string &binary, const std::string &dir,
                              const std::vector<std::string> &args,
                              const std::vector<std::string> &extra_env = {});
 
+// run_razozaz as the user of number run_as (see start_process).
+RunResult run_razozaz_as(int run_as, const std::string &dir, const std::vector<std::string> &args);
+
 // The banner that every run prints first.
 std::string banner_text();

@@ -52,13 +52,15 @@ void say_waiting(const char *file_name, int32_t time_out) {
 }  // namespace
 
 // Waits, at most time_out seconds (0 or less: no limit), while file_name
-// exists but fails the access test mode.
+// exists but fails the access test mode as a file may that is held or
+// marked read-only.
 AccessWait wait_for_access(const char *file_name, int mode, int32_t time_out) {
   int stay_here = -1;
   long long start_time = plat_clock_seconds();
   bool said = false;
   for (;;) {
     PlatAccess test = plat_access(file_name, mode);
+    if (test == kAccessRefused) return kWaitRefused;
     stay_here = test == kAccessOk ? 0 : -1;
     // The time-out wins over the test of the same pass, whatever it gave.
     if (time_out > 0 && plat_clock_seconds() - start_time > time_out) {

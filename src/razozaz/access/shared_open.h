@@ -6,10 +6,13 @@
 #include "file.h"
 
 // Waits, at most time_out seconds (0 or less: no limit), while file_name
-// exists but is not accessible for open_mode, then opens it with sharing
-// access_mode. A missing file is never waited for: a read mode gives null
-// at once, a write mode creates it. A wait begins with a line naming the
-// file. Null, with errno saying why, when the file was not opened.
+// exists but is not accessible for open_mode as a file that another
+// program holds (or one marked read-only, for writing) is not, then opens
+// it with sharing access_mode. A missing file is never waited for: a read
+// mode gives null at once, a write mode creates it; nor is one that the
+// system refuses this user, which gives null at once. A wait begins with a
+// line naming the file. Null, with errno saying why, when the file was not
+// opened.
 PlatFile *g_open(const char *file_name, const char *open_mode, int access_mode,
                  int32_t time_out);
 

@@ -12,6 +12,7 @@
 #include "captured_stdout.h"
 #include "clock.h"
 #include "config_info.h"
+#include "disk.h"
 #include "file.h"
 #include "file_hold.h"
 #include "process.h"
@@ -157,6 +158,43 @@ TEST(GOpen, ReadOnlyFileUnderWriteTestWaitsForTheTimeOut) {
     EXPECT_LE(elapsed, time_out + 1 + slack) << mode;
     EXPECT_LT(cpu, 0.25 * elapsed) << mode;
     EXPECT_EQ("busy\n", read_file(path)) << mode;
+  }
+}
+
+// Fails the access test of every file with the errno g_access_errno.
+static int g_access_errno = 0;
+static int access_failing(const char *, unsigned) {
+  errno = g_access_errno;
+  return -1;
+}
+
+// A file that the system refuses this user is not waited for: no wait
+// changes that. One that another program holds is waited for, with its
+// line, until the time-out passes.
+TEST(GOpen, ARefusedFileIsNotWaitedForAHeldOneIs) {
+  ScratchDir dir;
+  const std::string path = dir.at("NODEDIFF.002");
+  write_file(path, "diff\n");
+  struct Case {
+    int error;
+    int32_t time_out;
+    bool waits;
+  } cases[] = {{EACCES, 2, false}, {EPERM, 2, false}, {EBUSY, 1, true}};
+  for (const Case &c : cases) {
+    g_access_errno = c.error;
+    plat_disk.access = access_failing;
+    CapturedStdout out;
+    const auto start = Clock::now();
+    EXPECT_EQ(nullptr, g_open(path.c_str(), "rt", kShareDenyNone, c.time_out)) << c.error;
+    int reason = errno;
+    const double elapsed = seconds_since(start);
+    plat_disk_reset();
+    EXPECT_EQ(c.error, reason);
+    EXPECT_EQ(c.waits, out.text().find("■ Waiting") != std::string::npos) << out.text();
+    if (c.waits)
+      EXPECT_GE(elapsed, 1.0) << c.error;
+    else
+      EXPECT_LT(elapsed, 1.0) << c.error;
   }
 }
 

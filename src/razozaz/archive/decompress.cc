@@ -38,18 +38,24 @@ struct Unpack {
   std::vector<Arrival> *arrivals;
   char scratch[kTextSize];  // empty until it is made
   bool failed;              // the file being brought in did not come in
+  FailureCause cause;       // and why, as far as the plan acts on it
 };
 
-// Notes that the incoming file at path did not come in; not_written tells
-// that the temp directory could not take it.
-void fail(Unpack *u, const char *path, bool not_written = false) {
+// Notes that the incoming file at path did not come in, and why;
+// not_written tells that the temp directory could not take it.
+void fail(Unpack *u, const char *path, const FailureCause &cause, bool not_written = false) {
   u->failed = true;
+  u->cause = cause;
   if (u->failures == nullptr) return;
   UnpackFailure f;
   copy_text(f.incoming, sizeof f.incoming, path);
   f.not_written = not_written;
+  f.cause = cause;
   u->failures->push_back(f);
 }
+
+// The cause of a failure that the plan counts as any other.
+constexpr FailureCause kPlainFailure = {kReadable, 0, {false, ""}};
 
 // Tells whether name is that of a list or a nodediff of the configured
 // base names, the only files the stage brings into the temp directory.
@@ -146,14 +152,16 @@ bool fresh_scratch(Unpack *u, const char *path) {
 
 // Unpacks the archive at path with the command line into the scratch
 // directory and takes the lists and nodediffs from it.
-void unpack(Unpack *u, const char *archiver, const char *line, const char *path) {
-  if (!run_archiver(*u->settings, archiver, line, "unpacking", path, "")) {
-    fail(u, path);
+void unpack(Unpack *u, const ArchiverDefinition &archiver, const char *line, const char *path) {
+  FailureCause cause = kPlainFailure;
+  if (!run_archiver(*u->settings, archiver.name, archiver.Uncompress, line, "unpacking", path, "",
+                    &cause.program)) {
+    fail(u, path, cause);
     return;
   }
   if (take_members(*u, path) > 0) return;
-  plat_print("■ The archiver %s left no list or nodediff unpacking %s!\n", archiver, path);
-  fail(u, path);
+  plat_print("■ The archiver %s left no list or nodediff unpacking %s!\n", archiver.name, path);
+  fail(u, path, kPlainFailure);
 }
 
 // Copies the plain file at path into the temp directory under its found
@@ -179,40 +187,56 @@ void copy_in(Unpack *u, const char *path, const char *found_name) {
   plat_print("■ Could not copy %s to %s!\n", path, copy);
   print_reason(reason);
   // A file that can still be read was not the cause: the temp directory was.
-  fail(u, path, plat_access(path, kAccessRead) == kAccessOk);
+  fail(u, path, kPlainFailure, plat_access(path, kAccessRead) == kAccessOk);
 }
 
-// Brings the incoming file at path into the temp directory: unpacked by
-// its archiver's "Uncompress" command, or, when no archiver of it has
-// one, copied under its found name. A command that cannot be run (too
-// long once the paths are in, or with a value it cannot take) is an
-// unpacking that failed. Nothing in the incoming directory is changed.
-void bring_in(Unpack *u, const char *path, const char *found_name) {
+// Tells whether the file at path, a list when as_list, may be read; names
+// it with the system's reason, as a failure, when it may not. One that
+// another program holds is left to the wait of the opens that follow.
+bool readable(Unpack *u, const char *path, bool as_list) {
+  if (plat_access(path, kAccessRead) != kAccessRefused) return true;
+  FailureCause cause = kPlainFailure;
+  cause.unreadable = as_list ? kUnreadableList : kUnreadableDiff;
+  cause.reason = errno;
+  plat_print("■ Could not read the %s %s!\n", as_list ? "nodelist" : "nodediff", path);
+  print_reason(cause.reason);
+  fail(u, path, cause);
+  return false;
+}
+
+// Brings the incoming file at path, found as a list when as_list, into the
+// temp directory: unpacked by its archiver's "Uncompress" command, or,
+// when no archiver of it has one, copied under its found name. A command
+// that cannot be run (too long once the paths are in, or with a value it
+// cannot take) is an unpacking that failed. Nothing in the incoming
+// directory is changed.
+void bring_in(Unpack *u, const char *path, const char *found_name, bool as_list) {
   PlatEntryKind kind = plat_entry_kind(path);
   if (kind != kEntryRegular) {
     plat_print("■ %s is %s, not a file; it is passed over.\n", path,
                kind == kEntryLink ? "a link" : "a pipe, a device or a directory");
     return;
   }
+  if (!readable(u, path, as_list)) return;
   const ArchiverDefinition *archiver = check_file_type(*u->settings, path);
   if (archiver == nullptr) {
     copy_in(u, path, found_name);
     return;
   }
   if (!fresh_scratch(u, path)) {
-    fail(u, path);
+    fail(u, path, kPlainFailure);
     return;
   }
-  char line[kTextSize];
+  char line[kPlatCommandSize];
   CommandBuild built = archiver_command(archiver->name, "Uncompress", archiver->Uncompress,
                                         kSourceMark, path, kDestinationMark, u->scratch, line);
   if (built == kCommandReady) {
-    unpack(u, archiver->name, line, path);
+    unpack(u, *archiver, line, path);
   } else if (built == kCommandNoTemplate) {
     copy_in(u, path, found_name);
   } else {
     plat_print("■ The archiver %s was not run unpacking %s!\n", archiver->name, path);
-    fail(u, path);
+    fail(u, path, kPlainFailure);
   }
 }
 
@@ -222,6 +246,7 @@ struct Arrived {
   std::string path;
   std::string name;
   std::string key;
+  bool as_list;  // found by the lists' base name
 };
 
 // The size of the file at path, or -1 when it cannot be read.
@@ -250,13 +275,13 @@ bool unchanged(const std::vector<KnownIncoming> *known, const Arrived &a, long l
   return false;
 }
 
-// Adds every entry of directory named base with any extension to arrived;
-// when arrived holds entries of the same directory, only those it lacks,
-// so that a directory and base name given for both lists and nodediffs
-// gives each file once. Entries of one directory are told apart by name
-// alone: comparing every pair of files would open each file once per
-// other file.
-void find_arrived(const char *directory, const char *base, bool same_directory,
+// Adds every entry of directory named base with any extension to arrived,
+// as lists when as_list; when arrived holds entries of the same directory,
+// only those it lacks, so that a directory and base name given for both
+// lists and nodediffs gives each file once. Entries of one directory are
+// told apart by name alone: comparing every pair of files would open each
+// file once per other file.
+void find_arrived(const char *directory, const char *base, bool same_directory, bool as_list,
                   std::vector<Arrived> *arrived) {
   char pattern[kTextSize];
   if (!join_path(pattern, directory, base, ".*")) return;
@@ -268,7 +293,7 @@ void find_arrived(const char *directory, const char *base, bool same_directory,
     bool known = same_directory && std::any_of(arrived->begin(), arrived->end(), [&](const Arrived &a) {
                    return a.name == found.name;
                  });
-    if (!known) arrived->push_back({plat_file_mtime(path), path, found.name, ""});
+    if (!known) arrived->push_back({plat_file_mtime(path), path, found.name, "", as_list});
   }
 }
 
@@ -280,11 +305,11 @@ void find_arrived(const char *directory, const char *base, bool same_directory,
 void Decompress(const ConfigInfo &settings, const char *installed, std::vector<UnpackFailure> *failures,
                 std::vector<Arrival> *arrivals, const std::vector<KnownIncoming> *known,
                 std::vector<IncomingSeen> *seen) {
-  Unpack u = {&settings, installed, failures, arrivals, "", false};
+  Unpack u = {&settings, installed, failures, arrivals, "", false, kPlainFailure};
   std::vector<Arrived> arrived;
-  find_arrived(settings.PathToLists, settings.NodeListName, false, &arrived);
+  find_arrived(settings.PathToLists, settings.NodeListName, false, true, &arrived);
   find_arrived(settings.PathToDiffs, settings.NodeDiffName,
-               plat_same_directory(settings.PathToLists, settings.PathToDiffs), &arrived);
+               plat_same_directory(settings.PathToLists, settings.PathToDiffs), false, &arrived);
   std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
     return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
   });
@@ -301,8 +326,10 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
     bool bring = !unchanged(known, a, size, &touched);
     if (touched) plat_print("■ %s is unchanged: its time changed, its bytes did not.\n", a.path.c_str());
     u.failed = false;
-    if (bring) bring_in(&u, a.path.c_str(), a.name.c_str());
-    if (seen != nullptr) seen->push_back({a.path, a.key, size, a.mtime, bring, u.failed, touched});
+    u.cause = kPlainFailure;
+    if (bring) bring_in(&u, a.path.c_str(), a.name.c_str(), a.as_list);
+    if (seen != nullptr)
+      seen->push_back({a.path, a.key, size, a.mtime, bring, u.failed, touched, u.cause});
   }
   if (u.scratch[0] != '\0') plat_remove_tree(u.scratch);
 }

@@ -6,14 +6,32 @@
 #include <string>
 #include <vector>
 
+#include "archiver_command.h"
 #include "config_info.h"
 
-// An incoming file that did not come in: its archiver failed, could not
-// be started, ran past its time limit or left no list or nodediff, or its
-// copy failed.
+// Whether an incoming file could be read, and what it is named as.
+enum UnreadableAs {
+  kReadable = 0,        // it could be read (or it never came to that)
+  kUnreadableList = 1,  // this user may not read it; it is named as a list
+  kUnreadableDiff = 2,  // this user may not read it; it is named as a nodediff
+};
+
+// Why an incoming file did not come in, where the week's plan acts on it.
+struct FailureCause {
+  UnreadableAs unreadable;  // not read at all: named at once, not waited for
+  int reason;               // then the system's reason (an errno)
+  MissingProgram program;   // its archiver could not run a program that is not
+                            // installed: the file is not broken, and the next
+                            // run unpacks it once the program is there
+};
+
+// An incoming file that did not come in: this user may not read it, its
+// archiver failed, could not be started, ran past its time limit or left
+// no list or nodediff, or its copy failed.
 struct UnpackFailure {
   char incoming[kTextSize];
   bool not_written;  // its copy could not be written into the temp directory
+  FailureCause cause;
 };
 
 // A file the stage brought into the temp directory, and the incoming file
@@ -42,12 +60,15 @@ struct IncomingSeen {
   bool brought_in;  // false: known and unchanged, left alone
   bool failed;
   bool touched;     // known: its time changed, its bytes did not
+  FailureCause cause;  // why it failed, as its UnpackFailure says
 };
 
 // Unpacks or copies every incoming list and nodediff into the temp
 // directory, but those of known (null: none) that did not change;
 // failures go into *failures, what came in, in the order it came, into
 // *arrivals, and every incoming file found into *seen (each may be null).
+// A file that this user may not read is named at once with the system's
+// reason, and not waited for.
 void Decompress(const ConfigInfo &settings, const char *installed, std::vector<UnpackFailure> *failures,
                 std::vector<Arrival> *arrivals, const std::vector<KnownIncoming> *known = nullptr,
                 std::vector<IncomingSeen> *seen = nullptr);

@@ -1,21 +1,28 @@
 #include "decompress.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "archive_fixture.h"
 #include "captured_stdout.h"
+#include "disk.h"
 #include "hostile_zip.h"
 #include "config_info.h"
 #include "nodelist_fixture.h"
+#include "os.h"
 #include "process.h"
 #include "scratch.h"
 
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Settings that unpack lists and nodediffs from incoming/ into temp/.
 class DecompressTest : public ArchiveTest {
@@ -51,6 +58,58 @@ TEST_F(DecompressTest, PlainListAndDiffAreCopiedAndStayWhereTheyArrived) {
   EXPECT_EQ(list, read_file("incoming/NODELIST.005"));
   EXPECT_EQ(diff, read_file("diffs/NODEDIFF.012"));
   EXPECT_FALSE(file_exists("temp/OTHER.012"));
+}
+
+// Refuses reading every file whose name ends in ".002", as the system
+// refuses a file that another user keeps to itself.
+int access_refusing_002(const char *path, unsigned want) {
+  std::string name = path;
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".002") == 0 && (want & kDiskRead)) {
+    errno = EACCES;
+    return -1;
+  }
+  return plat_system_disk().access(path, want);
+}
+
+// An incoming list or nodediff that this user may not read is named at
+// once with the system's reason, however long the shared wait, and its
+// failure says so and what it is named as; the others still come in.
+TEST_F(DecompressTest, AFileThatCannotBeReadIsNamedAtOnce) {
+  settings.SharedFileTimeOut = 30;
+  write_file("incoming/NODELIST.002", list);
+  write_file("incoming/NODEDIFF.002", diff);
+  write_file("incoming/NODEDIFF.012", diff);
+  plat_disk.access = access_refusing_002;
+  CapturedStdout out;
+  std::vector<UnpackFailure> failures;
+  std::vector<IncomingSeen> seen;
+  auto start = std::chrono::steady_clock::now();
+  Decompress(configured(), "", &failures, nullptr, nullptr, &seen);
+  auto took = std::chrono::steady_clock::now() - start;
+  plat_disk_reset();
+  std::string output = out.text();
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_THAT(output, HasSubstr("■ Could not read the nodelist incoming/NODELIST.002!\n"
+                                "    Reason: Permission denied.\n"));
+  EXPECT_THAT(output, HasSubstr("■ Could not read the nodediff incoming/NODEDIFF.002!\n"
+                                "    Reason: Permission denied.\n"));
+  EXPECT_THAT(output, Not(HasSubstr("Waiting")));
+  ASSERT_EQ(2u, failures.size()) << output;
+  for (const UnpackFailure &f : failures) {
+    SCOPED_TRACE(f.incoming);
+    bool list_file = std::string(f.incoming) == "incoming/NODELIST.002";
+    EXPECT_EQ(list_file ? kUnreadableList : kUnreadableDiff, f.cause.unreadable);
+    EXPECT_EQ(EACCES, f.cause.reason);
+    EXPECT_FALSE(f.not_written);
+  }
+  int failed_seen = 0;
+  for (const IncomingSeen &s : seen)
+    if (s.failed) {
+      ++failed_seen;
+      EXPECT_NE(kReadable, s.cause.unreadable) << s.path;
+    }
+  EXPECT_EQ(2, failed_seen);
+  EXPECT_EQ(diff, read_file("temp/NODEDIFF.012"));
 }
 
 // An old archive left in the incoming directory holds a file of the name
@@ -169,24 +228,21 @@ TEST_F(DecompressTest, FoundNameCannotRunACommand) {
   }
 }
 
-TEST_F(DecompressTest, CommandLineTooLongIsNotRunAndSaysSo) {
+// A command line far longer than a path, as the paths of a deep folder
+// make it, is run: only past the interpreter's own bound is one refused.
+// (On Windows the copy of the example's template takes no path past 260
+// characters, and its line is longer than the 254 of a path with less.)
+TEST_F(DecompressTest, CommandLineLongerThanAPathIsRun) {
   SKIP_IF_MISSING(missing_archivers({kZip}));
-  std::string deep(230, 'd');
+  std::string deep(kPlatShell == kShellCmd ? 120 : 230, 'd');
   make_dir(deep);
   set_setting(settings.PathToDiffs, deep + "/");
   arrive_packed(kZip, deep + "/NODEDIFF.Z12");
   CapturedStdout out;
   std::vector<UnpackFailure> failures;
   Decompress(configured(), "", &failures, nullptr);
-  std::string output = out.text();
-  EXPECT_NE(std::string::npos,
-            output.find("■ The Uncompress command of archiver ZIP is longer than 254 "
-                        "characters; it is not run.\n"))
-      << output;
-  ASSERT_EQ(1u, failures.size()) << output;
-  EXPECT_EQ(native_path(deep + "/NODEDIFF.Z12"), native_path(failures[0].incoming));
-  EXPECT_FALSE(file_exists("temp/NODEDIFF.012"));
-  EXPECT_FALSE(file_exists("temp/NODEDIFF.Z12"));
+  EXPECT_TRUE(failures.empty()) << out.text();
+  EXPECT_TRUE(file_exists("temp/NODEDIFF.012")) << out.text();
 }
 
 TEST_F(DecompressTest, WithNoArchiverDefinedEveryFileIsCopied) {
@@ -328,31 +384,46 @@ TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
   const std::string not_found = "9009";
   const std::string and_fail = flat + " & exit 3";
   const std::string slow = "ping -n 31 127.0.0.1 >NUL & " + flat;
+  const std::string says_not_found = "exit 9009 & rem ^s ^d";
 #else
   const std::string truncated = "9";
   const std::string not_found = "127";
   const std::string and_fail = flat + " && exit 3";
   const std::string slow = "sleep 30 && " + flat;
+  const std::string says_not_found = "exit 127 # ^s ^d";
 #endif
   struct Case {
     const char *what;
     std::string uncompress;
     std::string archive;
     std::string says;
+    MissingProgram missing;  // what the failure's cause says of a program
   } cases[] = {
       {"a truncated archive", flat, good.substr(0, good.size() - 30),
        "■ The archiver ZIP ended with status " + truncated +
-           " unpacking incoming/NODEDIFF.Z12!\n"},
+           " unpacking incoming/NODEDIFF.Z12!\n",
+       {false, ""}},
       {"an archiver that unpacks and then fails", and_fail, good,
-       "■ The archiver ZIP ended with status 3 unpacking incoming/NODEDIFF.Z12!\n"},
+       "■ The archiver ZIP ended with status 3 unpacking incoming/NODEDIFF.Z12!\n", {false, ""}},
       {"an archiver that is not installed", "no-such-archiver-razozaz ^s ^d", good,
        "■ The archiver ZIP ended with status " + not_found +
-           " unpacking incoming/NODEDIFF.Z12!\n"},
+           " unpacking incoming/NODEDIFF.Z12!\n    no-such-archiver-razozaz is not installed: it "
+           "is found neither as given, nor beside the settings file or razozaz, nor on PATH; "
+           "install no-such-archiver-razozaz.\n",
+       {true, "no-such-archiver-razozaz"}},
+      {"an interpreter that found no program of a name the template gives", says_not_found,
+       good,
+       "■ The archiver ZIP ended with status " + not_found +
+           " unpacking incoming/NODEDIFF.Z12!\n    The command interpreter found no program "
+           "that the command runs (its own line above names it); install that program.\n",
+       {true, ""}},
       {"an archive of no list or nodediff", flat, stored_zip({{"README.TXT", "read me\n"}}),
-       "■ The archiver ZIP left no list or nodediff unpacking incoming/NODEDIFF.Z12!\n"},
+       "■ The archiver ZIP left no list or nodediff unpacking incoming/NODEDIFF.Z12!\n",
+       {false, ""}},
       {"an archiver past its time limit", slow, good,
        "■ The archiver ZIP ran longer than ArchiverTimeOut (1 seconds) unpacking "
-       "incoming/NODEDIFF.Z12 and was ended!\n"},
+       "incoming/NODEDIFF.Z12 and was ended!\n",
+       {false, ""}},
   };
   settings.ArchiverTimeOut = 1;
   for (const Case &c : cases) {
@@ -368,6 +439,8 @@ TEST_F(DecompressTest, FailedUnpackingIsReportedNamingTheFile) {
     EXPECT_NE(std::string::npos, output.find(c.says)) << output;
     ASSERT_EQ(1u, failures.size()) << output;
     EXPECT_STREQ("incoming/NODEDIFF.Z12", failures[0].incoming);
+    EXPECT_EQ(c.missing.missing, failures[0].cause.program.missing);
+    EXPECT_STREQ(c.missing.name, failures[0].cause.program.name);
     EXPECT_TRUE(names_in("temp").empty()) << output;
     EXPECT_LT(took, std::chrono::seconds(10));
   }

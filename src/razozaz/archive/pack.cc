@@ -31,18 +31,21 @@ bool archive_exists(const ConfigInfo &settings) {
 bool make_aside(const ConfigInfo &settings, const char *list, const char *aside) {
   const ArchiverDefinition &packer = settings.Packer;
   const char *Archiver = packer.name;
-  char command[kTextSize];
+  char command[kPlatCommandSize];
   if (archiver_command(Archiver, "Compress", packer.Compress, kDestinationMark, aside,
                        kSourceMark, list, command) != kCommandReady) {
     plat_print("\n■ Archiver %s has no Compress command with ^s and ^d; "
                "the list is not packed!\n", Archiver);
     return false;
   }
-  if (!run_archiver(settings, Archiver, command, "packing", list, "\n")) return false;
+  MissingProgram missing;
+  if (!run_archiver(settings, Archiver, packer.Compress, command, "packing", list, "\n", &missing))
+    return false;
   if (settings.NNLCommentFile[0] != '\0' &&
       archiver_command(Archiver, "Comment", packer.Comment, kDestinationMark, aside,
                        kSourceMark, settings.NNLCommentFile, command) == kCommandReady &&
-      !run_archiver(settings, Archiver, command, "commenting", settings.NewNodeListArchiveName, "\n"))
+      !run_archiver(settings, Archiver, packer.Comment, command, "commenting",
+                    settings.NewNodeListArchiveName, "\n", &missing))
     return false;
   if (plat_entry_kind(aside) == kEntryRegular) return true;
   plat_print("\n■ The archiver %s made no archive %s!\n", Archiver, settings.NewNodeListArchiveName);

@@ -97,8 +97,9 @@ CommandBuild build_command(const char *command_template, const char *first_mark,
   if (!native_value(first_value, first_path, sizeof first_path) ||
       !native_value(second_value, second_path, sizeof second_path))
     return kCommandTooLong;
-  char value[kTextSize];
-  char half[kTextSize];
+  // A quoted value, and the line, may grow past a path's 254 characters.
+  char value[kPlatCommandSize];
+  char half[kPlatCommandSize];
   size_t begin = static_cast<size_t>(first_at - command_template);
   PlatQuote quoted = quote_value(first_path, value, sizeof value);
   if (quoted != kQuoteDone) return quote_failure(quoted);

@@ -15,7 +15,7 @@ enum CommandBuild {
   kCommandReady = 0,     // line holds the finished command line
   kCommandNoFirst = 1,   // the template holds no first placeholder
   kCommandNoSecond = 2,  // the text after the first substitution holds no second one
-  kCommandTooLong = 3,   // the command line does not fit 254 characters
+  kCommandTooLong = 3,   // the command line does not fit the line's size
   kCommandNoTemplate = 4,  // the definition holds no such template (archiver_command)
   kCommandNotLiteral = 5,  // a value holds what the interpreter cannot take
                            // literally (on Windows '%' or '!'): not run
@@ -36,10 +36,10 @@ enum TemplateQuoting {
 // "..." and carets), or a quote is left open.
 TemplateQuoting template_quoting(PlatShellKind shell, const char *command_template);
 
-// Builds the command line of command_template into line (size bytes): the
-// first occurrence of first_mark becomes first_value, then the first
-// occurrence of second_mark in the text so made, the inserted value
-// included, becomes second_value. Values are quoted for the interpreter
+// Builds the command line of command_template into line (size bytes, at
+// most kPlatCommandSize): the first occurrence of first_mark becomes
+// first_value, then the first occurrence of second_mark in the text so
+// made, the inserted value included, becomes second_value. Values are quoted for the interpreter
 // where they hold anything else than letters, digits and a few safe marks
 // ([A-Za-z0-9._/:@%+=,-] for /bin/sh), an empty value is empty text, and
 // the template's own text is kept as written. A template that

@@ -130,7 +130,8 @@ const TemplateCase kCmdCases[] = {
 TEST(BuildCommand, CmdCases) { expect_cases(kCmdCases, sizeof kCmdCases / sizeof kCmdCases[0]); }
 #endif
 
-// A line of exactly 254 characters is built; one more is refused, never cut.
+// A line that fills its buffer is built; one more character is refused,
+// never cut.
 TEST(BuildCommand, LongestLineFitsAndOneMoreIsRefused) {
   std::string value(249, 'a');  // "x " + value + " t/" is 254 characters
   char line[kTextSize];
@@ -144,6 +145,26 @@ TEST(BuildCommand, LongestLineFitsAndOneMoreIsRefused) {
   std::string first_too_long(260, 'b');
   EXPECT_EQ(kCommandTooLong, build_command("x ^s ^d", kSourceMark, first_too_long.c_str(),
                                            kDestinationMark, "t/", line, sizeof line));
+}
+
+// Quoting can make a value longer than the 254 characters of a path: both
+// values go into the line whole. /bin/sh's quoting writes each quote as
+// four characters; cmd.exe's doubles the backslashes that end a value.
+TEST(BuildCommand, QuotedValuesLongerThanAPathArePutInWhole) {
+  const bool cmd = kPlatShell == kShellCmd;
+  const std::string value = cmd ? "a b" + std::string(250, '\\') : std::string(250, '\'');
+  std::string quoted;
+  if (cmd) {
+    quoted = "\"a b" + std::string(500, '\\') + "\"";
+  } else {
+    quoted = "'";
+    for (int i = 0; i < 250; ++i) quoted += "'\\''";
+    quoted += "'";
+  }
+  char line[kPlatCommandSize] = "left over";
+  ASSERT_EQ(kCommandReady, build_command("x ^s ^d", kSourceMark, value.c_str(), kDestinationMark,
+                                         value.c_str(), line, sizeof line));
+  EXPECT_EQ("x " + quoted + " " + quoted, std::string(line));
 }
 
 // Where the interpreter would take a placeholder's value inside its own

@@ -1,5 +1,7 @@
 #include "check.h"
 
+#include <cerrno>
+
 #include "check_plan.h"
 #include "check_report.h"
 #include "config_info.h"
@@ -13,7 +15,7 @@ int check_mode(const char *settings_file, const char *argument) {
   ConfigInfo settings = {};
   CheckReport report = {0, false};
   int16_t read = GetConfig(settings_file, &settings, &report);
-  if (read == kSettingsNoIni) print_ini_not_found(settings_file);
+  if (read == kSettingsNoIni) print_ini_not_found(settings_file, errno);
   if (read != kSettingsRead) return kExitNoIni;
   return print_plan(settings, argument);
 }

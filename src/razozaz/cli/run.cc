@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "check_report.h"
@@ -56,7 +57,7 @@ static int run_stages(int argc, char **argv) {
   ConfigInfo settings = {};
   CheckReport report = {0, true};
   int16_t config = GetConfig(settings_file, &settings, &report);
-  if (config == kSettingsNoIni) print_ini_not_found(settings_file);
+  if (config == kSettingsNoIni) print_ini_not_found(settings_file, errno);
   if (config != kSettingsRead) return kExitNoIni;
   // The banner stays out of the log: it says nothing about the run.
   if (settings.LogFile[0] != '\0') plat_log_open(settings.LogFile);

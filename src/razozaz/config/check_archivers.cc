@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "archiver_definitions.h"
 #include "check_report.h"
@@ -11,6 +13,7 @@
 #include "path.h"
 #include "program_search.h"
 #include "template.h"
+#include "template_programs.h"
 #include "text.h"
 
 namespace {
@@ -103,26 +106,19 @@ void check_one_program(const char *archiver, const char *key, const char *progra
                   key, archiver, program, archiver);
 }
 
-// Checks the program of each command of the template key; one that the
-// interpreter alone runs ("copy", "for") is named as such.
+// Checks the program of each command of the template key, those of a
+// script it gives "sh -c" or "cmd /c" included; a template whose commands
+// the interpreter alone runs ("copy", "for") is named as such.
 void check_program(const char *archiver, const char *key, bool needed, CheckReport *report) {
   // A run does not stop for it: a program missing then fails its own stage
   // with a line of its own.
   if (report->quiet) return;
   char command[kTextSize];
   if (GetConfigString(archiver, key, command, sizeof command) != kKrvOk) return;
-  bool runs_program = false;
-  for (const char *c = command; c != nullptr; c = plat_next_command(kPlatShell, c)) {
-    char program[kTextSize];
-    if (!plat_command_program(kPlatShell, c, program, sizeof program) ||
-        strstr(program, kSourceMark) != nullptr || strstr(program, kDestinationMark) != nullptr ||
-        strchr(program, '%') != nullptr || strchr(program, '$') != nullptr ||
-        plat_shell_builtin(kPlatShell, program))
-      continue;
-    runs_program = true;
-    check_one_program(archiver, key, program, needed, report);
-  }
-  if (!runs_program)
+  std::vector<std::string> programs = template_programs(command);
+  for (const std::string &program : programs)
+    check_one_program(archiver, key, program.c_str(), needed, report);
+  if (programs.empty())
     check_note(report, "%s of %s runs only commands of the command interpreter", key, archiver);
 }
 

@@ -1,10 +1,12 @@
 #include "settings.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "archiver_definitions.h"
 #include "check_settings.h"
 #include "console.h"
+#include "error_text.h"
 #include "krvini.h"
 #include "path.h"
 #include "settings_keys.h"
@@ -36,9 +38,12 @@ bool read_options(ConfigInfo *info, bool say) {
 // could be used.
 int16_t GetConfig(const char *path, ConfigInfo *info, CheckReport *report) {
   ConfigInfo read = {};
-  if (!copy_text(read.SettingsFile, sizeof read.SettingsFile, path) ||
-      OpenConfigFile(path) != kKrvOk)
+  if (!copy_text(read.SettingsFile, sizeof read.SettingsFile, path)) {
+    errno = ENAMETOOLONG;
     return kSettingsNoIni;
+  }
+  // The INI store leaves errno as the failed open or read set it.
+  if (OpenConfigFile(path) != kKrvOk) return kSettingsNoIni;
   // A run stops at the first key it cannot use, as it always did; --check
   // names that key among all the others.
   bool loud = report != nullptr && !report->quiet;
@@ -51,13 +56,15 @@ int16_t GetConfig(const char *path, ConfigInfo *info, CheckReport *report) {
   return kSettingsRead;
 }
 
-// Says that the settings file cannot be loaded, and which file that is.
-void print_ini_not_found(const char *path) {
+// Says that the settings file cannot be loaded, which file that is and,
+// unless it is missing, why.
+void print_ini_not_found(const char *path, int reason) {
   plat_print("■ INI file not found!.\n");
   char absolute[kTextSize];
   if (!plat_absolute_path(path, absolute, sizeof absolute))
     copy_text(absolute, sizeof absolute, path);
   plat_print("    Looked for %s\n", absolute);
+  if (reason != ENOENT) plat_print("    Reason: %s.\n", plat_error_text(reason));
 }
 
 // Appends the platform's separator to a directory that lacks one.

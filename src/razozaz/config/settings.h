@@ -21,8 +21,9 @@ constexpr int16_t kSettingsUnusable = 2;  // a setting cannot be used; its line 
 // kDefaultFileTimeOut. With report, the loaded settings are also checked
 // as --check checks them (check_settings): with a quiet report only the
 // problems and one closing line are printed, else every setting as read.
-// Returns kSettingsRead; kSettingsNoIni when the file cannot be loaded
-// (the caller prints print_ini_not_found's lines and exits 7); or
+// Returns kSettingsRead; kSettingsNoIni, with errno saying why, when the
+// file cannot be loaded (the caller prints print_ini_not_found's lines and
+// exits 7); or
 // kSettingsUnusable, after the status lines that say why: a value too long
 // for its member, a directory without room for its separator, a missing
 // or empty NodeListName, NodeDiffName or NewNodeListName, or any problem
@@ -30,10 +31,11 @@ constexpr int16_t kSettingsUnusable = 2;  // a setting cannot be used; its line 
 // changes only when the settings were read.
 int16_t GetConfig(const char *path, ConfigInfo *info, CheckReport *report);
 
-// Prints "■ INI file not found!.\n" and a line naming the settings file
-// at path that it looked for, with the current directory before a
-// relative name.
-void print_ini_not_found(const char *path);
+// Prints "■ INI file not found!.\n", a line naming the settings file at
+// path that it looked for, with the current directory before a relative
+// name, and, unless reason (an errno) says the file is missing, a line
+// with the system's reason: a file that exists but cannot be read.
+void print_ini_not_found(const char *path, int reason);
 
 // Makes the directory text path, in a buffer of size bytes, end with the
 // platform's separator unless it is empty or ends with '/' or '\' already.

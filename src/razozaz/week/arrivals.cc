@@ -166,7 +166,7 @@ void survey_failures(const std::vector<UnpackFailure> &failures, Survey *survey)
     bool not_written = false;
     for (const UnpackFailure &f : failures)
       if (in.seen.path == f.incoming) not_written = f.not_written;
-    survey->failures.push_back({in.seen.path, in.arrived, not_written});
+    survey->failures.push_back({in.seen.path, in.arrived, not_written, in.seen.cause});
   }
 }
 

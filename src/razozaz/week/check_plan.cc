@@ -7,6 +7,7 @@
 #include "arrivals.h"
 #include "config_info.h"
 #include "console.h"
+#include "error_text.h"
 #include "exit_codes.h"
 #include "fs.h"
 #include "nodediff.h"
@@ -121,12 +122,23 @@ void print_problems(const Survey &survey, const Plan &plan) {
   for (int i : plan.stale_failures)
     plat_print("    %s could not be unpacked; it is out of date beside the list in place.\n",
                survey.failures[static_cast<size_t>(i)].incoming.c_str());
-  if (plan.unpack_failed)
-    for (size_t i = 0; i < survey.failures.size(); ++i)
-      if (std::find(plan.stale_failures.begin(), plan.stale_failures.end(),
-                    static_cast<int>(i)) == plan.stale_failures.end())
-        plat_print("    %s cannot be unpacked; fetch it again.\n",
-                   survey.failures[i].incoming.c_str());
+  for (size_t i = 0; i < survey.failures.size(); ++i) {
+    const SurveyFailure &f = survey.failures[i];
+    if (std::find(plan.stale_failures.begin(), plan.stale_failures.end(),
+                  static_cast<int>(i)) != plan.stale_failures.end())
+      continue;
+    if (f.cause.unreadable != kReadable)
+      plat_print("    %s cannot be read: %s.\n", f.incoming.c_str(),
+                 plat_error_text(f.cause.reason));
+    else if (f.cause.program.missing && f.cause.program.name[0] != '\0')
+      plat_print("    %s cannot be unpacked; install %s.\n", f.incoming.c_str(),
+                 f.cause.program.name);
+    else if (f.cause.program.missing)
+      plat_print("    %s cannot be unpacked; install the program its archiver runs.\n",
+                 f.incoming.c_str());
+    else
+      plat_print("    %s cannot be unpacked; fetch it again.\n", f.incoming.c_str());
+  }
   if (plan.blocked_diff >= 0)
     plat_print("    Nodediff %s cannot be read.\n",
                survey.diffs[static_cast<size_t>(plan.blocked_diff)].file.path);

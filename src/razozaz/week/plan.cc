@@ -277,14 +277,22 @@ const ArrivalOrder *in_place_arrival(const Survey &survey, const Plan &plan) {
 // Sorts the incoming files that did not come in into those that count and
 // those out of date: what arrived before the list in place can bring
 // nothing newer than it.
+// A file that this user may not read is no broken archive: it ends the
+// week as a list (1) or a nodediff (2) that cannot be read.
 void judge_failures(const Survey &survey, Plan *plan) {
   plan->stale_failures.clear();
   plan->unpack_failed = false;
+  plan->unreadable_code = 0;
   const ArrivalOrder *in_place = in_place_arrival(survey, *plan);
   for (size_t i = 0; i < survey.failures.size(); ++i) {
-    if (in_place != nullptr && compare_arrivals(survey.failures[i].arrived, *in_place) < 0)
+    const SurveyFailure &f = survey.failures[i];
+    if (in_place != nullptr && compare_arrivals(f.arrived, *in_place) < 0)
       plan->stale_failures.push_back(static_cast<int>(i));
-    else
+    else if (f.cause.unreadable == kUnreadableDiff)
+      plan->unreadable_code = kExitNoDiff;
+    else if (f.cause.unreadable == kUnreadableList && plan->unreadable_code == 0)
+      plan->unreadable_code = kExitNoList;
+    else if (f.cause.unreadable == kReadable)
       plan->unpack_failed = true;
   }
 }
@@ -525,12 +533,14 @@ int exit_code_of(const Survey &survey, const Plan &plan) {
   if (!plan.collisions.empty()) return kExitNoIni;
   if (plan.start == kStartNone) {
     if (survey.argument_code != kExitOk) return survey.argument_code;
+    if (plan.unreadable_code != 0) return plan.unreadable_code;
     if (plan.unpack_failed) return copy_not_written(survey, plan) ? kExitNotWritten : kExitUnpackFailed;
     if (!plan.aside.empty()) return aside_code(plan.aside.front().why);
     return kExitNoList;
   }
   if (plan.blocked_diff >= 0 && (installs || !plan.unpack_failed)) return kExitNoDiff;
   if (installs) return kExitOk;
+  if (plan.unreadable_code != 0) return plan.unreadable_code;
   if (plan.unpack_failed) return copy_not_written(survey, plan) ? kExitNotWritten : kExitUnpackFailed;
   if (!plan.aside.empty()) return aside_code(plan.aside.front().why);
   if (plan.other_network_diff >= 0) return kExitBadFirstLine;

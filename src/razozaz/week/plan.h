@@ -91,6 +91,8 @@ struct Plan {
   std::vector<AsideList> aside;
   std::vector<MissingDiff> missing;
   bool unpack_failed;        // a failure of survey.failures counts
+  int unreadable_code;       // 1 or 2 when an incoming list or nodediff that
+                             // counts cannot be read at all; 0 otherwise
   std::vector<int> stale_failures;  // those out of date: a list that arrived later is in place
   int clock_skew;            // days the clock stands past (-: before) the
                              // installed list's date, when far enough to

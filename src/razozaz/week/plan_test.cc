@@ -83,7 +83,7 @@ TEST_P(PlanWeeks, DecidesTheWeek) {
   s.lists = w.lists;
   s.diffs = w.diffs;
   s.today = ListDate{true, 2024, 130, 0};
-  if (w.unpack_failed) s.failures = {{"in/NODELIST.Z26", ArrivalOrder{1, 100}, false}};
+  if (w.unpack_failed) s.failures = {{"in/NODELIST.Z26", ArrivalOrder{1, 100}, false, {}}};
   ConfigInfo settings{};
   copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
   Plan plan = make_plan(s, settings);
@@ -292,7 +292,7 @@ TEST(PlanWeeks, ABrokenArchiveCountsUntilALaterListIsInPlace) {
     s.installed = arriving(installed119(), c.installed.run, c.installed.time);
     s.installed_in_temp = -1;
     if (c.diff) s.diffs = {arriving(diff("temp/NODEDIFF.126", 119, 2024, 126, 2024), 3, 1)};
-    s.failures = {{"in/NODELIST.Z26", c.failed, false}};
+    s.failures = {{"in/NODELIST.Z26", c.failed, false, {}}};
     ConfigInfo settings{};
     copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
     Plan plan = make_plan(s, settings);

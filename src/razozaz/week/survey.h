@@ -55,7 +55,9 @@ struct SurveyFile {
 struct SurveyFailure {
   std::string incoming;
   ArrivalOrder arrived;
-  bool not_written;  // its copy could not be written into the temp directory
+  bool not_written;    // its copy could not be written into the temp directory
+  FailureCause cause;  // not read at all (a list's or a nodediff's), or its
+                       // archiver's program is not installed
 };
 
 // An incoming file the unpack stage found, with what the record knows of
