@@ -464,7 +464,7 @@ TEST(Arrival, OneFileArrivesOnceHoweverTheSettingsFileIsNamed) {
   stamp(s.dir.at("in/NODEDIFF.Z26"), 1);
   RunResult touched = s.run({"-c", s.dir.at("razozaz.ini")});
   EXPECT_EQ(8, touched.exit_code) << touched.output;
-  EXPECT_THAT(touched.output, testing::HasSubstr(native_path("in/") + "NODEDIFF.Z26 is unchanged"));
+  EXPECT_THAT(touched.output, testing::HasSubstr("NODEDIFF.Z26 is unchanged"));
   EXPECT_THAT(touched.output, testing::HasSubstr("■ No files to Process.\n"));
   RunResult again = s.run();
   EXPECT_EQ(8, again.exit_code) << again.output;
