@@ -80,6 +80,17 @@ const SurveyFile *list_to_install(const Survey &survey, const Plan &plan,
   return start_file(survey, plan);
 }
 
+// The file name the list the plan installs came as: the last nodediff
+// applied, or the full list itself.
+std::string came_as(const Survey &survey, const Plan &plan, const ChainDone &done,
+                    const SurveyFile &list) {
+  const SurveyFile *from = &list;
+  if (plan.install == kInstallMade && !done.made.empty())
+    from = &survey.diffs[static_cast<size_t>(plan.steps[done.made.size() - 1])];
+  char name[kTextSize];
+  return plat_file_part(from->file.path, name, sizeof name) ? name : "";
+}
+
 // The planned output of kind, or null.
 const PlannedOutput *planned(const Plan &plan, OutputKind kind) {
   for (const PlannedOutput &out : plan.outputs)
@@ -323,6 +334,7 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, const SetupRe
     if (placed.code == kExitOk) {
       week->have_now = true;
       week->now = in_place;
+      week->came_as = came_as(*survey, plan, done, *install);
       week->outputs = placed.outputs;
     }
   } else if (done.ret == kExitOk && plan.install == kInstallNothing && survey->have_installed) {
