@@ -36,7 +36,8 @@ static const char kUsage[] =
     "         8 - Nothing to do.\n"
     "         9 - new list not packed or moved\n"
     "        10 - An incoming file could not be unpacked.\n"
-    "        11 - Another run holds this setup.\n";
+    "        11 - Another run holds this setup.\n"
+    "        12 - The installed list is older than StaleAfterDays.\n";
 
 TEST(Usage, QuestionMarkPrintsBannerAndUsageOnly) {
   ScratchDir dir;

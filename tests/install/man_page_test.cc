@@ -60,7 +60,7 @@ TEST(ManPage, ExitStatusHasTheWordsOfTheUsageText) {
         << "exit code " << m.str(1) << " lacks \"" << m.str(2) << "\"";
     ++codes;
   }
-  EXPECT_EQ(12, codes) << usage;
+  EXPECT_EQ(13, codes) << usage;
 }
 
 // The words set in bold by the page's .B and .BR lines, without the
@@ -131,7 +131,7 @@ TEST(ManPage, ExitStatusIsTheReadmeTable) {
     at = text;
     ++rows;
   }
-  EXPECT_EQ(12, rows);
+  EXPECT_EQ(13, rows);
 }
 
 // Every key that razozaz knows in section Options, as --check lists them
@@ -159,5 +159,5 @@ TEST(ManPage, DescribesEveryKeyTheProgramKnows) {
     }
     ++keys;
   }
-  EXPECT_EQ(24, keys) << check;
+  EXPECT_EQ(25, keys) << check;
 }

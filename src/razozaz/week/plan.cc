@@ -598,6 +598,9 @@ Plan make_plan(const Survey &survey, const ConfigInfo &settings) {
   plan.blocked_diff = -1;
   plan.other_network_diff = -1;
   plan.clock_skew = clock_skew_of(survey);
+  plan.stale_after = settings.StaleAfterDays;
+  if (survey.have_installed)
+    plan.stale_age = stale_age_of(survey.today, survey.installed.file.date, settings.StaleAfterDays);
   plan.network = network_of_setup(survey);
   std::vector<int> candidates;
   sort_lists(survey, &candidates, &plan);
@@ -815,4 +818,28 @@ bool clock_skew_line(const Survey &survey, const Plan &plan, char *out, size_t s
                      "The clock (day %d of %d) is %d days past the installed list's date (day "
                      "%d of %d); lists dated up to 60 days past the clock are taken.",
                      today.day, today.year, plan.clock_skew, installed.day, installed.year);
+}
+
+int stale_age_of(const ListDate &today, const ListDate &installed, int stale_after) {
+  if (stale_after <= 0 || !today.dated || !installed.dated) return 0;
+  long long age = day_count(today.year, today.day) - day_count(installed.year, installed.day);
+  return age > stale_after ? static_cast<int>(age) : 0;
+}
+
+// Only a quiet week turns stale: a week that installs, or fails, says so
+// by its own code.
+int stale_exit_code(const Plan &plan, int code) {
+  return code == kExitNothingToDo && plan.stale_age > 0 ? kExitStale : code;
+}
+
+bool stale_line(const ListDate &installed, int age, int stale_after, char *out, size_t size) {
+  char date[16];
+  char shown[24] = "";
+  if (iso_date(installed.year, installed.day, date, sizeof date))
+    format_text(shown, sizeof shown, " (%s)", date);
+  return format_text(out, size,
+                     "The installed list, of day %d of %d%s, is %d days old, more than "
+                     "StaleAfterDays=%d, and nothing newer arrived: check the mailer's link to "
+                     "the network and the file area its lists come in!",
+                     installed.day, installed.year, shown, age, stale_after);
 }

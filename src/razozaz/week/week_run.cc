@@ -357,6 +357,8 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, const SetupRe
   if (done.ret == kExitOk) report_missing(*survey, plan);
   if (have_in_place) clear_week(settings, *survey, plan, done, in_place, week->outputs);
   clear_set_aside(settings, *survey, plan);
+  code = stale_exit_code(plan, code);
+  report_stale(*survey, plan, code);
   print_summary(summary, have_in_place, in_place, code);
   return code;
 }
@@ -379,6 +381,7 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   char path[kTextSize];
   bool recorded =
       record_path(settings, path) && save_record(path, updated_record(record, survey, week));
-  if (!recorded && (code == kExitOk || code == kExitNothingToDo)) return kExitNotWritten;
+  if (!recorded && (code == kExitOk || code == kExitNothingToDo || code == kExitStale))
+    return kExitNotWritten;
   return code;
 }
