@@ -1,7 +1,7 @@
 // A feed that stopped: with StaleAfterDays set, a quiet week whose
 // installed list is older than that many days ends with 12 and a line
-// that says so; the clock is set for each run, so that the list's age is
-// exact.
+// that says so, and --check and --status state it; the clock is set for
+// each run, so that the list's age is exact.
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
@@ -67,6 +67,13 @@ TEST(StaleList, AQuietWeekEndsWith12OnlyPastStaleAfterDays) {
                 HasSubstr("    The run would end with " + std::to_string(w.exit_code) + ".\n"));
     if (w.exit_code == 12) {
       EXPECT_THAT(check.output, HasSubstr("    " + std::string(kStaleLine + strlen("■ "))));
+    }
+    // --status names it first, and a quiet week that is not stale is well.
+    RunResult status = run_at(s, w.clock, {"--status"});
+    EXPECT_EQ(w.exit_code == 12 ? 12 : 0, status.exit_code) << status.output;
+    if (w.exit_code == 12) {
+      EXPECT_EQ(0u, status.output.find(kStaleLine)) << status.output;
+      EXPECT_THAT(status.output, HasSubstr("; 22 days old, more than StaleAfterDays=21\n"));
     }
   }
 }

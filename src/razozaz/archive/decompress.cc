@@ -272,6 +272,17 @@ void find_arrived(const char *directory, const char *base, bool same_directory,
 
 }  // namespace
 
+std::vector<IncomingSeen> find_incoming(const ConfigInfo &settings) {
+  std::vector<Arrived> arrived;
+  find_arrived(settings.PathToLists, settings.NodeListName, false, &arrived);
+  find_arrived(settings.PathToDiffs, settings.NodeDiffName,
+               plat_same_directory(settings.PathToLists, settings.PathToDiffs), &arrived);
+  std::vector<IncomingSeen> found;
+  for (const Arrived &a : arrived)
+    found.push_back({a.path, size_of(a.path.c_str()), a.mtime, false, false, false});
+  return found;
+}
+
 // Brings in every incoming list and nodediff that is new or changed, the
 // files that changed longest ago first: where an old archive and a newer
 // file give the temp directory one name, what arrived last is what stays.

@@ -55,6 +55,9 @@ void help_options() {
   plat_print("                             nothing; ends with 7 for a mistake, else the\n");
   plat_print("                             code the run would end with\n");
   plat_print("         --verify FILE...    report each list's day, year and CRC verdict\n");
+  plat_print("         --status [--json]   report what the setup holds and since when, from\n");
+  plat_print("                             its record, changing nothing; ends with 0 when all\n");
+  plat_print("                             is well, else the code of the first trouble\n");
   plat_print("         -q, --quiet         print nothing when the run ends with 0 or 8\n");
   plat_print("         --make-diff OLD NEW DIFF  write the nodediff from list OLD to the newer\n");
   plat_print("                             list NEW into DIFF (- : standard output), checked by\n");

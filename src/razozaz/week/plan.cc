@@ -11,9 +11,6 @@
 
 namespace {
 
-// Lists dated further ahead of the clock than this are not believed.
-constexpr long long kMostDaysAhead = 60;
-
 // A clock further past the installed list than this is named when it lets
 // in a list far past the installed one: no network leaves its list
 // unchanged for a year.
@@ -402,14 +399,17 @@ void plan_outputs(const Survey &survey, const ConfigInfo &settings, const ListDa
   find_collisions(survey, settings, plan);
 }
 
-// Why an output of the installed list is not what was made for it.
-OutputFault fault_of(const SurveyOutput &out, const std::string &issue) {
+}  // namespace
+
+OutputFault output_fault(const SurveyOutput &out, const std::string &issue) {
   if (!out.exists) return kFaultMissing;
   if (out.size == 0) return kFaultEmpty;
   if (!out.recorded) return kFaultUnknown;
   if (out.record.issue != issue) return kFaultStale;
   return out.same_as_recorded ? kFaultNone : kFaultChanged;
 }
+
+namespace {
 
 // Plans what puts right the outputs of the installed list in a week that
 // installs nothing: an archive missing, empty, changed or holding another
@@ -432,7 +432,7 @@ void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) 
                     compare_dates(installed.file.date, before.date) >= 0;
   bool diff_surveyed = false;
   for (const SurveyOutput &out : survey.outputs) {
-    OutputFault fault = fault_of(out, installed.first_line);
+    OutputFault fault = output_fault(out, installed.first_line);
     if (out.kind == kOutputArchive && fault != kFaultNone)
       plan->outputs.push_back({kOutputArchive, out.path, fault, false, "", ""});
     if (out.kind != kOutputDiff) continue;

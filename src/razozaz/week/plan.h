@@ -10,6 +10,10 @@
 #include "config_info.h"
 #include "survey.h"
 
+// Lists dated further ahead of the clock (or the installed list, when
+// that is later) than this are not believed.
+constexpr long long kMostDaysAhead = 60;
+
 // Where the chain starts, when not at a list of the temp directory (an
 // index of survey.lists).
 enum PlanStart {
@@ -62,6 +66,10 @@ enum OutputFault {
   kFaultStale = 4,     // it was made for another issue (last week's list)
   kFaultUnknown = 5,   // the record holds no such output made for the installed issue
 };
+
+// Why an output of the installed list, the issue holding the first line
+// issue, is not what was made for it; kFaultNone when it is.
+OutputFault output_fault(const SurveyOutput &out, const std::string &issue);
 
 // A file the run writes: the list it installs, the archive that holds
 // it, the hub's nodediff that makes it.
