@@ -178,7 +178,10 @@ std::string crc_words(const SurveyFile &list) {
 // How old the installed list is, in words.
 std::string age_words(const ConfigInfo &settings, const SetupStatus &s) {
   if (!s.survey.today.dated) return "";
-  std::string text = text_of("; %d day%s old", s.age, s.age == 1 ? "" : "s");
+  // A clock behind the list's date shows it dated ahead of today.
+  std::string text = s.age >= 0 ? text_of("; %d day%s old", s.age, s.age == 1 ? "" : "s")
+                                : text_of("; dated %d day%s after the clock's day", -s.age,
+                                          s.age == -1 ? "" : "s");
   if (s.plan.stale_age > 0)
     text += text_of(", more than StaleAfterDays=%d", static_cast<int>(settings.StaleAfterDays));
   return text;
