@@ -71,10 +71,12 @@ struct MovingSetup : RunSetup {
 TEST(Status, SaysWhatEachWeekLeft) {
   const Day first = days_ago(16), second = days_ago(9), third = days_ago(2);
   MovingSetup s;
+  make_dir(s.dir.at("hub"));
+  s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"}, {"MakeNodeDiffTo", "hub/"}});
   RunResult fresh = status_of(s);
   EXPECT_EQ(1, fresh.exit_code) << fresh.output;
   EXPECT_THAT(fresh.output, HasSubstr("■ No list is installed yet: put the network's current full "
-                                      "list into " + native_path("in/") + ".\n"
+                                      "list into in/.\n"
                                       "    Installed list: none\n"
                                       "    Last run: none recorded\n"));
   EXPECT_THAT(fresh.output, HasSubstr("    Record: none yet; the next run writes it.\n"));
@@ -121,8 +123,12 @@ TEST(Status, SaysWhatEachWeekLeft) {
                                     "finish; the next run finishes it.\n"))
       << stopped.output;
   EXPECT_THAT(stopped.output, HasSubstr("    Arrived: not in the record yet; the next run "
-                                        "records it\n    Unfinished: a run that did not finish "
-                                        "put " + third_path + " in place.\n"));
+                                        "records it\n    Hub's nodediff: hub/" +
+                                        named("NODEDIFF", third) +
+                                        ", making the list of day " + std::to_string(third.day) +
+                                        " of " + std::to_string(third.year) +
+                                        ", not known to be the one made\n    Unfinished: a run "
+                                        "that did not finish put " + third_path + " in place.\n"));
   ASSERT_EQ(0, s.run().exit_code);
   EXPECT_EQ(0, status_of(s).exit_code);
 
@@ -152,7 +158,7 @@ TEST(Status, ABrokenArchiveCountsUntilItIsOutOfDate) {
   std::string packed = read_file(s.dir.at("in/NODEDIFF.Z01"));
   write_file(s.dir.at("in/NODEDIFF.Z01"), packed.substr(0, packed.size() / 2));
   ASSERT_EQ(10, s.run().exit_code);
-  const std::string broken = native_path("in/NODEDIFF.Z01");
+  const std::string broken = "in/NODEDIFF.Z01";
   RunResult before = status_of(s);
   EXPECT_EQ(10, before.exit_code) << before.output;
   EXPECT_EQ(0u, before.output.find("■ " + broken + " could not be unpacked: fetch it again, or "
@@ -246,7 +252,7 @@ TEST(Status, JsonHoldsTheFactsOfTheText) {
                                               s.dir.path(), s.dir.at("python.txt")));
   std::string facts = read_file(s.dir.at("python.txt"));
   ASSERT_EQ(0, end.exit_code) << facts << json.output;
-  const std::string path = native_path("dest/" + named("NODELIST", second));
+  const std::string path = "dest/" + named("NODELIST", second);
   const Day next = days_ago(16);
   std::vector<std::string> lines = split_lines(facts);
   for (std::string &line : lines) line = line.substr(0, line.find_last_not_of("\r\n") + 1);

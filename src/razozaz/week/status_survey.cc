@@ -92,6 +92,20 @@ void read_install(SetupStatus *status) {
                                   issue->arrived.run, issue->seen, 0, 0};
 }
 
+// Adds the outputs that the plan makes for the installed list and the
+// survey found none of: those a run that did not finish never made.
+void add_unmade(SetupStatus *status) {
+  for (const PlannedOutput &planned : status->plan.outputs) {
+    if (planned.kind != kOutputArchive && planned.kind != kOutputDiff) continue;
+    bool listed = false;
+    for (const StatusOutput &out : status->outputs)
+      listed = listed || (out.kind == planned.kind && out.path == planned.path);
+    if (!listed)
+      status->outputs.push_back(
+          {planned.kind, planned.path, status->survey.installed.file.date, planned.fault});
+  }
+}
+
 // Tells whether an output is not what was made for the installed list;
 // one the record does not know is made again by the next run, unasked.
 bool output_wrong(const StatusOutput &out) {
@@ -170,6 +184,8 @@ void read_status(const ConfigInfo &settings, SetupStatus *status) {
       status->outputs.push_back(
           {out.kind, out.path, holds, output_fault(out, survey.installed.first_line)});
     }
+    // What a run that did not finish left unmade, the next run makes.
+    if (status->plan.completes) add_unmade(status);
   }
   status->next = next_issue(status->record.installs, settings.NodeDiffName);
   status->unpacking = flag_on(settings.DecompressNodeListsAndDiffs);
