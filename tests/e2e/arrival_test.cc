@@ -509,7 +509,7 @@ TEST(Arrival, ADamagedRecordIsRebuilt) {
   RunResult made = first.run();
   ASSERT_EQ(0, made.exit_code) << made.output;
   const std::string record = read_file(first.temp("razozaz.rec"));
-  ASSERT_EQ(0u, record.find("razozaz record 2\n"));
+  ASSERT_EQ(0u, record.find("razozaz record 3\n"));
   std::vector<std::string> damaged;
   for (size_t cut = 0; cut < record.size(); ++cut) damaged.push_back(record.substr(0, cut));
   damaged.push_back("razozaz record 0\n" + record.substr(record.find('\n') + 1));
@@ -531,7 +531,7 @@ TEST(Arrival, ADamagedRecordIsRebuilt) {
                                                "it anew.\n"))
         << r.output;
     std::string rebuilt = read_file(s.temp("razozaz.rec"));
-    EXPECT_EQ(0u, rebuilt.find("razozaz record 2\nrun\t1\n")) << rebuilt;
+    EXPECT_EQ(0u, rebuilt.find("razozaz record 3\nrun\t1\n")) << rebuilt;
     EXPECT_EQ(rebuilt.size() - 22, rebuilt.rfind("\nend\t"));
   }
 }

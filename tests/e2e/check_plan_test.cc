@@ -13,6 +13,7 @@
 #include "archive_test_support.h"
 #include "case_name.h"
 #include "run_fixture.h"
+#include "setup_state.h"
 
 namespace {
 
@@ -244,17 +245,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"NODELIST.119"}}),
     PrintedCaseName());
-
-// Every entry under dir with its bytes and its time, the directories'
-// own times included: what --check must leave as it was.
-std::map<std::string, std::string> state_of(const std::string &dir) {
-  std::map<std::string, std::string> state;
-  for (const auto &e : std::filesystem::recursive_directory_iterator(dir)) {
-    std::string time = std::to_string(e.last_write_time().time_since_epoch().count());
-    state[e.path().string()] = (e.is_regular_file() ? read_file(e.path().string()) : "") + time;
-  }
-  return state;
-}
 
 // --check unpacks what is packed into a scratch directory of its own: it
 // names each member, states the exact code and ends with it, and changes

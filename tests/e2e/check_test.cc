@@ -55,7 +55,8 @@ const char kExampleSettings[] =
     "    LogFile=razozaz.log\n"
     "    ArchiverTimeOut=300\n"
     "    MakeNodeDiffTo=\n"
-    "    MakeNodeDiffName=\n";
+    "    MakeNodeDiffName=\n"
+    "    StaleAfterDays=21\n";
 
 // Text of --check with the example's directories as the example writes
 // them: ".\temp\" and the like in the Windows example.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,17 @@ std::string as_shown(const std::string &says) {
 #endif
 }
 
+// The code of a quiet week of the example setup while the list of day of
+// year is installed: 8, or 12 once the clock is more than the example's
+// StaleAfterDays=21 days past the list's date, as it will be past the
+// demo network's fixed dates.
+int quiet_week_code(int day, int year) {
+  long long listed = day - 1;
+  for (int y = 1970; y < year; ++y) listed += (y % 4 == 0 && y % 100 != 0) || y % 400 == 0 ? 366 : 365;
+  long long today = static_cast<long long>(time(nullptr)) / 86400;
+  return today - listed > 21 ? 12 : 8;
+}
+
 // Runs the demo's six weeks in one scratch setup: each week's files
 // arrive, razozaz runs, and the installed list, its archive and what is
 // left in temp/ are checked.
@@ -52,7 +64,7 @@ TEST(DemoWeeks, ExampleSetupKeepsTheNewestListInstalled) {
        "■ Appling temp/NODEDIFF.004 to nodelist/NODELIST.362: 100%\n"},
       {"packed diff", {}, "NODEDIFF.011", "NODEDIFF.Z11", 0, "NODELIST.011",
        "■ Appling temp/NODEDIFF.011 to nodelist/NODELIST.004: 100%\n"},
-      {"quiet week", {}, "", "", 8, "NODELIST.011",
+      {"quiet week", {}, "", "", quiet_week_code(11, 2027), "NODELIST.011",
        "■ No files to Process.\n"},
       {"across a skipped week", {"NODEDIFF.025"}, "", "", 0, "NODELIST.025",
        "■ Appling temp/NODEDIFF.025 to nodelist/NODELIST.011: 100%\n"},
@@ -121,6 +133,8 @@ TEST(WeeklyBatch, DoesWhatTheCronLineDoes) {
   write_file(release.at("razozaz.ini"), read_file(example_ini_path()));
   write_file(release.at("weekly.cmd"), batch);
   for (const char *dir : {"incoming", "temp", "nodelist"}) make_dir(release.at(dir));
+  const int quiet = quiet_week_code(362, 2026);
+  const bool stale = quiet == 12;
   struct Week {
     const char *what;
     const char *arrives;  // a file of examples/weekly/, or ""
@@ -131,7 +145,8 @@ TEST(WeeklyBatch, DoesWhatTheCronLineDoes) {
   } weeks[] = {
       {"before any list", "", "", 1, "razozaz ended with 1: see ", "■ No list is installed yet.\n"},
       {"a full list", "NODELIST.362", "", 0, "", ""},
-      {"a quiet week", "", "", 8, "", ""},
+      {"a quiet week", "", "", quiet, stale ? "razozaz ended with 12: see " : "",
+       stale ? "■ The installed list, of day 362 of 2026 (2026-12-28), is " : ""},
       {"a broken archive", "", "NODEDIFF.Z04", 10,
        "razozaz ended with 10: see ",
        "■ The archiver ZIP ended with status 2 unpacking .\\incoming\\NODEDIFF.Z04!\n"},

@@ -152,6 +152,8 @@ class Season : public testing::TestWithParam<Naming> {
     set_key(&ini, "NewNodeListName", n.list_base);
     archive_ = std::string("nodelist/") + n.list_base + ".ZIP";
     set_key(&ini, "NewNodeListArchiveName", archive_);
+    // The season's lists are of 2024: its quiet weeks are quiet, not stale.
+    set_key(&ini, "StaleAfterDays", "0");
     write_file(s_.dir.at("razozaz.ini"), ini);
     for (const char *dir : {"incoming", "nodelist", "packing"})
       make_dir(s_.dir.at(dir));

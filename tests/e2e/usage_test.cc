@@ -36,7 +36,8 @@ static const char kUsage[] =
     "         8 - Nothing to do.\n"
     "         9 - new list not packed or moved\n"
     "        10 - An incoming file could not be unpacked.\n"
-    "        11 - Another run holds this setup.\n";
+    "        11 - Another run holds this setup.\n"
+    "        12 - The installed list is older than StaleAfterDays.\n";
 
 TEST(Usage, QuestionMarkPrintsBannerAndUsageOnly) {
   ScratchDir dir;
@@ -55,6 +56,9 @@ const char kOptionLines[] =
     "                             nothing; ends with 7 for a mistake, else the\n"
     "                             code the run would end with\n"
     "         --verify FILE...    report each list's day, year and CRC verdict\n"
+    "         --status [--json]   report what the setup holds and since when, from\n"
+    "                             its record, changing nothing; ends with 0 when all\n"
+    "                             is well, else the code of the first trouble\n"
     "         -q, --quiet         print nothing when the run ends with 0 or 8\n"
     "         --make-diff OLD NEW DIFF  write the nodediff from list OLD to the newer\n"
     "                             list NEW into DIFF (- : standard output), checked by\n"
@@ -103,7 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"config_missing", {"-c", "conf/other.ini"},
                    "■ INI file not found!.\n    Looked for @/conf/other.ini\n", 7},
         OptionCase{"check_without_ini", {"--check"},
-                   "■ INI file not found!.\n    Looked for @/razozaz.ini\n", 7}),
+                   "■ INI file not found!.\n    Looked for @/razozaz.ini\n", 7},
+        OptionCase{"json_without_status", {"--check", "--json"},
+                   std::string("■ Option --json goes with --status alone") + kSeeHelp, 1}),
     [](const testing::TestParamInfo<OptionCase> &info) { return info.param.name; });
 
 }  // namespace

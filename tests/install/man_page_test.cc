@@ -60,7 +60,7 @@ TEST(ManPage, ExitStatusHasTheWordsOfTheUsageText) {
         << "exit code " << m.str(1) << " lacks \"" << m.str(2) << "\"";
     ++codes;
   }
-  EXPECT_EQ(12, codes) << usage;
+  EXPECT_EQ(13, codes) << usage;
 }
 
 // The words set in bold by the page's .B and .BR lines, without the
@@ -131,7 +131,7 @@ TEST(ManPage, ExitStatusIsTheReadmeTable) {
     at = text;
     ++rows;
   }
-  EXPECT_EQ(12, rows);
+  EXPECT_EQ(13, rows);
 }
 
 // Every key that razozaz knows in section Options, as --check lists them
@@ -159,5 +159,39 @@ TEST(ManPage, DescribesEveryKeyTheProgramKnows) {
     }
     ++keys;
   }
-  EXPECT_EQ(24, keys) << check;
+  EXPECT_EQ(25, keys) << check;
+}
+
+// OPTIONS describes --status and shows its JSON object, whose keys are
+// the keys razozaz --status --json writes, as Python's json module reads
+// both.
+TEST(ManPage, ShowsTheKeysOfTheStatusJson) {
+  if (!have_program("python3")) GTEST_SKIP() << "python3 not installed: apt-get install python3";
+  std::string page = read_file(RAZOZAZ_MAN_PAGE);
+  size_t option = page.find("\n.BR \\-\\-status \" [\" \\-\\-json ]\n");
+  ASSERT_NE(std::string::npos, option);
+  size_t start = page.find("\n.EX\n", option);
+  size_t end = page.find("\n.EE\n", start);
+  ASSERT_NE(std::string::npos, end);
+  std::string example = std::regex_replace(page.substr(start + 5, end - start - 5),
+                                           std::regex("\\\\-"), "-");
+  ScratchDir dir;
+  write_file(dir.at("example.json"), example);
+  write_file(dir.at("razozaz.ini"),
+             "[Options]\nTempDirectory=\nNodeListName=NODELIST\nNodeDiffName=NODEDIFF\n"
+             "NewNodeListName=NODELIST\n");
+  RunResult status = run_razozaz(dir.path(), {"--status", "--json"});
+  EXPECT_EQ(1, status.exit_code) << status.output;
+  write_file(dir.at("status.json"), status.output);
+  CommandResult keys = run_command(
+      dir.path(), {"python3", "-c",
+                   "import json, sys\n"
+                   "for f in sys.argv[1:]: print(sorted(json.load(open(f))))\n",
+                   dir.at("example.json"), dir.at("status.json")});
+  ASSERT_EQ(0, keys.exit_code) << keys.err << example;
+  std::vector<std::string> lines;
+  std::istringstream out(keys.out);
+  for (std::string line; std::getline(out, line);) lines.push_back(line);
+  ASSERT_EQ(2u, lines.size()) << keys.out;
+  EXPECT_EQ(lines[0], lines[1]);
 }

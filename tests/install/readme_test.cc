@@ -351,6 +351,31 @@ TEST(ReadmeCommands, SetUpOneNetworkAndRunItEveryWeek) {
   }
   EXPECT_NE(std::string::npos, read_file(net + "razozaz.log")
                                    .find("/nodelist/NODELIST.011, day 11 of 2027, CRC "));
+
+  // The status that the README shows after these weeks is what --status
+  // prints, but for what the clock decides: times, the list's age, how
+  // late the next issue is, and, once the list is older than the
+  // example's StaleAfterDays, the first line.
+  std::vector<Block> shown = blocks_of("console");
+  ASSERT_EQ(1u, shown.size());
+  CommandResult status = run_in_root(
+      root.at("home/ftn"), root.path(),
+      in_root("razozaz -c /var/spool/ftn/tidewater/razozaz.ini --status", root.path()));
+  auto unclocked = [](const std::string &text) {
+    std::string rest = text.substr(text.find('\n') + 1);
+    rest = std::regex_replace(rest, std::regex("[0-9-]{10} [0-9:]{8} UTC"), "TIME");
+    rest = std::regex_replace(
+        rest, std::regex("; ([0-9]+ days? old(, more than [^\n]*)?|dated [0-9]+ days? after the clock's day)"),
+        "; AGE");
+    return std::regex_replace(rest, std::regex("; [0-9]+ days? overdue"), "");
+  };
+  std::string expected;
+  for (const std::string &line : shown[0].lines) expected += in_root(line, root.path()) + "\n";
+  EXPECT_EQ(unclocked(expected), unclocked(status.out)) << status.out;
+  if (status.exit_code != 12) {
+    EXPECT_EQ(0, status.exit_code) << status.out;
+    EXPECT_EQ(expected.substr(0, expected.find('\n')), status.out.substr(0, status.out.find('\n')));
+  }
 }
 
 // The settings of a second network, as the README writes them into a copy

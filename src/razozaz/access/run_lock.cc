@@ -106,6 +106,17 @@ int take_run_lock(const ConfigInfo &settings, RunLock *run_lock) {
   return kExitSetupHeld;
 }
 
+int probe_run_lock(const ConfigInfo &settings, long *holder) {
+  char path[kPlatPathSize];
+  *holder = 0;
+  if (!lock_path(settings, path)) return kExitNotWritten;
+  PlatLockResult result = plat_lock_test(path);
+  if (result == kLockTaken) return kExitOk;
+  if (result == kLockFailed) return errno == ENOENT || errno == ENOTDIR ? kExitNoIni : kExitNotWritten;
+  *holder = plat_lock_holder(path);
+  return kExitSetupHeld;
+}
+
 // The lock is tried and let go at once, as a run would take it.
 int test_run_lock(const ConfigInfo &settings) {
   char path[kPlatPathSize];

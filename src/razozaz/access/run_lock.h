@@ -23,6 +23,13 @@ struct RunLock {
 // lock file cannot be made there.
 int take_run_lock(const ConfigInfo &settings, RunLock *run_lock);
 
+// Tells, without a line, without waiting and without making or writing
+// anything, what the lock of the setup is now: 0 free, 11 held (the id
+// of the run of razozaz that holds it into *holder, 0 for another
+// program), 7 when the temp directory does not exist, 4 when the lock file
+// cannot be used there.
+int probe_run_lock(const ConfigInfo &settings, long *holder);
+
 // Tells, as take_run_lock would find it now, what the lock of the setup
 // means for a run, without waiting, making or writing anything: 0 when it
 // could be taken, 11 while another run holds it, 7 when the temp directory

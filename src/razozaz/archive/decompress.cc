@@ -297,7 +297,34 @@ void find_arrived(const char *directory, const char *base, bool same_directory, 
   }
 }
 
+// Every incoming file of both base names, the files that changed longest
+// ago first, each with its key: incoming files are known by their one
+// name, whatever way the settings file was named.
+std::vector<Arrived> incoming_files(const ConfigInfo &settings) {
+  std::vector<Arrived> arrived;
+  find_arrived(settings.PathToLists, settings.NodeListName, false, true, &arrived);
+  find_arrived(settings.PathToDiffs, settings.NodeDiffName,
+               plat_same_directory(settings.PathToLists, settings.PathToDiffs), false, &arrived);
+  std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
+    return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
+  });
+  char base[kTextSize];
+  char key[kTextSize];
+  if (!plat_dir_part(settings.SettingsFile, base, sizeof base)) base[0] = '\0';
+  for (Arrived &a : arrived)
+    a.key = plat_path_key(a.path.c_str(), base, key, sizeof key) ? key : a.path;
+  return arrived;
+}
+
 }  // namespace
+
+std::vector<IncomingSeen> find_incoming(const ConfigInfo &settings) {
+  std::vector<IncomingSeen> found;
+  for (const Arrived &a : incoming_files(settings))
+    found.push_back({a.path, a.key, size_of(a.path.c_str()), a.mtime, false, false, false,
+                     kPlainFailure});
+  return found;
+}
 
 // Brings in every incoming list and nodediff that is new or changed, the
 // files that changed longest ago first: where an old archive and a newer
@@ -306,21 +333,7 @@ void Decompress(const ConfigInfo &settings, const char *installed, std::vector<U
                 std::vector<Arrival> *arrivals, const std::vector<KnownIncoming> *known,
                 std::vector<IncomingSeen> *seen) {
   Unpack u = {&settings, installed, failures, arrivals, "", false, kPlainFailure};
-  std::vector<Arrived> arrived;
-  find_arrived(settings.PathToLists, settings.NodeListName, false, true, &arrived);
-  find_arrived(settings.PathToDiffs, settings.NodeDiffName,
-               plat_same_directory(settings.PathToLists, settings.PathToDiffs), false, &arrived);
-  std::stable_sort(arrived.begin(), arrived.end(), [](const Arrived &a, const Arrived &b) {
-    return a.mtime != b.mtime ? a.mtime < b.mtime : a.name < b.name;
-  });
-  // Incoming files are known by their one name, whatever way the
-  // settings file was named.
-  char base[kTextSize];
-  char key[kTextSize];
-  if (!plat_dir_part(settings.SettingsFile, base, sizeof base)) base[0] = '\0';
-  for (Arrived &a : arrived)
-    a.key = plat_path_key(a.path.c_str(), base, key, sizeof key) ? key : a.path;
-  for (const Arrived &a : arrived) {
+  for (const Arrived &a : incoming_files(settings)) {
     long long size = size_of(a.path.c_str());
     bool touched = false;
     bool bring = !unchanged(known, a, size, &touched);

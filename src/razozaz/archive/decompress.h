@@ -63,6 +63,10 @@ struct IncomingSeen {
   FailureCause cause;  // why it failed, as its UnpackFailure says
 };
 
+// The incoming lists and nodediffs that Decompress would look at, as
+// they lie: each one's path, size and time, none brought in.
+std::vector<IncomingSeen> find_incoming(const ConfigInfo &settings);
+
 // Unpacks or copies every incoming list and nodediff into the temp
 // directory, but those of known (null: none) that did not change;
 // failures go into *failures, what came in, in the order it came, into

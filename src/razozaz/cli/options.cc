@@ -10,6 +10,7 @@
 #include "make_diff.h"
 #include "program_search.h"
 #include "settings_keys.h"
+#include "status.h"
 #include "text.h"
 #include "usage.h"
 #include "verify.h"
@@ -17,7 +18,7 @@
 namespace {
 
 // What the command line asks for.
-enum Mode { kModeRun, kModeHelp, kModeVersion, kModeCheck, kModeVerify, kModeMakeDiff };
+enum Mode { kModeRun, kModeHelp, kModeVersion, kModeCheck, kModeVerify, kModeMakeDiff, kModeStatus };
 
 // The settings file when the command line names none.
 constexpr char kDefaultSettingsFile[] = "razozaz.ini";
@@ -27,6 +28,7 @@ struct CommandLine {
   const char *mode_option = nullptr;   // the option that chose the mode
   const char *settings = kDefaultSettingsFile;  // the file of -c, or the default
   bool force = false;                  // --force: --make-diff replaces its DIFF
+  bool json = false;                   // --json: --status prints one JSON object
   std::vector<const char *> words;     // the words that are no options, in order
 };
 
@@ -38,6 +40,7 @@ struct ModeOption {
 const ModeOption kModeOptions[] = {
     {"-h", kModeHelp},        {"--help", kModeHelp},     {"--version", kModeVersion},
     {"--check", kModeCheck},  {"--verify", kModeVerify},   {"--make-diff", kModeMakeDiff},
+    {"--status", kModeStatus},
 };
 
 // Tells whether a word of the command line is an option; "-" alone is a
@@ -58,6 +61,10 @@ int take_option(int argc, char **argv, int *i, CommandLine *line) {
   if (is_quiet_option(option)) return kRunOn;
   if (strcmp(option, "--force") == 0) {
     line->force = true;
+    return kRunOn;
+  }
+  if (strcmp(option, "--json") == 0) {
+    line->json = true;
     return kRunOn;
   }
   if (strcmp(option, "-c") == 0 || strcmp(option, "--config") == 0) {
@@ -89,6 +96,10 @@ int read_command_line(int argc, char **argv, CommandLine *line) {
     int taken = take_option(argc, argv, &i, line);
     if (taken != kRunOn) return taken;
   }
+  if (line->json && line->mode != kModeStatus) {
+    plat_print("■ Option --json goes with --status alone; razozaz --help lists the options.\n");
+    return kExitBadCommandLine;
+  }
   if (strlen(line->settings) >= kTextSize) {
     plat_print("■ Name too long for a path (over 254 characters): %s\n", line->settings);
     return kExitBadCommandLine;
@@ -119,6 +130,18 @@ int make_diff_mode(const CommandLine &line) {
 }
 
 }  // namespace
+
+// Looks for --status among the options, skipping the file of -c.
+bool banner_wanted(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "-c") == 0 || strcmp(argv[i], "--config") == 0) {
+      ++i;
+      continue;
+    }
+    if (strcmp(argv[i], "--status") == 0) return false;
+  }
+  return true;
+}
 
 // Tells whether option is -q or --quiet.
 bool is_quiet_option(const char *option) {
@@ -165,6 +188,8 @@ int handle_command_line(int argc, char **argv, const char **argument,
       return verify_mode(line);
     case kModeMakeDiff:
       return make_diff_mode(line);
+    case kModeStatus:
+      return status_mode(line.settings, line.json);
     case kModeRun:
       break;
   }

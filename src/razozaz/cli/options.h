@@ -5,8 +5,9 @@
 // What handle_command_line returns when the run goes on with its stages.
 constexpr int kRunOn = -1;
 
-// Reads the options and does what they ask: -h/--help, --version, --check
-// and --verify end the run here with their exit code, as does "?" as the
+// Reads the options and does what they ask: -h/--help, --version, --check,
+// --verify, --make-diff and --status (with --json) end the run here with
+// their exit code, as does "?" as the
 // first argument that is no option, and a command line that cannot be
 // read (with a status line). -c/--config names the settings file, which
 // is "razozaz.ini" in the current directory otherwise. Returns kRunOn with
@@ -15,6 +16,10 @@ constexpr int kRunOn = -1;
 // follow.
 int handle_command_line(int argc, char **argv, const char **argument,
                         const char **settings_file);
+
+// Tells whether the run prints the banner: every mode but --status, whose
+// first line is its most important one, and whose JSON is all it prints.
+bool banner_wanted(int argc, char **argv);
 
 // Tells whether option is -q or --quiet.
 bool is_quiet_option(const char *option);

@@ -47,7 +47,7 @@ static void remove_stale_work_files(const ConfigInfo &settings) {
 // unpacking, the starting list, the chain, installing the new list and
 // clearing what is out of date, in this fixed order.
 static int run_stages(int argc, char **argv) {
-  print_banner();
+  if (banner_wanted(argc, argv)) print_banner();
   const char *argument = nullptr;
   const char *settings_file = nullptr;
   int handled = handle_command_line(argc, argv, &argument, &settings_file);

@@ -9,23 +9,40 @@ void print_banner() {
   plat_print("\n%s\n\n", "Keeps an FTN node list up to date, week by week");
 }
 
-// Prints the usage text, fourteen strings in this order.
+namespace {
+
+// The words of each exit code, in the order of the codes.
+const char *const kExitWords[] = {
+    "Everything OK",
+    "No Node List file found.",
+    "No Node Difference file found.",
+    "Wrong Node list for Difference file.",
+    "Unable to create temp file.",
+    "Invalide first line in new Node List.",
+    "Bad CRC in new Node List.",
+    "No INI file found.",
+    "Nothing to do.",
+    "new list not packed or moved",
+    "An incoming file could not be unpacked.",
+    "Another run holds this setup.",
+    "The installed list is older than StaleAfterDays.",
+};
+constexpr int kExitCodes = static_cast<int>(sizeof kExitWords / sizeof kExitWords[0]);
+
+}  // namespace
+
+const char *exit_code_words(int code) {
+  return code >= 0 && code < kExitCodes ? kExitWords[code] : nullptr;
+}
+
+// Prints the usage text: the description, the usage, the example, then
+// one line for each exit code.
 void help() {
   plat_print("  Desc.: Updates a nodelist file given a difference file.\n\n");
   plat_print("  Usage: RAZOZAZ [<nodelist>]\n\n");
   plat_print("Example: RAZOZAZ nodelist.119\n\n");
-  plat_print("Returns: 0 - Everything OK\n");
-  plat_print("         1 - No Node List file found.\n");
-  plat_print("         2 - No Node Difference file found.\n");
-  plat_print("         3 - Wrong Node list for Difference file.\n");
-  plat_print("         4 - Unable to create temp file.\n");
-  plat_print("         5 - Invalide first line in new Node List.\n");
-  plat_print("         6 - Bad CRC in new Node List.\n");
-  plat_print("         7 - No INI file found.\n");
-  plat_print("         8 - Nothing to do.\n");
-  plat_print("         9 - new list not packed or moved\n");
-  plat_print("        10 - An incoming file could not be unpacked.\n");
-  plat_print("        11 - Another run holds this setup.\n");
+  plat_print("Returns: 0 - %s\n", kExitWords[0]);
+  for (int code = 1; code < kExitCodes; ++code) plat_print("%10d - %s\n", code, kExitWords[code]);
 }
 
 // Prints the options, one line each, after an empty line.
@@ -38,6 +55,9 @@ void help_options() {
   plat_print("                             nothing; ends with 7 for a mistake, else the\n");
   plat_print("                             code the run would end with\n");
   plat_print("         --verify FILE...    report each list's day, year and CRC verdict\n");
+  plat_print("         --status [--json]   report what the setup holds and since when, from\n");
+  plat_print("                             its record, changing nothing; ends with 0 when all\n");
+  plat_print("                             is well, else the code of the first trouble\n");
   plat_print("         -q, --quiet         print nothing when the run ends with 0 or 8\n");
   plat_print("         --make-diff OLD NEW DIFF  write the nodediff from list OLD to the newer\n");
   plat_print("                             list NEW into DIFF (- : standard output), checked by\n");

@@ -61,6 +61,8 @@ struct ConfigInfo {
   int16_t ArchiverTimeOut;                  // seconds an archiver may run; 0 or less: no limit
   char MakeNodeDiffTo[kTextSize];           // where each new list's nodediff is written; empty: none
   char MakeNodeDiffName[kTextSize];         // base name of those nodediffs; empty: the default
+  uint8_t StaleAfterDays;                   // days the installed list may age while nothing new
+                                            // arrives before a quiet run ends 12; 0: never
 
   // Not keys of Options: where they were read, and the archivers defined.
   char SettingsFile[kTextSize];             // the settings file, as named

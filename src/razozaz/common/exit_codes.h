@@ -15,6 +15,7 @@ enum ExitCode {
   kExitNotInstalled = 9,   // a new list passed its check but was not packed or moved
   kExitUnpackFailed = 10,  // an incoming file could not be unpacked
   kExitSetupHeld = 11,     // another run holds the lock of this setup
+  kExitStale = 12,         // nothing new, and the installed list is older than StaleAfterDays
 };
 
 // Exit code of a command line that cannot be read: an unknown option, an

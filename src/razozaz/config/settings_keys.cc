@@ -34,6 +34,7 @@ const Setting kSettings[] = {
     {"ArchiverTimeOut", kArchiverTime, offsetof(ConfigInfo, ArchiverTimeOut)},
     {"MakeNodeDiffTo", kPath, offsetof(ConfigInfo, MakeNodeDiffTo)},
     {"MakeNodeDiffName", kText, offsetof(ConfigInfo, MakeNodeDiffName)},
+    {"StaleAfterDays", kNumber8, offsetof(ConfigInfo, StaleAfterDays)},
 };
 const size_t kSettingCount = sizeof kSettings / sizeof kSettings[0];
 

@@ -224,6 +224,44 @@ TEST_F(Settings, ArchiverTimeOutNotSetLimitsArchiversToTheDefault) {
   }
 }
 
+// StaleAfterDays is a day count that a run checks as --check does: a
+// value that is no plain number from 0 to 255 stops the run with its line.
+TEST_F(Settings, StaleAfterDaysIsOffUnlessSetToAPlainNumberOfDays) {
+  const struct {
+    const char *line;
+    int16_t read;   // what GetConfig returns
+    int days;       // the member, once read
+  } cases[] = {
+      {"", kSettingsRead, 0},
+      {"StaleAfterDays=0\n", kSettingsRead, 0},
+      {"StaleAfterDays=21\n", kSettingsRead, 21},
+      {"StaleAfterDays=255\n", kSettingsRead, 255},
+      {"StaleAfterDays=256\n", kSettingsUnusable, 0},
+      {"StaleAfterDays=-1\n", kSettingsUnusable, 0},
+      {"StaleAfterDays=21d\n", kSettingsUnusable, 0},
+      {"StaleAfterDays=three weeks\n", kSettingsUnusable, 0},
+      {"StaleAfterDays=\n", kSettingsUnusable, 0},  // as every number set to nothing
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    write_file(dir_.at("razozaz.ini"), std::string("[Options]\n") + kBaseNames + c.line);
+    ConfigInfo read{};
+    CheckReport quiet = {0, true};
+    CapturedStdout out;
+    EXPECT_EQ(c.read, GetConfig("razozaz.ini", &read, &quiet));
+    if (c.read == kSettingsRead) {
+      EXPECT_EQ(c.days, read.StaleAfterDays);
+      EXPECT_EQ("", out.text());
+    } else {
+      std::string value(c.line + strlen("StaleAfterDays="));
+      value.pop_back();
+      EXPECT_NE(std::string::npos, out.text().find("■ Setting StaleAfterDays=" + value +
+                                                   " is not a number from 0 to 255.\n"))
+          << out.text();
+    }
+  }
+}
+
 TEST_F(Settings, AByteOrderMarkBeforeTheSectionIsSkipped) {
   ASSERT_EQ(kSettingsRead,
             get_config(std::string("\xEF\xBB\xBF[Options]\r\nMoveNNL=1\r\n") + kBaseNames));

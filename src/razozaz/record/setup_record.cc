@@ -16,10 +16,11 @@
 namespace {
 
 // The first line of every record of this version; a record of the
-// version before it (which held no outputs and no last run) is read as
-// well, any other is rebuilt.
-constexpr char kVersionLine[] = "razozaz record 2";
-constexpr char kEarlierVersionLine[] = "razozaz record 1";
+// versions before it (the first held no outputs and no last run, neither
+// the issues' clock nor the installs) is read as well, any other is
+// rebuilt.
+constexpr char kVersionLine[] = "razozaz record 3";
+constexpr char kEarlierVersionLines[][20] = {"razozaz record 1", "razozaz record 2"};
 
 // A record larger than this is no record of a setup.
 constexpr long long kMostRecordBytes = 4 * 1024 * 1024;
@@ -141,8 +142,23 @@ bool read_output(const std::vector<std::string> &f, SetupRecord *record) {
   return true;
 }
 
-// Reads one entry line into record; false when it is not one.
-bool read_entry(const std::string &line, SetupRecord *record) {
+// Reads an "installed" line: date, when it arrived and was installed,
+// the name it came as and its first line.
+bool read_install(const std::vector<std::string> &f, SetupRecord *record) {
+  RecordInstall install{};
+  if (f.size() != 10 || !get_date(f, 1, &install.date) || !get_number(f[4], &install.arrived_run) ||
+      !get_number(f[5], &install.arrived_time) || !get_number(f[6], &install.installed_run) ||
+      !get_number(f[7], &install.installed_time) || !get_escaped(f[8], &install.came_as) ||
+      !get_escaped(f[9], &install.first_line) || install.first_line.empty() ||
+      record->installs.size() == kMostInstalls)
+    return false;
+  record->installs.push_back(install);
+  return true;
+}
+
+// Reads one entry line into record, of this version or, when earlier, of
+// one before it; false when it is not one.
+bool read_entry(const std::string &line, bool earlier, SetupRecord *record) {
   std::vector<std::string> f = split_tabs(line);
   if (f[0] == "run" && f.size() == 2) return get_number(f[1], &record->run);
   if (f[0] == "file" && f.size() == 8) {
@@ -176,11 +192,14 @@ bool read_entry(const std::string &line, SetupRecord *record) {
     record->last_code = static_cast<int>(code);
     return true;
   }
-  if (f[0] == "issue" && f.size() == 8) {
+  if (f[0] == "installed" && !earlier) return read_install(f, record);
+  // An issue's clock came with this version, before its first line.
+  size_t fields = earlier ? 8 : 9;
+  if (f[0] == "issue" && f.size() == fields) {
     RecordIssue issue{};
     if (!get_date(f, 1, &issue.date) || !get_arrival(f, 4, &issue.arrived) ||
-        !get_flag(f[6], &issue.installed) || !get_escaped(f[7], &issue.first_line) ||
-        issue.first_line.empty())
+        !get_flag(f[6], &issue.installed) || (!earlier && !get_number(f[7], &issue.seen)) ||
+        !get_escaped(f[fields - 1], &issue.first_line) || issue.first_line.empty())
       return false;
     record->issues.push_back(issue);
     return true;
@@ -193,13 +212,15 @@ bool read_entry(const std::string &line, SetupRecord *record) {
 bool read_text(const std::string &text, SetupRecord *record) {
   size_t from = 0;
   bool first = true;
+  bool earlier = false;
   while (from < text.size()) {
     size_t end = text.find('\n', from);
     if (end == std::string::npos) return false;  // cut short inside a line
     std::string line = text.substr(from, end - from);
     from = end + 1;
     if (first) {
-      if (line != kVersionLine && line != kEarlierVersionLine) return false;
+      earlier = line == kEarlierVersionLines[0] || line == kEarlierVersionLines[1];
+      if (line != kVersionLine && !earlier) return false;
       first = false;
     } else if (line.compare(0, 4, "end\t") == 0) {
       // The end line carries the hash of all before it: a record changed
@@ -208,7 +229,7 @@ bool read_text(const std::string &text, SetupRecord *record) {
       const unsigned char *bytes = reinterpret_cast<const unsigned char *>(text.data());
       return get_hash(line.substr(4), &hash) && from == text.size() &&
              hash == hash_add(kHashStart, bytes, end - line.size());
-    } else if (!read_entry(line, record)) {
+    } else if (!read_entry(line, earlier, record)) {
       return false;
     }
   }
@@ -253,8 +274,18 @@ std::string record_text(const SetupRecord &record) {
   }
   for (const RecordIssue &issue : record.issues) {
     text += "issue\t" + date_fields(issue.date) + "\t" + arrival_fields(issue.arrived) +
-            (issue.installed ? "\t1\t" : "\t0\t");
+            (issue.installed ? "\t1\t" : "\t0\t") + std::to_string(issue.seen) + "\t";
     put_escaped(&text, issue.first_line);
+    text += "\n";
+  }
+  for (const RecordInstall &install : record.installs) {
+    text += "installed\t" + date_fields(install.date) + "\t" +
+            std::to_string(install.arrived_run) + "\t" + std::to_string(install.arrived_time) +
+            "\t" + std::to_string(install.installed_run) + "\t" +
+            std::to_string(install.installed_time) + "\t";
+    put_escaped(&text, install.came_as);
+    text += "\t";
+    put_escaped(&text, install.first_line);
     text += "\n";
   }
   for (const RecordOutput &out : record.outputs) {
@@ -367,9 +398,10 @@ const RecordOutput *record_output(const SetupRecord &record, OutputKind kind) {
 }
 
 void note_issue(SetupRecord *record, const std::string &first_line, const ListDate &date,
-                const ArrivalOrder &arrived) {
+                const ArrivalOrder &arrived, long long seen) {
   if (!date.dated || first_line.empty() || record_issue(*record, first_line) != nullptr) return;
-  record->issues.push_back({first_line, ListDate{true, date.year, date.day, 0}, arrived, false});
+  record->issues.push_back(
+      {first_line, ListDate{true, date.year, date.day, 0}, arrived, false, seen});
 }
 
 void note_installed(SetupRecord *record, const std::string &first_line, const ListDate &date) {
@@ -380,4 +412,12 @@ void note_installed(SetupRecord *record, const std::string &first_line, const Li
     kept.push_back(issue);
   }
   record->issues = kept;
+}
+
+void note_install(SetupRecord *record, const RecordInstall &install) {
+  std::vector<RecordInstall> &installs = record->installs;
+  if (!installs.empty() && installs.back().first_line == install.first_line) return;
+  installs.push_back(install);
+  if (installs.size() > kMostInstalls)
+    installs.erase(installs.begin(), installs.end() - static_cast<long>(kMostInstalls));
 }

@@ -49,7 +49,24 @@ struct RecordIssue {
   ListDate date;
   ArrivalOrder arrived;
   bool installed;
+  long long seen;  // the clock's seconds when the run that first saw it ended; 0: unknown
 };
+
+// One of the last issues installed, oldest first: when each arrived and
+// was installed, and the name it came as, from which the network's habit
+// (weekly, daily) and the name of its next nodediff are told.
+struct RecordInstall {
+  std::string first_line;
+  ListDate date;
+  std::string came_as;       // the nodediff that made it, or the list itself: its file name
+  long long arrived_run;     // the run that first saw it
+  long long arrived_time;    // the clock's seconds at the end of that run; 0: unknown
+  long long installed_run;   // 0: installed before the record kept installs
+  long long installed_time;  // 0: unknown
+};
+
+// The most installs the record keeps: enough to tell a network's habit.
+constexpr size_t kMostInstalls = 8;
 
 // What a run made for the issue it installed.
 enum OutputKind {
@@ -78,6 +95,7 @@ struct SetupRecord {
   std::vector<RecordFile> files;
   std::vector<RecordIssue> issues;
   std::vector<RecordOutput> outputs;  // what was made for the installed issue
+  std::vector<RecordInstall> installs;  // the last issues installed, oldest first
   long long last_time;  // when the last run wrote it (the clock's seconds); 0: unknown
   int last_code;        // the exit code that run ended with
 };
@@ -119,13 +137,18 @@ const RecordIssue *installed_issue(const SetupRecord &record);
 // The output of kind the record holds, or null.
 const RecordOutput *record_output(const SetupRecord &record, OutputKind kind);
 
-// Notes that the issue with this first line arrived then, unless the
-// record holds it already: an issue arrives only once.
+// Notes that the issue with this first line arrived then, seen by a run
+// that ended at the clock's seconds seen, unless the record holds it
+// already: an issue arrives only once.
 void note_issue(SetupRecord *record, const std::string &first_line, const ListDate &date,
-                const ArrivalOrder &arrived);
+                const ArrivalOrder &arrived, long long seen);
 
 // Marks the issue with this first line as the one installed (and no other
 // as installed), and drops the issues dated before it, which can never be
 // installed again.
 void note_installed(SetupRecord *record, const std::string &first_line, const ListDate &date);
+
+// Adds the install to the last issues installed, unless the last one is
+// that issue already, and keeps the last kMostInstalls of them.
+void note_install(SetupRecord *record, const RecordInstall &install);
 

@@ -34,8 +34,13 @@ SetupRecord sample() {
   r.files.push_back(zip);
   r.files.push_back({"in/NODEDIFF.A09", 10, 5, 7, {11, 5}, true, {}});
   r.issues.push_back(
-      {";A Testnet -- Day number 002 : 12345\n", {true, 2026, 2, 0}, {11, 99}, false});
-  r.issues.push_back({";A Testnet -- Day number 002 : 54321\n", {true, 2026, 2, 0}, {12, 1}, true});
+      {";A Testnet -- Day number 002 : 12345\n", {true, 2026, 2, 0}, {11, 99}, false, 1767200000});
+  r.issues.push_back(
+      {";A Testnet -- Day number 002 : 54321\n", {true, 2026, 2, 0}, {12, 1}, true, 0});
+  r.installs.push_back({";A Testnet -- Day number 360 : 11111\n", {true, 2025, 360, 0},
+                        "NODELIST.360", 10, 1766700000, 0, 0});
+  r.installs.push_back({";A Testnet -- Day number 002 : 54321\n", {true, 2026, 2, 0},
+                        "NODE\tDIFF.002", 12, 1767300000, 12, 1767300000});
   const std::string issue = ";A Testnet -- Day number 002 : 54321\n";
   r.outputs.push_back({kOutputList, "nodelist/NODELIST.002", 9000, 1767300000000000001LL,
                        0x1111222233334444ULL, issue, "", 0, ""});
@@ -76,6 +81,19 @@ void expect_same(const SetupRecord &a, const SetupRecord &b) {
     EXPECT_EQ(0, compare_dates(a.issues[i].date, b.issues[i].date));
     EXPECT_EQ(0, compare_arrivals(a.issues[i].arrived, b.issues[i].arrived));
     EXPECT_EQ(a.issues[i].installed, b.issues[i].installed);
+    EXPECT_EQ(a.issues[i].seen, b.issues[i].seen);
+  }
+  ASSERT_EQ(a.installs.size(), b.installs.size());
+  for (size_t i = 0; i < a.installs.size(); ++i) {
+    const RecordInstall &x = a.installs[i];
+    const RecordInstall &y = b.installs[i];
+    EXPECT_EQ(x.first_line, y.first_line);
+    EXPECT_EQ(0, compare_dates(x.date, y.date));
+    EXPECT_EQ(x.came_as, y.came_as);
+    EXPECT_EQ(x.arrived_run, y.arrived_run);
+    EXPECT_EQ(x.arrived_time, y.arrived_time);
+    EXPECT_EQ(x.installed_run, y.installed_run);
+    EXPECT_EQ(x.installed_time, y.installed_time);
   }
   ASSERT_EQ(a.outputs.size(), b.outputs.size());
   for (size_t i = 0; i < a.outputs.size(); ++i) {
@@ -104,7 +122,11 @@ TEST(SetupRecord, IsWrittenWholeAndReadBack) {
   expect_same(sample(), back);
   // One line per entry, readable: the version first, "end" last.
   std::string text = read_file(path);
-  EXPECT_EQ(0u, text.find("razozaz record 2\nrun\t12\nfile\tin/NODELIST.Z02\t4321\t"));
+  EXPECT_EQ(0u, text.find("razozaz record 3\nrun\t12\nfile\tin/NODELIST.Z02\t4321\t"));
+  EXPECT_NE(std::string::npos, text.find("\nissue\t1\t2026\t2\t11\t99\t0\t1767200000\t;A "));
+  EXPECT_NE(std::string::npos,
+            text.find("\ninstalled\t1\t2026\t2\t12\t1767300000\t12\t1767300000\t"
+                      "NODE\\tDIFF.002\t;A Testnet -- Day number 002 : 54321\\n\n"));
   EXPECT_NE(std::string::npos, text.find("\nheld\tNODEDIFF.002\tdiff\t1\t2025\t360\t"));
   EXPECT_NE(std::string::npos, text.find("\nmade\tarchive\tnodelist/NODE\\tLIST.ZIP\t4000\t7\t"));
   EXPECT_NE(std::string::npos, text.find("\nlast\t1767300000\t8\n"));
@@ -123,24 +145,54 @@ TEST(SetupRecord, IsWrittenWholeAndReadBack) {
   EXPECT_EQ("hub/NODEDIFF.002", record_output(back, kOutputDiff)->path);
 }
 
-// A record of the version before, which knew no outputs, is read as it
-// stands: a setup keeps what it remembered across the upgrade.
-TEST(SetupRecord, TheVersionBeforeIsRead) {
-  ScratchDir dir;
-  std::string path = dir.at("razozaz.rec");
-  SetupRecord old = sample();
-  old.outputs.clear();
-  old.last_time = 0;
-  old.last_code = 0;
-  ASSERT_TRUE(save_record(path.c_str(), old));
-  std::string text = read_file(path);
-  text.replace(0, strlen("razozaz record 2"), "razozaz record 1");
-  // The end line's hash covers the version line too.
-  size_t end = text.rfind("end\t");
-  write_file(path, text.substr(0, end) + "end\t" + fnv_hex(text.substr(0, end)) + "\n");
-  SetupRecord back;
-  ASSERT_EQ(kRecordRead, load_record(path.c_str(), &back));
-  expect_same(old, back);
+// Records of the versions before, as they wrote them (the first knew no
+// outputs and no last run, neither knew the issues' clock or the
+// installs), are read as they stand: a setup keeps what it remembered
+// across the upgrade.
+TEST(SetupRecord, TheVersionsBeforeAreRead) {
+  const std::string body =
+      "run\t12\n"
+      "file\tin/NODEDIFF.A09\t10\t5\t0000000000000007\t11\t5\tfailed\n"
+      "issue\t1\t2026\t2\t12\t1\t1\t;A Testnet -- Day number 002 : 54321\\n\n";
+  const std::string made =
+      "made\tlist\tnodelist/NODELIST.002\t9000\t17\t0000000000003039\t;A Testnet -- Day "
+      "number 002 : 54321\\n\nlast\t1767300000\t8\n";
+  const struct {
+    std::string text;
+    size_t outputs;
+  } versions[] = {{"razozaz record 1\n" + body, 0}, {"razozaz record 2\n" + body + made, 1}};
+  for (const auto &version : versions) {
+    const std::string &text = version.text;
+    SCOPED_TRACE(text.substr(0, 16));
+    ScratchDir dir;
+    std::string path = dir.at("razozaz.rec");
+    write_file(path, text + "end\t" + fnv_hex(text) + "\n");
+    SetupRecord back;
+    ASSERT_EQ(kRecordRead, load_record(path.c_str(), &back));
+    EXPECT_EQ(12, back.run);
+    ASSERT_EQ(1u, back.files.size());
+    EXPECT_TRUE(back.files[0].failed);
+    ASSERT_NE(nullptr, installed_issue(back));
+    EXPECT_EQ(0, installed_issue(back)->seen);
+    EXPECT_EQ(0, compare_arrivals(ArrivalOrder{12, 1}, installed_issue(back)->arrived));
+    EXPECT_TRUE(back.installs.empty());
+    EXPECT_EQ(version.outputs, back.outputs.size());
+  }
+}
+
+// The installs are the last few, each issue once however many weeks it
+// stays installed.
+TEST(SetupRecord, KeepsTheLastInstalls) {
+  SetupRecord r{};
+  for (int day = 1; day <= 12; ++day) {
+    RecordInstall install{"day " + std::to_string(day), {true, 2027, static_cast<int16_t>(day), 0},
+                          "NODEDIFF." + std::to_string(day), day, day, day, day};
+    note_install(&r, install);
+    note_install(&r, install);
+  }
+  ASSERT_EQ(kMostInstalls, r.installs.size());
+  EXPECT_EQ("day 5", r.installs.front().first_line);
+  EXPECT_EQ("day 12", r.installs.back().first_line);
 }
 
 TEST(SetupRecord, MissingIsNoRecord) {
@@ -178,7 +230,9 @@ TEST(SetupRecord, GarbledIsDamaged) {
     std::string from, to;
   };
   const Garble garbles[] = {
-      {"another version", "razozaz record 2", "razozaz record 3"},
+      {"another version", "razozaz record 3", "razozaz record 4"},
+      {"an install without its first line", "NODE\\tDIFF.002\t;A Testnet -- Day number 002 : 54321\\n\n", "NODE\\tDIFF.002\t\n"},
+      {"an issue without its clock", "\t0\t1767200000\t;A", "\t0\t;A"},
       {"an unknown output", "\nmade\tdiff\t", "\nmade\tlink\t"},
       {"an output without its issue", "\t300\t8\t000000000000000c\t;A", "\t300\t8\t000000000000000c\t\t;A"},
       {"an exit code past 255", "\nlast\t1767300000\t8\n", "\nlast\t1767300000\t256\n"},

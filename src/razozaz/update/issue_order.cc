@@ -1,5 +1,7 @@
 #include "issue_order.h"
 
+#include "text.h"
+
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 long long day_count(int year, int day) {
@@ -34,6 +36,30 @@ void add_days(int16_t *year, int16_t *day, int change) {
   }
   *year = static_cast<int16_t>(y);
   *day = static_cast<int16_t>(moved);
+}
+
+// The months' lengths are walked through; February takes the leap day.
+bool iso_date(int year, int day, char *out, size_t size) {
+  static const int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (day < 1 || day > (is_leap_year(year) ? 366 : 365)) return false;
+  int month = 0;
+  int rest = day;
+  for (; month < 12; ++month) {
+    int length = kMonthDays[month] + (month == 1 && is_leap_year(year) ? 1 : 0);
+    if (rest <= length) break;
+    rest -= length;
+  }
+  return format_text(out, size, "%04d-%02d-%02d", year, month + 1, rest);
+}
+
+bool iso_time(long long seconds, char *out, size_t size) {
+  if (seconds < 0) return false;
+  ListDate date = date_of_clock(seconds);
+  char day[16];
+  long long in_day = seconds % 86400;
+  return iso_date(date.year, date.day, day, sizeof day) &&
+         format_text(out, size, "%sT%02lld:%02lld:%02lldZ", day, in_day / 3600, in_day / 60 % 60,
+                     in_day % 60);
 }
 
 int compare_arrivals(const ArrivalOrder &a, const ArrivalOrder &b) {

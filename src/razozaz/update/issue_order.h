@@ -5,6 +5,7 @@
 // place in time is the run that first saw it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,15 @@ ListDate date_of_clock(long long seconds);
 // Moves year and day change days on (at most a year's length either
 // way), across a year end in either direction.
 void add_days(int16_t *year, int16_t *day, int change);
+
+// Writes day of year as the calendar date "YYYY-MM-DD" into out (11
+// bytes suffice); false when day is no day of that year or it does not fit.
+bool iso_date(int year, int day, char *out, size_t size);
+
+// Writes a clock's seconds since 1970 as the universal time
+// "YYYY-MM-DDTHH:MM:SSZ" into out (21 bytes suffice); false when the
+// seconds are before 1970 or it does not fit.
+bool iso_time(long long seconds, char *out, size_t size);
 
 // When something arrived: the run that first saw it and, within that run,
 // the time of the incoming file it came in (an archive's members take the

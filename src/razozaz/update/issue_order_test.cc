@@ -37,6 +37,31 @@ TEST(Calendar, ClockSecondsGiveTheDayOfTheYear) {
   }
 }
 
+TEST(Calendar, DatesAndTimesAreWrittenInIsoForm) {
+  const struct {
+    int year, day;
+    const char *date;  // nullptr: no day of that year
+  } dates[] = {
+      {2027, 1, "2027-01-01"},   {2027, 59, "2027-02-28"}, {2027, 60, "2027-03-01"},
+      {2024, 60, "2024-02-29"},  {2024, 366, "2024-12-31"}, {2026, 2, "2026-01-02"},
+      {2027, 366, nullptr},      {2027, 0, nullptr},
+  };
+  for (const auto &c : dates) {
+    char text[16] = "";
+    EXPECT_EQ(c.date != nullptr, iso_date(c.year, c.day, text, sizeof text)) << c.day;
+    if (c.date != nullptr) {
+      EXPECT_STREQ(c.date, text);
+    }
+  }
+  char time[32];
+  ASSERT_TRUE(iso_time(951825845, time, sizeof time));
+  EXPECT_STREQ("2000-02-29T12:04:05Z", time);
+  ASSERT_TRUE(iso_time(0, time, sizeof time));
+  EXPECT_STREQ("1970-01-01T00:00:00Z", time);
+  EXPECT_FALSE(iso_time(-1, time, sizeof time));
+  EXPECT_FALSE(iso_time(951825845, time, 20)) << "the text and its end take 21 bytes";
+}
+
 TEST(Calendar, DaysMoveOnAndBackAcrossTheYearEnd) {
   const struct {
     int year, day, change, to_year, to_day;

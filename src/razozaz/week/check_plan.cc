@@ -269,7 +269,11 @@ int print_plan(const ConfigInfo &settings, const char *argument) {
   // Another run that holds the lock now lets go of it, as a rule, before a
   // run started now has waited long: the plan then holds.
   bool lock_fails = locked != kExitOk && locked != kExitSetupHeld;
-  int code = lock_fails ? locked : tried.ret != kExitOk ? tried.ret : plan.exit_code;
+  int code = lock_fails ? locked : tried.ret != kExitOk ? tried.ret : stale_exit_code(plan, plan.exit_code);
+  char stale[2 * kTextSize];
+  if (code == kExitStale &&
+      stale_line(survey.installed.file.date, plan.stale_age, plan.stale_after, stale, sizeof stale))
+    plat_print("    %s\n", stale);
   plat_print("    The run would end with %d.\n", code);
   // What the scratch directory holds is read to the end of the plan.
   plat_remove_tree(scratch);

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Lists dated further ahead of the clock than this are not believed.
-constexpr long long kMostDaysAhead = 60;
-
 // A clock further past the installed list than this is named when it lets
 // in a list far past the installed one: no network leaves its list
 // unchanged for a year.
@@ -410,14 +407,17 @@ void plan_outputs(const Survey &survey, const ConfigInfo &settings, const ListDa
   find_collisions(survey, settings, plan);
 }
 
-// Why an output of the installed list is not what was made for it.
-OutputFault fault_of(const SurveyOutput &out, const std::string &issue) {
+}  // namespace
+
+OutputFault output_fault(const SurveyOutput &out, const std::string &issue) {
   if (!out.exists) return kFaultMissing;
   if (out.size == 0) return kFaultEmpty;
   if (!out.recorded) return kFaultUnknown;
   if (out.record.issue != issue) return kFaultStale;
   return out.same_as_recorded ? kFaultNone : kFaultChanged;
 }
+
+namespace {
 
 // Plans what puts right the outputs of the installed list in a week that
 // installs nothing: an archive missing, empty, changed or holding another
@@ -440,7 +440,7 @@ void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) 
                     compare_dates(installed.file.date, before.date) >= 0;
   bool diff_surveyed = false;
   for (const SurveyOutput &out : survey.outputs) {
-    OutputFault fault = fault_of(out, installed.first_line);
+    OutputFault fault = output_fault(out, installed.first_line);
     if (out.kind == kOutputArchive && fault != kFaultNone)
       plan->outputs.push_back({kOutputArchive, out.path, fault, false, "", ""});
     if (out.kind != kOutputDiff) continue;
@@ -608,6 +608,9 @@ Plan make_plan(const Survey &survey, const ConfigInfo &settings) {
   plan.blocked_diff = -1;
   plan.other_network_diff = -1;
   plan.clock_skew = clock_skew_of(survey);
+  plan.stale_after = settings.StaleAfterDays;
+  if (survey.have_installed)
+    plan.stale_age = stale_age_of(survey.today, survey.installed.file.date, settings.StaleAfterDays);
   plan.network = network_of_setup(survey);
   std::vector<int> candidates;
   sort_lists(survey, &candidates, &plan);
@@ -825,4 +828,28 @@ bool clock_skew_line(const Survey &survey, const Plan &plan, char *out, size_t s
                      "The clock (day %d of %d) is %d days past the installed list's date (day "
                      "%d of %d); lists dated up to 60 days past the clock are taken.",
                      today.day, today.year, plan.clock_skew, installed.day, installed.year);
+}
+
+int stale_age_of(const ListDate &today, const ListDate &installed, int stale_after) {
+  if (stale_after <= 0 || !today.dated || !installed.dated) return 0;
+  long long age = day_count(today.year, today.day) - day_count(installed.year, installed.day);
+  return age > stale_after ? static_cast<int>(age) : 0;
+}
+
+// Only a quiet week turns stale: a week that installs, or fails, says so
+// by its own code.
+int stale_exit_code(const Plan &plan, int code) {
+  return code == kExitNothingToDo && plan.stale_age > 0 ? kExitStale : code;
+}
+
+bool stale_line(const ListDate &installed, int age, int stale_after, char *out, size_t size) {
+  char date[16];
+  char shown[24] = "";
+  if (iso_date(installed.year, installed.day, date, sizeof date))
+    format_text(shown, sizeof shown, " (%s)", date);
+  return format_text(out, size,
+                     "The installed list, of day %d of %d%s, is %d days old, more than "
+                     "StaleAfterDays=%d, and nothing newer arrived: check the mailer's link to "
+                     "the network and the file area its lists come in!",
+                     installed.day, installed.year, shown, age, stale_after);
 }

@@ -10,6 +10,10 @@
 #include "config_info.h"
 #include "survey.h"
 
+// Lists dated further ahead of the clock (or the installed list, when
+// that is later) than this are not believed.
+constexpr long long kMostDaysAhead = 60;
+
 // Where the chain starts, when not at a list of the temp directory (an
 // index of survey.lists).
 enum PlanStart {
@@ -63,6 +67,10 @@ enum OutputFault {
   kFaultUnknown = 5,   // the record holds no such output made for the installed issue
 };
 
+// Why an output of the installed list, the issue holding the first line
+// issue, is not what was made for it; kFaultNone when it is.
+OutputFault output_fault(const SurveyOutput &out, const std::string &issue);
+
 // A file the run writes: the list it installs, the archive that holds
 // it, the hub's nodediff that makes it.
 struct PlannedOutput {
@@ -97,6 +105,9 @@ struct Plan {
   int clock_skew;            // days the clock stands past (-: before) the
                              // installed list's date, when far enough to
                              // name; 0 otherwise
+  int stale_age;             // the installed list's age in days when that is
+                             // more than StaleAfterDays; 0 otherwise
+  int stale_after;           // StaleAfterDays
   std::string network;       // the network whose lists are installed, as its
                              // first line names it; empty: any
   int other_network_diff;    // a nodediff of survey.diffs that makes another
@@ -181,3 +192,17 @@ std::vector<Clearing> plan_set_aside_clearing(const Survey &survey, const Config
 // far behind or past the installed list's date; false when plan names
 // none, or the line does not fit.
 bool clock_skew_line(const Survey &survey, const Plan &plan, char *out, size_t size);
+
+// The age in days of a list dated installed on the day today, when that
+// is more than stale_after days (0: never); 0 otherwise, and when either
+// date is unknown: a clock behind the list never makes it stale.
+int stale_age_of(const ListDate &today, const ListDate &installed, int stale_after);
+
+// The exit code of a run that would end with code: 12 in place of 8 when
+// the plan holds the installed list as stale, code otherwise.
+int stale_exit_code(const Plan &plan, int code);
+
+// Writes into out the line (without "■ " or line end) that names the
+// installed list dated installed as age days old, past stale_after, and
+// what to check; false when it does not fit.
+bool stale_line(const ListDate &installed, int age, int stale_after, char *out, size_t size);

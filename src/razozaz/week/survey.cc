@@ -463,3 +463,14 @@ void survey_week(const ConfigInfo &settings, const SetupRecord &record, const ch
   survey_outputs(settings, record, survey);
   survey->entries = incoming_entries(record, *survey);
 }
+
+void survey_setup(const ConfigInfo &settings, const SetupRecord &record, Survey *survey) {
+  *survey = Survey{};
+  survey->record_run = record.run;
+  const RecordIssue *installed_before = installed_issue(record);
+  survey->have_recorded_installed = installed_before != nullptr;
+  if (installed_before != nullptr) survey->recorded_installed = *installed_before;
+  survey_installed(settings, record, survey);
+  survey_outputs(settings, record, survey);
+  survey->today = date_of_clock(plat_clock_seconds());
+}

@@ -123,6 +123,11 @@ struct Survey {
 void survey_week(const ConfigInfo &settings, const SetupRecord &record, const char *into,
                  const char *argument, Survey *survey);
 
+// Surveys what the setup holds, and nothing that arrived: the installed
+// list and the outputs made for it, held against the record, and the
+// clock's day. Nothing is brought in, made or written.
+void survey_setup(const ConfigInfo &settings, const SetupRecord &record, Survey *survey);
+
 // Reads one file's kind, date, first line, time and size; for a nodediff
 // also what it makes when its script shows that without a list.
 void survey_file(const char *path, int32_t time_out, SurveyFile *out);

@@ -217,6 +217,13 @@ void clear_set_aside(const ConfigInfo &settings, const Survey &survey, const Pla
     remove_cleared(clearing);
 }
 
+void report_stale(const Survey &survey, const Plan &plan, int code) {
+  char line[2 * kTextSize];
+  if (code == kExitStale &&
+      stale_line(survey.installed.file.date, plan.stale_age, plan.stale_after, line, sizeof line))
+    plat_print("■ %s\n", line);
+}
+
 void print_nothing_new(const Survey &survey) {
   int lists = brought_in(survey.lists);
   int diffs = brought_in(survey.diffs);
@@ -249,7 +256,7 @@ void print_summary(Summary summary, bool have_list, const SurveyFile &list, int 
   else if (summary == kSummaryUnfinished)
     plat_print("■ %s is in place, but not all that goes with it; the next run finishes it.\n",
                list.file.path);
-  else if (code == kExitNothingToDo)
+  else if (code == kExitNothingToDo || code == kExitStale)
     plat_print("■ Nothing new; %s stays installed.\n", list.file.path);
   else
     plat_print("■ %s stays installed.\n", list.file.path);

@@ -36,6 +36,10 @@ void remove_cleared(const Clearing &clearing);
 // there, it would stay in the temp directory for good.
 void clear_set_aside(const ConfigInfo &settings, const Survey &survey, const Plan &plan);
 
+// Says that the installed list is stale, when the run ends with 12: its
+// date, its age and what to check.
+void report_stale(const Survey &survey, const Plan &plan, int code);
+
 // Says that a week brought nothing new: what it brought in from the
 // incoming directories, or that there was nothing to process.
 void print_nothing_new(const Survey &survey);

@@ -81,6 +81,17 @@ const SurveyFile *list_to_install(const Survey &survey, const Plan &plan,
   return start_file(survey, plan);
 }
 
+// The file name the list the plan installs came as: the last nodediff
+// applied, or the full list itself.
+std::string came_as(const Survey &survey, const Plan &plan, const ChainDone &done,
+                    const SurveyFile &list) {
+  const SurveyFile *from = &list;
+  if (plan.install == kInstallMade && !done.made.empty())
+    from = &survey.diffs[static_cast<size_t>(plan.steps[done.made.size() - 1])];
+  char name[kTextSize];
+  return plat_file_part(from->file.path, name, sizeof name) ? name : "";
+}
+
 // The planned output of kind, or null.
 const PlannedOutput *planned(const Plan &plan, OutputKind kind) {
   for (const PlannedOutput &out : plan.outputs)
@@ -326,6 +337,7 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, const SetupRe
     if (placed.code == kExitOk) {
       week->have_now = true;
       week->now = in_place;
+      week->came_as = came_as(*survey, plan, done, *install);
       week->outputs = placed.outputs;
     }
   } else if (done.ret == kExitOk && plan.install == kInstallNothing && survey->have_installed) {
@@ -348,6 +360,8 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, const SetupRe
   if (done.ret == kExitOk) report_missing(*survey, plan);
   if (have_in_place) clear_week(settings, *survey, plan, done, in_place, week->outputs);
   clear_set_aside(settings, *survey, plan);
+  code = stale_exit_code(plan, code);
+  report_stale(*survey, plan, code);
   print_summary(summary, have_in_place, in_place, code);
   return code;
 }
@@ -370,6 +384,7 @@ int run_week(const ConfigInfo &settings, const char *argument) {
   char path[kTextSize];
   bool recorded =
       record_path(settings, path) && save_record(path, updated_record(record, survey, week));
-  if (!recorded && (code == kExitOk || code == kExitNothingToDo)) return kExitNotWritten;
+  if (!recorded && (code == kExitOk || code == kExitNothingToDo || code == kExitStale))
+    return kExitNotWritten;
   return code;
 }
