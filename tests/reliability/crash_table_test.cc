@@ -195,6 +195,8 @@ TEST_P(CrashTable, TheRunAfterAKillFinishesTheWeekAndEndsAsStated) {
       EXPECT_THAT(next.output, HasSubstr(finishing));
     else
       EXPECT_THAT(next.output, Not(HasSubstr("did not finish")));
+    // The list before, cleared by the killed run, is out of date, not lost.
+    EXPECT_THAT(next.output, Not(HasSubstr("■ The installed list")));
     expect_week_whole(row, setup);
     SpawnEnd after = run_faulty(row.path(), "");
     EXPECT_EQ(8, after.exit_code) << after.output;

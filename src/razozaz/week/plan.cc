@@ -419,17 +419,20 @@ OutputFault fault_of(const SurveyOutput &out, const std::string &issue) {
 // cannot be made again here: a list the record says is installed that is
 // gone or empty is named.
 void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) {
+  const RecordIssue &before = survey.recorded_installed;
+  plan->completes = survey.have_installed && survey.have_recorded_installed &&
+                    before.first_line != survey.installed.first_line &&
+                    compare_dates(survey.installed.file.date, before.date) >= 0;
+  // The list that a stopped run cleared once it had put a later one in
+  // place is not lost: the run that finishes it takes its place.
   for (const SurveyOutput &out : survey.outputs)
-    if (out.kind == kOutputList && !out.record.issue.empty() &&
+    if (out.kind == kOutputList && !out.record.issue.empty() && !plan->completes &&
         (!survey.have_installed || survey.installed.first_line != out.record.issue) &&
         (!out.exists || out.size == 0) && survey.have_recorded_installed &&
-        survey.recorded_installed.first_line == out.record.issue)
+        before.first_line == out.record.issue)
       plan->lost_installed = true;
   if (!survey.have_installed) return;
   const SurveyFile &installed = survey.installed;
-  const RecordIssue &before = survey.recorded_installed;
-  plan->completes = survey.have_recorded_installed && before.first_line != installed.first_line &&
-                    compare_dates(installed.file.date, before.date) >= 0;
   bool diff_surveyed = false;
   for (const SurveyOutput &out : survey.outputs) {
     OutputFault fault = fault_of(out, installed.first_line);
