@@ -222,15 +222,18 @@ bool list_at_hand(const Survey &survey, const std::string &line) {
   return survey.have_installed && survey.installed.first_line == line;
 }
 
+bool incoming_gone(const Survey &survey, const std::string &path);
+
 // The diffs that no list at hand can take: made for a list newer than the
 // chain's end, or for another issue of its day that is not at hand, and
-// the week's diff when its date cannot be read. Older ones are stale.
+// the week's diff when its date cannot be read. Older ones are stale; a
+// copy whose incoming file is gone is cleared, and keeps no week at 3.
 void find_missing(const Survey &survey, const ConfigInfo &settings, const ChainEnd &end,
                   const std::vector<bool> &applied, Plan *plan) {
   int weekly = week_after(survey, settings, end.point, applied);
   for (size_t i = 0; i < survey.diffs.size(); ++i) {
     const SurveyFile &diff = survey.diffs[i];
-    if (applied[i] || !diff.file.readable) continue;
+    if (applied[i] || !diff.file.readable || incoming_gone(survey, diff.origin)) continue;
     int index = static_cast<int>(i);
     if (!diff.file.date.dated) {
       if (index == weekly) plan->missing.push_back({index, diff.file.date});
