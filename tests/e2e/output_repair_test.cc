@@ -82,6 +82,16 @@ TEST_P(LostOutputs, AreNamedAndPutRightByTheNextRun) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LostOutputs,
     testing::Values(
+        // What arrived is still in in/: the list is brought in again and
+        // installed (0), after the line that names the list lost.
+        LostOutput{"installed_list_removed", {"dest/NODELIST.126"}, {},
+                   "■ The installed list dest/NODELIST.126 is gone; a list at hand takes its "
+                   "place if one can!",
+                   0},
+        LostOutput{"installed_list_emptied", {}, {"dest/NODELIST.126"},
+                   "■ The installed list dest/NODELIST.126 is empty; a list at hand takes its "
+                   "place if one can!",
+                   0},
         LostOutput{"archive_removed", {"dest/NODELIST.ZIP"}, {},
                    "■ The archive dest/NODELIST.ZIP is missing; the installed list "
                    "dest/NODELIST.126 is packed again.",

@@ -405,6 +405,30 @@ void plan_outputs(const Survey &survey, const ConfigInfo &settings, const ListDa
   find_collisions(survey, settings, plan);
 }
 
+// Tells whether the installed list was put in place by a run that did not
+// finish: the record holds an earlier issue of a list as installed.
+bool finishes_stopped_run(const Survey &survey) {
+  const RecordIssue &before = survey.recorded_installed;
+  return survey.have_installed && survey.have_recorded_installed &&
+         before.first_line != survey.installed.first_line &&
+         compare_dates(survey.installed.file.date, before.date) >= 0;
+}
+
+// Tells whether the list the record says is installed is gone or empty,
+// in a week that installs a list as in one that does not. The list that a
+// stopped run cleared once it had put a later one in place is not lost:
+// the run that finishes it takes its place.
+bool installed_lost(const Survey &survey) {
+  if (!survey.have_recorded_installed || finishes_stopped_run(survey)) return false;
+  for (const SurveyOutput &out : survey.outputs)
+    if (out.kind == kOutputList && !out.record.issue.empty() &&
+        (!survey.have_installed || survey.installed.first_line != out.record.issue) &&
+        (!out.exists || out.size == 0) &&
+        survey.recorded_installed.first_line == out.record.issue)
+      return true;
+  return false;
+}
+
 // Why an output of the installed list is not what was made for it.
 OutputFault fault_of(const SurveyOutput &out, const std::string &issue) {
   if (!out.exists) return kFaultMissing;
@@ -419,21 +443,10 @@ OutputFault fault_of(const SurveyOutput &out, const std::string &issue) {
 // issue is packed again; the hub's nodediff to it made again from the list
 // it is made from; and when a run that did not finish put the list in
 // place, everything that run would have made. The installed list itself
-// cannot be made again here: a list the record says is installed that is
-// gone or empty is named.
+// cannot be made again here (installed_lost names it when it is lost).
 void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) {
   const RecordIssue &before = survey.recorded_installed;
-  plan->completes = survey.have_installed && survey.have_recorded_installed &&
-                    before.first_line != survey.installed.first_line &&
-                    compare_dates(survey.installed.file.date, before.date) >= 0;
-  // The list that a stopped run cleared once it had put a later one in
-  // place is not lost: the run that finishes it takes its place.
-  for (const SurveyOutput &out : survey.outputs)
-    if (out.kind == kOutputList && !out.record.issue.empty() && !plan->completes &&
-        (!survey.have_installed || survey.installed.first_line != out.record.issue) &&
-        (!out.exists || out.size == 0) && survey.have_recorded_installed &&
-        before.first_line == out.record.issue)
-      plan->lost_installed = true;
+  plan->completes = finishes_stopped_run(survey);
   if (!survey.have_installed) return;
   const SurveyFile &installed = survey.installed;
   bool diff_surveyed = false;
@@ -470,7 +483,7 @@ void plan_week_outputs(const Survey &survey, const ConfigInfo &settings, Plan *p
   plan->outputs.clear();
   plan->collisions.clear();
   plan->completes = false;
-  plan->lost_installed = false;
+  plan->lost_installed = installed_lost(survey);
   const SurveyFile *start = start_file(survey, *plan);
   if (plan->install == kInstallNothing) {
     plan_repairs(survey, settings, plan);
