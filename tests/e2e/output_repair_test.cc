@@ -107,7 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         LostOutput{"hub_nodediff_emptied", {}, {"out/NODEDIFF.126"},
                    "■ The hub's nodediff out/NODEDIFF.126 is empty; it is made again from "
                    "temp/razozaz.base.",
-                   8}),
+                   8},
+        // The list before is gone from dest/ (DeleteOldNodeList): with its
+        // kept copy gone too, nothing can make the hub's nodediff again.
+        LostOutput{"hub_nodediff_and_its_list_removed", {"out/NODEDIFF.126", "temp/razozaz.base"},
+                   {},
+                   "■ The hub's nodediff out/NODEDIFF.126 is missing, and the list it is made "
+                   "from is not at hand; it cannot be made again!",
+                   4}),
     PrintedCaseName());
 
 }  // namespace

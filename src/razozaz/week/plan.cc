@@ -441,7 +441,8 @@ OutputFault fault_of(const SurveyOutput &out, const std::string &issue) {
 // Plans what puts right the outputs of the installed list in a week that
 // installs nothing: an archive missing, empty, changed or holding another
 // issue is packed again; the hub's nodediff to it made again from the list
-// it is made from; and when a run that did not finish put the list in
+// it is made from, or named as lost when no list at hand holds that one;
+// and when a run that did not finish put the list in
 // place, everything that run would have made. The installed list itself
 // cannot be made again here (installed_lost names it when it is lost).
 void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) {
@@ -450,14 +451,19 @@ void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) 
   if (!survey.have_installed) return;
   const SurveyFile &installed = survey.installed;
   bool diff_surveyed = false;
-  for (const SurveyOutput &out : survey.outputs) {
+  for (size_t i = 0; i < survey.outputs.size(); ++i) {
+    const SurveyOutput &out = survey.outputs[i];
     OutputFault fault = fault_of(out, installed.first_line);
     if (out.kind == kOutputArchive && fault != kFaultNone)
       plan->outputs.push_back({kOutputArchive, out.path, fault, false, "", ""});
     if (out.kind != kOutputDiff) continue;
     diff_surveyed = true;
     const SurveyFile *from = list_holding(survey, out.record.from_issue);
-    if (fault == kFaultNone || from == nullptr) continue;
+    if (fault == kFaultNone) continue;
+    if (from == nullptr) {
+      plan->lost_diff = static_cast<int>(i);
+      continue;
+    }
     bool reissue = compare_dates(from->file.date, installed.file.date) == 0;
     plan->outputs.push_back({kOutputDiff, out.path, fault, reissue, from->file.path, from->first_line});
   }
@@ -484,6 +490,7 @@ void plan_week_outputs(const Survey &survey, const ConfigInfo &settings, Plan *p
   plan->collisions.clear();
   plan->completes = false;
   plan->lost_installed = installed_lost(survey);
+  plan->lost_diff = -1;
   const SurveyFile *start = start_file(survey, *plan);
   if (plan->install == kInstallNothing) {
     plan_repairs(survey, settings, plan);
@@ -554,6 +561,9 @@ int exit_code_of(const Survey &survey, const Plan &plan) {
   if (!plan.aside.empty()) return aside_code(plan.aside.front().why);
   if (plan.other_network_diff >= 0) return kExitBadFirstLine;
   if (!plan.missing.empty()) return kExitWrongDiff;
+  // A nodediff the hub's nodes need that cannot be written, as when its
+  // file cannot be.
+  if (plan.lost_diff >= 0) return kExitNotWritten;
   if (plan.lost_installed) return kExitNoList;
   return kExitNothingToDo;
 }
