@@ -28,12 +28,13 @@ struct LostOutput {
 
 void PrintTo(const LostOutput &c, std::ostream *os) { *os << c.name; }
 
-// A hub that packs and moves each list and writes the nodediff to it.
+// A hub that packs and moves each list and writes the nodediff to it. A
+// list at MoveTo is not overwritten, but for an emptied installed one.
 void set_up_hub(RunSetup *s) {
   make_dir(s->dir.at("in"));
   make_dir(s->dir.at("out"));
   s->write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"ArchiveNewNodeList", "1"},
-                {"MoveNNL", "1"}, {"OverwriteExisting", "1"}, {"DeleteNodeDiffs", "1"},
+                {"MoveNNL", "1"}, {"OverwriteExisting", "0"}, {"DeleteNodeDiffs", "1"},
                 {"DeleteOldNodeList", "1"}, {"MakeNodeDiffTo", "out/"}});
   write_file(s->dir.at("razozaz.ini"),
              read_file(s->dir.at("razozaz.ini")) + "[Archivers]\n1=ZIP\n" + example_archivers());
