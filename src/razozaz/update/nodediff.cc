@@ -146,8 +146,16 @@ int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCr
   if (delete_inputs && flag_on(settings.DeleteNodeDiffs)) remove_input(nodediff, new_list);
   // The name the list has on the disk: one that matched case-blind (the
   // nodediff itself, named like the list it makes) keeps its letters, and
-  // an archiver is handed the name it will find.
-  if (made != nullptr && !plat_resolve(new_list, made, kTextSize)) copy_text(made, kTextSize, new_list);
+  // an archiver is handed the name it will find. The temp directory stays
+  // as the settings spell it, as in every other line (the resolved path is
+  // native, with '\' on Windows).
+  char resolved[kTextSize];
+  char name[kTextSize];
+  if (made != nullptr &&
+      (!plat_resolve(new_list, resolved, sizeof resolved) ||
+       !plat_file_part(resolved, name, sizeof name) ||
+       !format_text(made, kTextSize, "%s%s", settings.TempDirectory, name)))
+    copy_text(made, kTextSize, new_list);
   return report(kDiffApplied, kMsgComplete);
 }
 
