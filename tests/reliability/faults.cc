@@ -18,6 +18,9 @@ PlatDisk real;
 // The state of the installed fault.
 long long byte_budget = 0;      // write-fail-after: bytes still allowed
 long long changes_left = 0;     // kill-after-writes: changes still allowed
+// kill-at: the kind of operation counted, and how many of it may still run.
+int killing_kind = -1;
+long long operations_left = 0;
 // open-fail-after-access: the name. A plain buffer, not a std::string, as
 // the fault goes in while the program's globals are still being made.
 char failing_name[256];
@@ -173,6 +176,83 @@ int unlink_then_die(const char *path) {
   return real.unlink(path);
 }
 
+// The kinds of operation that kill-at counts, by their names in the fault.
+const char *const kOperationNames[] = {"open", "write", "rename", "delete",
+                                       "sync", "truncate", "reserve"};
+enum DiskOperation { kOpOpen, kOpWrite, kOpRename, kOpDelete, kOpSync, kOpTruncate, kOpReserve };
+
+// Dies in place of the operation of the counted kind whose turn has come.
+void meet(DiskOperation op) {
+  if (op == killing_kind && --operations_left <= 0) kill_this_process();
+}
+
+// Counts the open, and an open that empties a file as a truncation too.
+int open_counted(const char *path, unsigned flags) {
+  meet(kOpOpen);
+  if ((flags & kDiskTruncate) != 0) meet(kOpTruncate);
+  return real.open(path, flags);
+}
+
+// Counts the write, then writes.
+long long write_counted(int fd, const void *buf, size_t n) {
+  meet(kOpWrite);
+  return real.write(fd, buf, n);
+}
+
+// Counts the rename, then renames.
+int rename_counted(const char *from, const char *to) {
+  meet(kOpRename);
+  return real.rename(from, to);
+}
+
+// Counts the delete, then deletes.
+int unlink_counted(const char *path) {
+  meet(kOpDelete);
+  return real.unlink(path);
+}
+
+// Counts the sync of a file, then syncs it.
+int sync_counted(int fd) {
+  meet(kOpSync);
+  return real.sync(fd);
+}
+
+// Counts the sync of a directory, then syncs it.
+int sync_dir_counted(const char *path) {
+  meet(kOpSync);
+  return real.sync_dir(path);
+}
+
+// Setting space aside is a reservation; giving it back cuts the file.
+int reserve_counted(int fd, long long bytes) {
+  meet(bytes > 0 ? kOpReserve : kOpTruncate);
+  return real.reserve(fd, bytes);
+}
+
+// Reads "KIND:N" after "kill-at=" into the kind and a count of at least 1;
+// false when fault is not of that form.
+bool kill_at(const char *fault, int *kind, long long *n) {
+  const char kKillAt[] = "kill-at=";
+  if (strncmp(fault, kKillAt, strlen(kKillAt)) != 0) return false;
+  const char *name = fault + strlen(kKillAt);
+  const char *colon = strchr(name, ':');
+  if (colon == nullptr) return false;
+  for (int k = 0; k < static_cast<int>(sizeof kOperationNames / sizeof kOperationNames[0]); ++k) {
+    const char *known = kOperationNames[k];
+    if (static_cast<size_t>(colon - name) != strlen(known) ||
+        strncmp(name, known, strlen(known)) != 0)
+      continue;
+    char *end = nullptr;
+    errno = 0;
+    long long count = strtoll(colon + 1, &end, 10);
+    if (errno != 0 || end == colon + 1 || *end != '\0' || count < 1) return false;
+    *kind = k;
+    *n = count;
+    return true;
+  }
+  return false;
+}
+
 // Reads the number after "name=" in fault into *value; false when fault is
 // not of that form or the number is not a whole, non-negative decimal.
 bool number_after(const char *fault, const char *name, long long *value) {
@@ -198,6 +278,7 @@ bool install_fault(const char *fault) {
   const char kSyncFail[] = "sync-fail=";
   const char kDirSyncFail[] = "dir-sync-fail=";
   long long n = 0;
+  int kind = -1;
   if (number_after(fault, "write-fail-after", &n)) {
     byte_budget = n;
     plat_disk.write = write_until_full;
@@ -241,6 +322,16 @@ bool install_fault(const char *fault) {
     plat_disk.write = write_then_die;
     plat_disk.rename = rename_then_die;
     plat_disk.unlink = unlink_then_die;
+  } else if (kill_at(fault, &kind, &n)) {
+    killing_kind = kind;
+    operations_left = n;
+    plat_disk.open = open_counted;
+    plat_disk.write = write_counted;
+    plat_disk.rename = rename_counted;
+    plat_disk.unlink = unlink_counted;
+    plat_disk.sync = sync_counted;
+    plat_disk.sync_dir = sync_dir_counted;
+    plat_disk.reserve = reserve_counted;
   } else {
     return false;
   }

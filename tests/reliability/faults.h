@@ -36,7 +36,14 @@ constexpr const char kFaultVariable[] = "RAZOZAZ_FAULT";
 //                              epoch when the run starts (and runs on);
 //   kill-after-writes=N        the process kills itself with SIGKILL in place
 //                              of its change to the disk number N + 1 (a
-//                              write, a rename or a delete).
+//                              write, a rename or a delete);
+//   kill-at=KIND:N             the process kills itself with SIGKILL in place
+//                              of its operation number N (from 1) of KIND:
+//                              open, write, rename, delete (of a file), sync
+//                              (of a file or a directory), truncate (an open
+//                              that empties a file, or the giving back of
+//                              space set aside past its end) or reserve (the
+//                              setting aside of space).
 // False, with nothing installed, when the text names no known fault.
 bool install_fault(const char *fault);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "crc16.h"
 
@@ -230,4 +231,32 @@ std::string make_nodediff(const std::string &old_list, const std::string &new_li
   w.finish();
   std::string first = a.empty() ? std::string() : a[0];
   return first + w.out;
+}
+
+// Walks the commands with one position in each file.
+bool apply_nodediff(const std::string &old_list, const std::string &diff, std::string *made) {
+  std::vector<std::string> old_lines = split_lines(old_list);
+  std::vector<std::string> script = split_lines(diff);
+  made->clear();
+  if (script.empty() || old_lines.empty() || script[0] != old_lines[0]) return false;
+  size_t from = 0;
+  for (size_t at = 1; at < script.size() && script[at][0] != '\x1a';) {
+    const std::string &command = script[at++];
+    char letter = command[0];
+    char *end = nullptr;
+    long count = std::strtol(command.c_str() + 1, &end, 10);
+    if (end == command.c_str() + 1 || count < 0) return false;
+    size_t n = static_cast<size_t>(count);
+    if (letter == 'A') {
+      if (at + n > script.size()) return false;
+      for (size_t i = 0; i < n; ++i) *made += script[at++];
+    } else if (letter == 'C' || letter == 'D') {
+      if (from + n > old_lines.size()) return false;
+      for (size_t i = 0; i < n; ++i, ++from)
+        if (letter == 'C') *made += old_lines[from];
+    } else {
+      return false;
+    }
+  }
+  return true;
 }

@@ -41,6 +41,14 @@ std::string make_nodelist(int day, int year, const std::vector<std::string> &lin
 // gives its "D" before its "A".
 std::string make_nodediff(const std::string &old_list, const std::string &new_list);
 
+// Applies diff to old_list as a node would, into made: the diff's first
+// line must be the old list's, then each "A" command adds the lines after
+// it, "C" copies and "D" skips lines of the old list, up to a line that
+// starts with the end mark 0x1A or the end of the diff. False when the
+// first lines differ, a command is not one of these or reaches past the
+// end of either file.
+bool apply_nodediff(const std::string &old_list, const std::string &diff, std::string *made);
+
 // The lines of text, each with its own line end (a last line without LF
 // stays without one).
 std::vector<std::string> split_lines(const std::string &text);

@@ -82,6 +82,10 @@ void print_repairs(const Survey &survey, const Plan &plan) {
       plat_print("    The hub's nodediff %s %s; it would be made again from %s.\n",
                  out.path.c_str(), kFaults[out.fault], out.from.c_str());
   }
+  if (plan.lost_diff >= 0)
+    plat_print("    The hub's nodediff %s cannot be made again: the list it is made from is not "
+               "at hand.\n",
+               survey.outputs[static_cast<size_t>(plan.lost_diff)].path.c_str());
   if (plan.lost_installed) plat_print("    The installed list the record holds is gone or empty.\n");
 }
 

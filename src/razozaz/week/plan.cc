@@ -219,15 +219,18 @@ bool list_at_hand(const Survey &survey, const std::string &line) {
   return survey.have_installed && survey.installed.first_line == line;
 }
 
+bool incoming_gone(const Survey &survey, const std::string &path);
+
 // The diffs that no list at hand can take: made for a list newer than the
 // chain's end, or for another issue of its day that is not at hand, and
-// the week's diff when its date cannot be read. Older ones are stale.
+// the week's diff when its date cannot be read. Older ones are stale; a
+// copy whose incoming file is gone is cleared, and keeps no week at 3.
 void find_missing(const Survey &survey, const ConfigInfo &settings, const ChainEnd &end,
                   const std::vector<bool> &applied, Plan *plan) {
   int weekly = week_after(survey, settings, end.point, applied);
   for (size_t i = 0; i < survey.diffs.size(); ++i) {
     const SurveyFile &diff = survey.diffs[i];
-    if (applied[i] || !diff.file.readable) continue;
+    if (applied[i] || !diff.file.readable || incoming_gone(survey, diff.origin)) continue;
     int index = static_cast<int>(i);
     if (!diff.file.date.dated) {
       if (index == weekly) plan->missing.push_back({index, diff.file.date});
@@ -407,6 +410,30 @@ void plan_outputs(const Survey &survey, const ConfigInfo &settings, const ListDa
   find_collisions(survey, settings, plan);
 }
 
+// Tells whether the installed list was put in place by a run that did not
+// finish: the record holds an earlier issue of a list as installed.
+bool finishes_stopped_run(const Survey &survey) {
+  const RecordIssue &before = survey.recorded_installed;
+  return survey.have_installed && survey.have_recorded_installed &&
+         before.first_line != survey.installed.first_line &&
+         compare_dates(survey.installed.file.date, before.date) >= 0;
+}
+
+// Tells whether the list the record says is installed is gone or empty,
+// in a week that installs a list as in one that does not. The list that a
+// stopped run cleared once it had put a later one in place is not lost:
+// the run that finishes it takes its place.
+bool installed_lost(const Survey &survey) {
+  if (!survey.have_recorded_installed || finishes_stopped_run(survey)) return false;
+  for (const SurveyOutput &out : survey.outputs)
+    if (out.kind == kOutputList && !out.record.issue.empty() &&
+        (!survey.have_installed || survey.installed.first_line != out.record.issue) &&
+        (!out.exists || out.size == 0) &&
+        survey.recorded_installed.first_line == out.record.issue)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 OutputFault output_fault(const SurveyOutput &out, const std::string &issue) {
@@ -422,31 +449,29 @@ namespace {
 // Plans what puts right the outputs of the installed list in a week that
 // installs nothing: an archive missing, empty, changed or holding another
 // issue is packed again; the hub's nodediff to it made again from the list
-// it is made from; and when a run that did not finish put the list in
+// it is made from, or named as lost when no list at hand holds that one;
+// and when a run that did not finish put the list in
 // place, everything that run would have made. The installed list itself
-// cannot be made again here: a list the record says is installed that is
-// gone or empty is named.
+// cannot be made again here (installed_lost names it when it is lost).
 void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) {
-  for (const SurveyOutput &out : survey.outputs)
-    if (out.kind == kOutputList && !out.record.issue.empty() &&
-        (!survey.have_installed || survey.installed.first_line != out.record.issue) &&
-        (!out.exists || out.size == 0) && survey.have_recorded_installed &&
-        survey.recorded_installed.first_line == out.record.issue)
-      plan->lost_installed = true;
+  const RecordIssue &before = survey.recorded_installed;
+  plan->completes = finishes_stopped_run(survey);
   if (!survey.have_installed) return;
   const SurveyFile &installed = survey.installed;
-  const RecordIssue &before = survey.recorded_installed;
-  plan->completes = survey.have_recorded_installed && before.first_line != installed.first_line &&
-                    compare_dates(installed.file.date, before.date) >= 0;
   bool diff_surveyed = false;
-  for (const SurveyOutput &out : survey.outputs) {
+  for (size_t i = 0; i < survey.outputs.size(); ++i) {
+    const SurveyOutput &out = survey.outputs[i];
     OutputFault fault = output_fault(out, installed.first_line);
     if (out.kind == kOutputArchive && fault != kFaultNone)
       plan->outputs.push_back({kOutputArchive, out.path, fault, false, "", ""});
     if (out.kind != kOutputDiff) continue;
     diff_surveyed = true;
     const SurveyFile *from = list_holding(survey, out.record.from_issue);
-    if (fault == kFaultNone || from == nullptr) continue;
+    if (fault == kFaultNone) continue;
+    if (from == nullptr) {
+      plan->lost_diff = static_cast<int>(i);
+      continue;
+    }
     bool reissue = compare_dates(from->file.date, installed.file.date) == 0;
     plan->outputs.push_back({kOutputDiff, out.path, fault, reissue, from->file.path, from->first_line});
   }
@@ -472,7 +497,8 @@ void plan_week_outputs(const Survey &survey, const ConfigInfo &settings, Plan *p
   plan->outputs.clear();
   plan->collisions.clear();
   plan->completes = false;
-  plan->lost_installed = false;
+  plan->lost_installed = installed_lost(survey);
+  plan->lost_diff = -1;
   const SurveyFile *start = start_file(survey, *plan);
   if (plan->install == kInstallNothing) {
     plan_repairs(survey, settings, plan);
@@ -545,6 +571,9 @@ int exit_code_of(const Survey &survey, const Plan &plan) {
   if (!plan.aside.empty()) return aside_code(plan.aside.front().why);
   if (plan.other_network_diff >= 0) return kExitBadFirstLine;
   if (!plan.missing.empty()) return kExitWrongDiff;
+  // A nodediff the hub's nodes need that cannot be written, as when its
+  // file cannot be.
+  if (plan.lost_diff >= 0) return kExitNotWritten;
   if (plan.lost_installed) return kExitNoList;
   return kExitNothingToDo;
 }

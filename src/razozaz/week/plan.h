@@ -116,6 +116,10 @@ struct Plan {
   // (the record holds another issue as installed); this run finishes it.
   bool completes;
   bool lost_installed;       // the list the record says is installed is gone or empty
+  // The hub's nodediff of the installed list that is to be made again but
+  // cannot be, as no list holds the issue it is made from: an index of
+  // survey.outputs; -1: none.
+  int lost_diff;
   // What the last step of an open chain made, once it was applied: the
   // index of that step in steps, the list's date and first line.
   bool have_made;

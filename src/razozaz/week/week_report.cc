@@ -79,6 +79,13 @@ void report_stale_failures(const Survey &survey, const Plan &plan) {
                survey.failures[static_cast<size_t>(i)].incoming.c_str());
 }
 
+// What became of an output the record holds for the installed list: it
+// is missing, empty, or holds other bytes.
+const char *lost_words(const SurveyOutput &out) {
+  if (!out.exists) return "is missing";
+  return out.size == 0 ? "is empty" : "is not the one made";
+}
+
 // Names each pair of outputs, or output and input, that are one file.
 void report_collisions(const Plan &plan) {
   for (const Collision &c : plan.collisions)
@@ -136,6 +143,12 @@ void report_plan(const Survey &survey, const Plan &plan) {
     plat_print("■ The nodediff %s makes the list of %s, not of %s, whose list is installed; "
                "it is not applied!\n",
                as_arrived.c_str(), network_named(diff.makes_line).c_str(), plan.network.c_str());
+  }
+  if (plan.lost_diff >= 0) {
+    const SurveyOutput &out = survey.outputs[static_cast<size_t>(plan.lost_diff)];
+    plat_print("■ The hub's nodediff %s %s, and the list it is made from is not at hand; it "
+               "cannot be made again!\n",
+               out.path.c_str(), lost_words(out));
   }
   if (plan.lost_installed)
     for (const SurveyOutput &out : survey.outputs)
