@@ -40,6 +40,7 @@ void body_crc_start(BodyCrc *c) {
   c->seen = 0;
   c->text_end = -1;
   c->watch.seen = feed_written;
+  c->watch.move = nullptr;
   c->watch.context = c;
 }
 
