@@ -1,6 +1,6 @@
 // Where the time of one nodediff application goes: the edit pass as the
-// application runs it (space reserved, the CRC taken as the bytes go to
-// disk), the same lines moved without the diff's commands, the lines only
+// application runs it (space reserved, the CRC taken in the pass that
+// copies the lines into the output), the same lines moved without the diff's commands, the lines only
 // read, and the floor that plain block copying sets, each over the same
 // 16 MB week. The edit pass less the move is what the commands cost.
 #include <benchmark/benchmark.h>
