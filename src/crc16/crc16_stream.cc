@@ -12,12 +12,17 @@
 namespace {
 
 // The kernel of a stream that the line scan can keep pace with: a scan of
-// sixteen bytes a compare goes with the carry-less folds, one of 64 with
-// the folds in 512-bit registers.
+// sixteen bytes a compare goes with the carry-less folds (and the count of
+// bits that every processor with them has), one of 64 with the folds in
+// 512-bit registers.
 Crc16Kernel kernel_with(PlatLineScan scan, Crc16Kernel kernel) {
-  Crc16Kernel widest = scan == kScanAvx512 ? kCrc16Wide
-                       : scan == kScanSse2 ? kCrc16Clmul
-                                           : kCrc16Table;
+  Crc16Kernel widest = kCrc16Table;
+#if defined(__x86_64__)
+  if (scan == kScanAvx512) widest = kCrc16Wide;
+  if (scan == kScanSse2 && __builtin_cpu_supports("popcnt")) widest = kCrc16Clmul;
+#else
+  (void)scan;
+#endif
   return kernel < widest ? kernel : widest;
 }
 

@@ -41,52 +41,82 @@ inline long long move_into(Crc16Stream *s, const unsigned char *from, size_t len
 }
 
 #if defined(__x86_64__)
-#define CRC16_SSE2_LINES_TARGET __attribute__((target("sse2,pclmul,ssse3"), flatten))
+#define CRC16_SSE2_LINES_TARGET __attribute__((target("sse2,popcnt,pclmul,ssse3"), flatten))
 #define CRC16_WIDE_LINES_TARGET                                                            \
   __attribute__((target("avx512f,avx512bw,popcnt,bmi,bmi2,vpclmulqdq,pclmul,ssse3"), \
                  flatten))
 
-// Four lanes in sixteen-byte registers, two accumulators of them: each
-// chunk is stored with four moves and folded with four pairs of
+// The scan of sixteen bytes a compare with the processor's count of bits,
+// which comes with carry-less multiplication.
+struct Sse2CountScan : Sse2Scan {
+  __attribute__((target("popcnt"))) unsigned count(uint64_t bits) const {
+    return static_cast<unsigned>(__builtin_popcountll(bits));
+  }
+};
+
+// Four lanes of sixteen bytes, each in a register of its own.
+struct Lanes {
+  __m128i l0;
+  __m128i l1;
+  __m128i l2;
+  __m128i l3;
+};
+
+// The lanes of the 64 bytes at p, taken as they lie.
+CRC16_CLMUL_TARGET inline Lanes lanes_at(const unsigned char *p) {
+  const __m128i *v = reinterpret_cast<const __m128i *>(p);
+  return Lanes{_mm_loadu_si128(v), _mm_loadu_si128(v + 1), _mm_loadu_si128(v + 2),
+               _mm_loadu_si128(v + 3)};
+}
+
+// Puts the lanes at p as they are.
+CRC16_CLMUL_TARGET inline void put_lanes(unsigned char *p, const Lanes &x) {
+  __m128i *v = reinterpret_cast<__m128i *>(p);
+  _mm_storeu_si128(v, x.l0);
+  _mm_storeu_si128(v + 1, x.l1);
+  _mm_storeu_si128(v + 2, x.l2);
+  _mm_storeu_si128(v + 3, x.l3);
+}
+
+// Two accumulators of four lanes in sixteen-byte registers: each chunk
+// is stored with four moves and folded with four pairs of
 // multiplications. The block begun is gathered in the stream's memory.
 struct ClmulSink {
   Crc16Stream *s;
   unsigned char *to;
   __m128i by1024;
-  __m128i older[4];
-  __m128i newer[4];
+  Lanes older;
+  Lanes newer;
 
   CRC16_CLMUL_TARGET ClmulSink(Crc16Stream *stream, unsigned char *into)
-      : s(stream), to(into), by1024(constants(kBy1024High, kBy1024Low)) {
-    memcpy(older, s->older, sizeof older);
-    memcpy(newer, s->newer, sizeof newer);
-  }
+      : s(stream),
+        to(into),
+        by1024(constants(kBy1024High, kBy1024Low)),
+        older(lanes_at(stream->older)),
+        newer(lanes_at(stream->newer)) {}
   CRC16_CLMUL_TARGET void keep() {
-    memcpy(s->older, older, sizeof older);
-    memcpy(s->newer, newer, sizeof newer);
+    put_lanes(s->older, older);
+    put_lanes(s->newer, newer);
   }
-  CRC16_CLMUL_TARGET void fold_in(const __m128i *v) {
-    for (int k = 0; k < 4; ++k) {
-      __m128i moved = fold(older[k], by1024, reverse_block(v[k]));
-      older[k] = newer[k];
-      newer[k] = moved;
-    }
+  CRC16_CLMUL_TARGET void fold_in(__m128i b0, __m128i b1, __m128i b2, __m128i b3) {
+    Lanes moved{fold(older.l0, by1024, reverse_block(b0)), fold(older.l1, by1024, reverse_block(b1)),
+                fold(older.l2, by1024, reverse_block(b2)), fold(older.l3, by1024, reverse_block(b3))};
+    older = newer;
+    newer = moved;
   }
   size_t first_chunk() const { return kLineChunk - s->pending_bytes; }
   CRC16_CLMUL_TARGET void whole(const Sse2Block &b, size_t at) {
-    for (int k = 0; k < 4; ++k) {
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at + 16 * k), b.v[k]);
-    }
-    fold_in(b.v);
+    Lanes x{b.v[0], b.v[1], b.v[2], b.v[3]};
+    put_lanes(to + at, x);
+    fold_in(x.l0, x.l1, x.l2, x.l3);
   }
   CRC16_CLMUL_TARGET void part(const unsigned char *p, size_t at, size_t n) {
     memcpy(to + at, p, n);
     memcpy(s->pending + s->pending_bytes, p, n);
     s->pending_bytes += n;
     if (s->pending_bytes < kLineChunk) return;
-    __m128i v[4];
-    memcpy(v, s->pending, sizeof v);
-    fold_in(v);
+    Lanes x = lanes_at(s->pending);
+    fold_in(x.l0, x.l1, x.l2, x.l3);
     s->pending_bytes = 0;
   }
 };
@@ -95,7 +125,7 @@ struct ClmulSink {
 CRC16_SSE2_LINES_TARGET long long move_clmul(Crc16Stream *s, const unsigned char *from,
                                              size_t len, unsigned char *to, bool after_cr,
                                              long long want, size_t *span) {
-  return move_into<Sse2Scan, ClmulSink>(s, from, len, to, after_cr, want, span);
+  return move_into<Sse2CountScan, ClmulSink>(s, from, len, to, after_cr, want, span);
 }
 
 // The address n bytes before p, for a masked load or store that touches

@@ -67,6 +67,9 @@ struct ByteScan {
   void store(unsigned char *to, const Block &b) const { memcpy(to, b, kLineChunk); }
   unsigned count(uint64_t bits) const { return line_count_bits(bits); }
   unsigned nth(uint64_t bits, long long k) const { return line_nth_bit(bits, k); }
+  // As line_stops, for a whole chunk at p whose byte before, p[-1], is
+  // readable.
+  uint64_t stops_after(const Block &b, const unsigned char *p, uint64_t *lf) const;
 };
 
 // The LFs of the chunk b and where the count must stop in it: at an LF
@@ -78,6 +81,12 @@ inline uint64_t line_stops(const Scan &scan, const typename Scan::Block &b, uint
   ChunkMarks m = scan.marks(b);
   *lf = m.lf;
   return (m.lf & ~((m.cr << 1) | carry)) | m.end;
+}
+
+// The CR before comes from p[-1].
+inline uint64_t ByteScan::stops_after(const Block &b, const unsigned char *p,
+                                      uint64_t *lf) const {
+  return line_stops(*this, b, p[-1] == '\r' ? 1 : 0, lf);
 }
 
 #if defined(__SSE2__)
@@ -119,6 +128,23 @@ struct Sse2Scan {
   }
   unsigned count(uint64_t bits) const { return line_count_bits(bits); }
   unsigned nth(uint64_t bits, long long k) const { return line_nth_bit(bits, k); }
+  // As line_stops, for a whole chunk at p whose byte before, p[-1], is
+  // readable: a CR before each LF is compared in the bytes one back, so
+  // only a chunk that holds a stop has its CRs and 0x1As put into masks.
+  uint64_t stops_after(const Block &b, const unsigned char *p, uint64_t *lf_out) const {
+    __m128i any = _mm_setzero_si128();
+    uint64_t lfs = 0;
+    for (int k = 0; k < 4; ++k) {
+      __m128i is_lf = _mm_cmpeq_epi8(b.v[k], lf);
+      __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p - 1 + 16 * k));
+      __m128i bare = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), is_lf);
+      any = _mm_or_si128(any, _mm_or_si128(bare, _mm_cmpeq_epi8(b.v[k], end)));
+      lfs |= mask_of(is_lf) << (16 * k);
+    }
+    *lf_out = lfs;
+    if (_mm_movemask_epi8(any) == 0) return 0;
+    return line_stops(*this, b, p[-1] == '\r' ? 1 : 0, lf_out);
+  }
 };
 #endif
 
@@ -154,9 +180,9 @@ struct Avx512Scan {
   PLAT_AVX512_TARGET void store(unsigned char *to, const Block &b) const {
     _mm512_storeu_si512(to, b);
   }
-  // As line_stops, for a chunk at p whose byte before, p[-1], is
-  // loaded too: a CR there is compared under the LFs' mask, so the marks
-  // stay in mask registers until the one test of the chunk.
+  // As line_stops, for a whole chunk at p whose byte before, p[-1], is
+  // readable: a CR before each LF is compared in the bytes one back under
+  // the LFs' mask, so the marks stay in mask registers up to the test.
   PLAT_AVX512_TARGET uint64_t stops_after(const Block &b, const unsigned char *p,
                                           uint64_t *lf_out) const {
     __mmask64 lfs = _mm512_cmpeq_epi8_mask(b, lf);
@@ -172,21 +198,6 @@ struct Avx512Scan {
     return static_cast<unsigned>(__builtin_ctzll(_pdep_u64(uint64_t{1} << (k - 1), bits)));
   }
 };
-#endif
-
-// The stops of a whole chunk at p with p[-1] readable, by the scan's own
-// way where it has one.
-template <class Scan>
-inline uint64_t line_stops_after(const Scan &scan, const typename Scan::Block &b,
-                                 const unsigned char *p, uint64_t *lf) {
-  return line_stops(scan, b, p[-1] == '\r' ? 1 : 0, lf);
-}
-
-#if defined(__x86_64__)
-PLAT_AVX512_TARGET inline uint64_t line_stops_after(const Avx512Scan &scan, const __m512i &b,
-                                                    const unsigned char *p, uint64_t *lf) {
-  return scan.stops_after(b, p, lf);
-}
 #endif
 
 // Ends a count in the chunk of n bytes at p, offset at, whose LFs are lf
@@ -258,8 +269,8 @@ inline long long take_lines(const Scan &scan, Sink &sink, const unsigned char *p
     uint64_t next_lf = 0;
     scan.load(p + at, &b);
     scan.load(p + at + kLineChunk, &next);
-    stop = line_stops_after(scan, b, p + at, &lf);
-    uint64_t next_stop = line_stops_after(scan, next, p + at + kLineChunk, &next_lf);
+    stop = scan.stops_after(b, p + at, &lf);
+    uint64_t next_stop = scan.stops_after(next, p + at + kLineChunk, &next_lf);
     count = scan.count(lf) + scan.count(next_lf);
     if ((stop | next_stop) != 0 || lines + count >= want) break;
     sink.whole(b, at);
@@ -269,7 +280,7 @@ inline long long take_lines(const Scan &scan, Sink &sink, const unsigned char *p
   }
   while (len - at >= kLineChunk) {
     scan.load(p + at, &b);
-    stop = line_stops_after(scan, b, p + at, &lf);
+    stop = scan.stops_after(b, p + at, &lf);
     count = scan.count(lf);
     if (stop != 0 || lines + count >= want) {
       return end_in_chunk(scan, sink, p + at, at, kLineChunk, lf, stop, lines, want, span);
