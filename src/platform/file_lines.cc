@@ -135,12 +135,16 @@ long long plat_scan_lines(PlatLineScan scan, const unsigned char *p, size_t len,
 // a 0x1A; what it has not reached is searched when another reader comes.
 long long plat_move_lines(PlatFile *in, PlatFile *out, long long n) {
   if (!in->text || (out != nullptr && (!out->text || out->appending))) return -1;
-  if (n <= 0 || !file_begin_reading_unsearched(in)) return 0;
-  if (out != nullptr && !file_begin_writing(out)) return -1;
+  // Streams that go on reading and writing, as they do from one command
+  // of a script to the next, need no change of state.
+  if (n <= 0) return 0;
+  if (in->use != kBufferReading && !file_begin_reading_unsearched(in)) return 0;
+  bool writing = out == nullptr || (out->use == kBufferWriting && !out->write_failed);
+  if (!writing && !file_begin_writing(out)) return -1;
   static const unsigned char kCrLf[] = {'\r', '\n'};
   const PlatLineScan scan = plat_line_scan_in_use();
-  const LineCounter count = counter_of(scan);
-  const LineCopier copy = copier_of(scan);
+  const LineCounter count = out == nullptr ? counter_of(scan) : nullptr;
+  const LineCopier copy = out != nullptr ? copier_of(scan) : nullptr;
   long long moved = 0;
   bool after_cr = false;  // the last byte taken, within a line, was a CR
   bool in_line = false;   // bytes of a line not yet ended were taken
