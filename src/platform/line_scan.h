@@ -44,8 +44,31 @@ inline unsigned line_nth_bit(uint64_t bits, long long k) {
   return static_cast<unsigned>(__builtin_ctzll(bits));
 }
 
-// The scan that runs everywhere: the marks byte by byte. A chunk is the
-// address of its bytes.
+// The eight bytes at p as a word, p[0] in its lowest byte, whatever the
+// processor's byte order.
+inline uint64_t line_word(const unsigned char *p) {
+  uint64_t w;
+  memcpy(&w, p, sizeof w);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  w = __builtin_bswap64(w);
+#endif
+  return w;
+}
+
+// The top bit of each byte of w that equals the byte repeated in c; no
+// other bit. No sum carries from one byte into the next.
+inline uint64_t line_bytes_equal(uint64_t w, uint64_t c) {
+  const uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  uint64_t t = w ^ c;
+  return ~(((t & low7) + low7) | t | low7);
+}
+
+// The top bits of the eight bytes of x gathered, byte k's to bit k: each
+// lands in the top byte of the product, on a place of its own.
+inline uint64_t line_gather(uint64_t x) { return ((x >> 7) * 0x0102040810204080) >> 56; }
+
+// The scan that runs everywhere: the marks of eight bytes a word, by
+// arithmetic on the word. A chunk is the address of its bytes.
 struct ByteScan {
   using Block = const unsigned char *;
   void load(const unsigned char *p, Block *b) const { *b = p; }
@@ -56,11 +79,13 @@ struct ByteScan {
     *b = pad;
   }
   ChunkMarks marks(const Block &b) const {
+    const uint64_t every = 0x0101010101010101;
     ChunkMarks m = {0, 0, 0};
-    for (unsigned k = 0; k < kLineChunk; ++k) {
-      m.lf |= static_cast<uint64_t>(b[k] == '\n') << k;
-      m.cr |= static_cast<uint64_t>(b[k] == '\r') << k;
-      m.end |= static_cast<uint64_t>(b[k] == 0x1A) << k;
+    for (unsigned k = 0; k < kLineChunk; k += 8) {
+      uint64_t w = line_word(b + k);
+      m.lf |= line_gather(line_bytes_equal(w, every * '\n')) << k;
+      m.cr |= line_gather(line_bytes_equal(w, every * '\r')) << k;
+      m.end |= line_gather(line_bytes_equal(w, every * 0x1A)) << k;
     }
     return m;
   }
