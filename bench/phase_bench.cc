@@ -1,6 +1,6 @@
 // Where the time of one nodediff application goes: the edit pass as the
-// application runs it (space reserved, the CRC taken as the bytes go to
-// disk), the same lines moved without the diff's commands, the lines only
+// application runs it (space reserved, the CRC taken in the pass that
+// copies the lines into the output), the same lines moved without the diff's commands, the lines only
 // read, and the floor that plain block copying sets, each over the same
 // 16 MB week. The edit pass less the move is what the commands cost.
 #include <benchmark/benchmark.h>
@@ -103,8 +103,8 @@ void BM_read_lines(benchmark::State &state) {
 }
 BENCHMARK(BM_read_lines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Every line of the list moved into a text file with no command between
-// them: the edit pass without the diff.
+// Every line of the list moved into a text file watched for its CRC,
+// with no command between them: the edit pass without the diff.
 void BM_move_lines(benchmark::State &state) {
   const WeekFiles *w = phase_week(state);
   if (w == nullptr) return;
@@ -114,6 +114,8 @@ void BM_move_lines(benchmark::State &state) {
     PlatFile *nl = plat_open(w->list.c_str(), "rt");
     PlatFile *nnl = plat_open(out.c_str(), "wt");
     plat_reserve(nnl, plat_size(nl));
+    BodyCrc body;
+    body_crc_watch(&body, nnl);
     long long moved = plat_move_lines(nl, nnl, 1LL << 40);
     plat_close(nl);
     if (plat_close(nnl) != 0 || moved < 0) {

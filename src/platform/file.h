@@ -76,16 +76,24 @@ int plat_sync(PlatFile *f);
 // cannot, nothing happens. True when the space was set aside.
 bool plat_reserve(PlatFile *f, long long bytes);
 
-// What is shown every byte a stream writes to disk, in order, as it goes
-// out: in text mode with each LF already made CR LF.
+// What is shown every byte a stream is given to write, in order, as the
+// stream takes it into its buffer: in text mode with each LF already made
+// CR LF. A watch that takes something of the bytes (a CRC) in the pass
+// that copies them may move the lines of plat_move_lines itself: move
+// counts up to want LFs of from[0, len) as plat_scan_lines does (before
+// from[0] stands a CR when after_cr), copies the bytes counted to to and
+// takes them as seen would, and returns the LFs counted, with *span as
+// plat_scan_lines gives it. Null: the stream copies them and shows seen.
 struct PlatWriteWatch {
   void (*seen)(void *context, const unsigned char *bytes, size_t n);
+  long long (*move)(void *context, const unsigned char *from, size_t len, unsigned char *to,
+                    bool after_cr, long long want, size_t *span);
   void *context;
 };
 
 // From now on shows watch (which must outlive the stream's writes) the
-// bytes that f writes to disk; null stops it. Meant for a stream written
-// front to back.
+// bytes that f is given to write; null stops it. Meant for a stream
+// written front to back.
 void plat_watch_writes(PlatFile *f, PlatWriteWatch *watch);
 
 // Moves n whole lines from in to out, or skips them when out is null. A

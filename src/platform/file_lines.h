@@ -7,7 +7,7 @@
 
 // The scans, slowest first. Each gives the same results.
 enum PlatLineScan {
-  kScanBytes = 0,   // byte by byte; runs everywhere
+  kScanBytes = 0,   // eight bytes a word; runs everywhere
   kScanSse2 = 1,    // sixteen bytes a compare (x86-64)
   kScanAvx512 = 2,  // sixty-four bytes a compare, with AVX-512BW
 };

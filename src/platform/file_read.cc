@@ -76,9 +76,12 @@ char *plat_gets(PlatFile *f, char *buf, int size) {
   return buf;
 }
 
-// Looks for the LF in what the buffer holds, refilling it once it is used up.
+// Looks for the LF in what the buffer holds, refilling it once it is used
+// up. A stream that reads on from a buffer searched to its end for a 0x1A,
+// as a diff does from one command line to the next, needs nothing else.
 const char *plat_peek_line(PlatFile *f, size_t *length) {
-  if (!file_begin_reading(f)) return nullptr;
+  bool searched = f->use == kBufferReading && f->searched >= f->fill;
+  if (!searched && !file_begin_reading(f)) return nullptr;
   if (f->start == f->fill && !file_refill(f)) return nullptr;
   const unsigned char *line = f->buffer + f->start;
   const void *lf = memchr(line, '\n', f->fill - f->start);

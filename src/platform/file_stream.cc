@@ -52,9 +52,6 @@ size_t file_write_all(PlatFile *f, const unsigned char *src, size_t n) {
       f->write_failed = true;
       break;
     }
-    if (f->watch != nullptr) {
-      f->watch->seen(f->watch->context, src + done, static_cast<size_t>(put));
-    }
     done += static_cast<size_t>(put);
   }
   return done;
@@ -70,6 +67,21 @@ bool file_flush(PlatFile *f) {
   }
   f->fill = 0;
   return !f->write_failed;
+}
+
+// Copies a run at a time; each run is shown once it lies in the buffer.
+bool file_put(PlatFile *f, const unsigned char *src, size_t n) {
+  while (n > 0) {
+    if (f->fill == kPlatFileBuffer && !file_flush(f)) return false;
+    size_t room = kPlatFileBuffer - f->fill;
+    size_t run = n < room ? n : room;
+    memcpy(f->buffer + f->fill, src, run);
+    if (f->watch != nullptr) f->watch->seen(f->watch->context, f->buffer + f->fill, run);
+    f->fill += run;
+    src += run;
+    n -= run;
+  }
+  return true;
 }
 
 // Leaves writing for reading, from the position reached.

@@ -37,7 +37,7 @@ struct PlatFile {
   bool at_end;    // the disk gave no more bytes, or a 0x1A ended the text
   bool end_mark;  // a 0x1A cut the buffer short: its end is the file's end
   bool reserved;  // space set aside past what was written is not yet given back
-  PlatWriteWatch *watch;  // shown every byte written to disk, or null
+  PlatWriteWatch *watch;  // shown every byte the stream is given to write, or null
   PlatBufferUse use;
   unsigned char *buffer;
   size_t start;
@@ -54,6 +54,11 @@ PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool append
 // Writes n bytes to disk, going on after short writes; returns how many
 // went out. A failed write marks the stream failed for good.
 size_t file_write_all(PlatFile *f, const unsigned char *src, size_t n);
+
+// Puts n bytes into the buffer of f, which is writing, writing the buffer
+// out whenever it is full, and shows them to its watch; false when a
+// write failed.
+bool file_put(PlatFile *f, const unsigned char *src, size_t n);
 
 // Writes out the bytes waiting in the buffer; false on failure, which
 // stays recorded in the stream.

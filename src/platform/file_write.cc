@@ -3,23 +3,10 @@
 #include "file.h"
 #include "file_stream.h"
 
-// Puts n bytes into the buffer, writing it out whenever it is full; false
-// when a write failed.
-static bool put_bytes(PlatFile *f, const unsigned char *src, size_t n) {
-  while (n > 0) {
-    if (f->fill == kPlatFileBuffer && !file_flush(f)) return false;
-    size_t room = kPlatFileBuffer - f->fill;
-    size_t run = n < room ? n : room;
-    memcpy(f->buffer + f->fill, src, run);
-    f->fill += run;
-    src += run;
-    n -= run;
-  }
-  return true;
-}
-
-// Writes n bytes straight to disk, past the empty buffer; false on failure.
+// Writes n bytes straight to disk, past the empty buffer, showing them to
+// the watch first; false on failure.
 static bool put_direct(PlatFile *f, const unsigned char *src, size_t n) {
+  if (f->watch != nullptr) f->watch->seen(f->watch->context, src, n);
   size_t done = file_write_all(f, src, n);
   f->base += static_cast<long long>(done);
   return done == n;
@@ -35,17 +22,17 @@ size_t plat_write(PlatFile *f, const void *buf, size_t n) {
     if (f->fill == 0 && n >= kPlatFileBuffer && !f->appending) {
       return put_direct(f, src, n) ? n : 0;
     }
-    return put_bytes(f, src, n) ? n : 0;
+    return file_put(f, src, n) ? n : 0;
   }
   size_t done = 0;
   while (done < n) {
     const void *lf = memchr(src + done, '\n', n - done);
     size_t run = lf ? static_cast<size_t>(static_cast<const unsigned char *>(lf) - (src + done))
                     : n - done;
-    if (!put_bytes(f, src + done, run)) return done;
+    if (!file_put(f, src + done, run)) return done;
     done += run;
     if (lf == nullptr) break;
-    if (!put_bytes(f, reinterpret_cast<const unsigned char *>("\r\n"), 2)) return done;
+    if (!file_put(f, reinterpret_cast<const unsigned char *>("\r\n"), 2)) return done;
     ++done;
   }
   return done;

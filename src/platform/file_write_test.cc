@@ -1,14 +1,16 @@
 // What the write path shows and sets aside beside the bytes it writes:
-// the watch of the bytes as they go to disk, and reserved space.
+// the watch of the bytes the stream is given, and reserved space.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "disk.h"
 #include "file.h"
+#include "file_lines.h"
 #include "file_stream.h"
 #include "scratch.h"
 #include "scratch_test.h"
@@ -74,11 +76,23 @@ std::string crlf_text(size_t n) {
 
 }  // namespace
 
+// Copies the lines a stream moves as the stream itself would, and
+// collects them: a watch that moves lines.
+long long collect_moved(void *context, const unsigned char *from, size_t len, unsigned char *to,
+                        bool after_cr, long long want, size_t *span) {
+  long long lines = plat_scan_lines(kScanBytes, from, len, after_cr, want, span);
+  memcpy(to, from, *span);
+  collect(context, to, *span);
+  return lines;
+}
+
 // Every way a stream writes (buffered text with CR LF made, a binary
-// write past the buffer, lines moved in bulk) shows the watch the bytes
-// the file then holds, in order.
+// write past the buffer, lines moved in bulk, some of them LF-only) shows
+// the watch the bytes the file then holds, in order, whether the watch
+// moves the lines itself or the stream copies them for it.
 TEST_F(FileWriteTest, WatchIsShownExactlyTheBytesOnDisk) {
   std::string big = crlf_text(3 * kPlatFileBuffer);
+  for (size_t at = 1000; at < big.size(); at += 70001) big[big.find("\r\n", at)] = 'x';
   write_file(path("in"), big);
   struct Case {
     const char *name;
@@ -104,30 +118,42 @@ TEST_F(FileWriteTest, WatchIsShownExactlyTheBytesOnDisk) {
          plat_move_lines(in, out, 1LL << 40);
          plat_close(in);
        }},
+      {"lines moved between writes", "wt",
+       [](PlatFile *out, const std::string &in_path) {
+         PlatFile *in = plat_open(in_path.c_str(), "rt");
+         for (long long count = 1; plat_move_lines(in, out, count) == count; count = count * 3 % 997)
+           plat_puts(out, "written\n");
+         plat_close(in);
+       }},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string seen;
-    PlatWriteWatch watch = {collect, &seen};
-    PlatFile *out = plat_open(path("out").c_str(), c.mode);
-    ASSERT_NE(out, nullptr);
-    plat_watch_writes(out, &watch);
-    c.write(out, path("in"));
-    ASSERT_EQ(plat_close(out), 0);
-    std::string disk = read_file(path("out"));
-    EXPECT_GT(disk.size(), 6u);
-    EXPECT_TRUE(seen == disk) << seen.size() << " bytes seen, " << disk.size() << " on disk";
+  for (bool moves : {false, true}) {
+    SCOPED_TRACE(moves ? "the watch moves lines" : "the stream copies lines");
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.name);
+      std::string seen;
+      PlatWriteWatch watch = {collect, moves ? collect_moved : nullptr, &seen};
+      PlatFile *out = plat_open(path("out").c_str(), c.mode);
+      ASSERT_NE(out, nullptr);
+      plat_watch_writes(out, &watch);
+      c.write(out, path("in"));
+      ASSERT_EQ(plat_close(out), 0);
+      std::string disk = read_file(path("out"));
+      EXPECT_GT(disk.size(), 6u);
+      EXPECT_TRUE(seen == disk) << seen.size() << " bytes seen, " << disk.size() << " on disk";
+    }
   }
 }
 
-// A disk that takes writes short and then fills: the watch has seen what
-// reached the disk, not what was handed to the stream.
-TEST_F(FileWriteTest, WatchSeesOnlyWhatAFullDiskTook) {
+// A disk that takes writes short and then fills: the watch has seen the
+// bytes the stream was given, in order, what reached the disk is the
+// first of them, and the close tells of the failure, so that nothing the
+// watch took of a file cut short is trusted.
+TEST_F(FileWriteTest, AFullDiskFailsTheCloseOfAWatchedStream) {
   real_disk = plat_disk;
   plat_disk.write = write_half_then_full;
   writes_left = 3;
   std::string seen;
-  PlatWriteWatch watch = {collect, &seen};
+  PlatWriteWatch watch = {collect, nullptr, &seen};
   PlatFile *out = plat_open(path("out").c_str(), "wb");
   ASSERT_NE(out, nullptr);
   plat_watch_writes(out, &watch);
@@ -136,9 +162,11 @@ TEST_F(FileWriteTest, WatchSeesOnlyWhatAFullDiskTook) {
   plat_write(out, bytes.data() + 100, bytes.size() - 100);
   EXPECT_NE(plat_close(out), 0);
   plat_disk_reset();
-  EXPECT_GT(seen.size(), kPlatFileBuffer / 2);
-  EXPECT_LT(seen.size(), bytes.size());
-  EXPECT_TRUE(seen == read_file(path("out")));
+  std::string disk = read_file(path("out"));
+  EXPECT_GT(disk.size(), kPlatFileBuffer / 2);
+  EXPECT_LT(disk.size(), bytes.size());
+  EXPECT_TRUE(seen == bytes.substr(0, seen.size()));
+  EXPECT_TRUE(disk == seen.substr(0, disk.size()));
 }
 
 // Space set aside far past what is written is given back by the close:

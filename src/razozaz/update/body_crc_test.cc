@@ -60,7 +60,7 @@ TEST(BodyCrc, PiecesOfAnySizeGiveTheCrcOfTheBody) {
         size_t n = c.list.size() - at < piece ? c.list.size() - at : piece;
         body_crc_feed(&body, bytes_of(c.list) + at, n);
       }
-      EXPECT_EQ(body.crc, c.crc) << "pieces of " << piece;
+      EXPECT_EQ(body_crc_value(&body), c.crc) << "pieces of " << piece;
     }
     write_file(dir.at("list"), c.list);
     uint16_t read_back = 0;
@@ -82,6 +82,51 @@ TEST(BodyCrc, WatchingAStreamGivesTheCrcOfTheFileWritten) {
   for (int i = 0; i < 20000; ++i) plat_puts(out, ",1,Point,City,Sysop,1-555-0101,9600,XA\n");
   ASSERT_EQ(plat_close(out), 0);
   std::string written = read_file(path);
-  EXPECT_EQ(body.crc, crc_after_first_line(written));
-  EXPECT_NE(body.crc, 0);
+  EXPECT_EQ(body_crc_value(&body), crc_after_first_line(written));
+  EXPECT_NE(body_crc_value(&body), 0);
+}
+
+// Lines moved into a watched stream, where the CRC is taken in the pass
+// that copies them, in counts that cut anywhere and between lines
+// written: the header moved alone or with the body, ending in a bare LF,
+// or longer than a buffer; the CRC is that of the file's body.
+TEST(BodyCrc, MovedLinesGiveTheCrcOfTheFileWritten) {
+  ScratchDir dir;
+  std::string body;
+  for (int i = 0; body.size() < 700000; ++i) {
+    body += ",";
+    body += std::to_string(i);
+    body += i % 97 == 0 ? ",Bare_LF\n" : ",Node_Name,City,Sysop,1-555-0101,9600,CM\r\n";
+  }
+  struct Header {
+    const char *name;
+    std::string line;
+  };
+  const std::vector<Header> headers = {
+      {"a header", ";A header : 12345\r\n"},
+      {"a header ending in a bare LF", ";A header : 12345\n"},
+      {"a header longer than a buffer", ";A" + std::string(300000, 'h') + " : 1\r\n"},
+  };
+  for (const Header &h : headers) {
+    SCOPED_TRACE(h.name);
+    write_file(dir.at("in"), h.line + body);
+    for (long long first : {1LL, 1000LL}) {
+      SCOPED_TRACE(first);
+      PlatFile *in = plat_open(dir.at("in").c_str(), "rt");
+      PlatFile *out = plat_open(dir.at("new").c_str(), "wt");
+      ASSERT_TRUE(in != nullptr && out != nullptr);
+      BodyCrc crc;
+      body_crc_watch(&crc, out);
+      long long count = first;
+      for (int i = 0; plat_move_lines(in, out, count) == count; ++i) {
+        if (i % 5 == 0) plat_puts(out, ",Written,Between\n");
+        count = count * 7 % 1013 + 1;
+      }
+      plat_close(in);
+      ASSERT_EQ(plat_close(out), 0);
+      std::string written = read_file(dir.at("new"));
+      EXPECT_GT(written.size(), body.size());
+      EXPECT_EQ(body_crc_value(&crc), crc_after_first_line(written));
+    }
+  }
 }

@@ -1,6 +1,7 @@
 #include "diff_script.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "config_info.h"
@@ -36,6 +37,14 @@ static int percent_read(PlatFile *nl, long long list_size) {
   return static_cast<int>(share * 100);
 }
 
+// The least position of the list at which percent_read may give more
+// than percent: where the exact share reaches the next whole percent,
+// less a byte for the rounding of percent_read, which is far smaller.
+static long long next_percent_at(int percent, long long list_size) {
+  if (list_size <= 0) return INT64_MAX;
+  return (static_cast<long long>(percent) + 1) * list_size / 100 - 1;
+}
+
 // Tells whether the old list has been read to the end of its text. What
 // may follow that end (a 0x1A and whatever stands after it) is no part of
 // the list, so its bytes must not keep the display below 100%. Reads one
@@ -64,8 +73,17 @@ static bool is_command(char letter) { return letter == 'A' || letter == 'C' || l
 ScriptEnd apply_script(PlatFile *nl, PlatFile *nd, PlatFile *nnl, long long list_size,
                        PlatProgress *progress) {
   char line[kTextSize];
+  // The share is worked out again only once the list is read far enough
+  // for it to have changed.
+  int percent = percent_read(nl, list_size);
+  long long recount_at = next_percent_at(percent, list_size);
+  plat_progress_show(progress, percent);
   for (;;) {
-    plat_progress_show(progress, percent_read(nl, list_size));
+    if (plat_tell(nl) >= recount_at) {
+      percent = percent_read(nl, list_size);
+      recount_at = next_percent_at(percent, list_size);
+      plat_progress_show(progress, percent);
+    }
     size_t length = 0;
     const char *peeked = plat_peek_line(nd, &length);
     if (peeked != nullptr && is_command(peeked[0])) {

@@ -47,7 +47,7 @@ int report_reason(int result, const char *message, int reason) {
 // Writes the new list into the work file: rewinds the list, runs the
 // script with its progress, ends the new text with a 0x1A where the old
 // one ended so, closes both inputs and finishes the work file, taking the
-// CRC of its body into *body as its bytes go to disk.
+// CRC of its body into *body as the work file is given its bytes.
 // False, with the work file gone and *reason set, when it could not be
 // written or closed completely.
 bool write_new_list(const ConfigInfo &settings, PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *nodelist,
@@ -129,7 +129,7 @@ int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCr
     return report(kBadFirstLine, kMsgBadFirstLine);
   }
 
-  uint16_t NEW_CRC = body.crc;
+  uint16_t NEW_CRC = body_crc_value(&body);
   if (NEW_CRC != OLD_CRC) {
     keep_for_inspection(work, temp_path);
     plat_print("      CRC values don't match, something went wrong!\n");
