@@ -264,7 +264,7 @@ int print_plan(const ConfigInfo &settings, const char *argument) {
                *start);
     print_crc_verdict(*start);
   }
-  if (plan.install != kInstallNothing && tried.ret == kExitOk)
+  if (plan.install != kInstallNothing && tried.ret == kExitOk && plan.collisions.empty())
     print_destination(settings, plan);
   else if (plan.install == kInstallNothing)
     print_repairs(survey, plan);

@@ -440,7 +440,9 @@ OutputFault output_fault(const SurveyOutput &out, const std::string &issue) {
   if (!out.exists) return kFaultMissing;
   if (out.size == 0) return kFaultEmpty;
   if (!out.recorded) return kFaultUnknown;
-  if (out.record.issue != issue) return kFaultStale;
+  // Changed since it was made for another list, it may be what a stopped
+  // run made for this one: not known, rather than stale.
+  if (out.record.issue != issue) return out.same_as_recorded ? kFaultStale : kFaultUnknown;
   return out.same_as_recorded ? kFaultNone : kFaultChanged;
 }
 

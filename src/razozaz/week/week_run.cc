@@ -112,10 +112,17 @@ RecordOutput output_now(const ConfigInfo &settings, OutputKind kind, const std::
     plat_close(f);
   }
   uint16_t crc = 0;
+  bool have_crc = header_crc_of(list.first_line.c_str(), &crc);
   if (kind == kOutputList || kind == kOutputBase) {
-    if (header_crc_of(list.first_line.c_str(), &crc)) out.hash = crc;
+    if (have_crc) out.hash = crc;
   } else {
     hash_file(path.c_str(), &out.hash);
+  }
+  // An archive's member is the list packed, known by its name and CRC.
+  char member[kTextSize];
+  if (kind == kOutputArchive && plat_file_part(list.file.path, member, sizeof member)) {
+    out.member = member;
+    if (have_crc) out.member_hash = crc;
   }
   return out;
 }
