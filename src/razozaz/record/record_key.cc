@@ -20,13 +20,9 @@ std::string record_key(const ConfigInfo &settings, const char *path) {
   return plat_path_key(path, settings_dir(settings).c_str(), key, sizeof key) ? key : path;
 }
 
+// The key's '/' stays: the platform takes either separator, and lines
+// name the file as the settings write its directory.
 std::string record_key_path(const ConfigInfo &settings, const std::string &key) {
   if (plat_os_is_absolute(key.c_str())) return key;
-  std::string path = settings_dir(settings) + key;
-  char native[kTextSize];
-  if (path.size() >= sizeof native) return key;
-  path.copy(native, path.size());
-  native[path.size()] = '\0';
-  plat_native_path(native);
-  return native;
+  return settings_dir(settings) + key;
 }

@@ -14,5 +14,6 @@
 std::string record_key(const ConfigInfo &settings, const char *path);
 
 // A path of the file the record holds under key, as the settings write
-// paths: the settings file's directory before a relative key.
+// paths: the settings file's directory before a relative key (whose
+// separators are '/').
 std::string record_key_path(const ConfigInfo &settings, const std::string &key);
