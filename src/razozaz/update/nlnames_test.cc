@@ -188,4 +188,37 @@ TEST(HubDiffName, NeverAListsNameByDefault) {
   EXPECT_FALSE(hub_diff_name(off, 11, kDayPlain, false, path)) << "MakeNodeDiffTo not set";
 }
 
+// The network is the words between ";A " and " Nodelist for", in small
+// letters with single blanks, so that letter case and spacing do not
+// count; a line that names none gives none.
+TEST(NetworkOf, IsTheHeadersWordsWithoutLetterCaseOrSpacing) {
+  struct Case {
+    const char *line;
+    bool named;
+    const char *network;
+  };
+  const Case cases[] = {
+      {";A FidoNet Nodelist for Friday, December 27, 1996 -- Day number 362 : 21696", true,
+       "fidonet"},
+      {";A  FIDONET   nodelist for Friday, January 3, 1997 -- Day number 003 : 1", true,
+       "fidonet"},
+      {";A Zone Nodelist for Friday, January 2, 1998 -- Day number 002 : 20497", true, "zone"},
+      {";A fsxNet Nodelist for Friday, October 9, 2020 -- Day number 283 : 20113", true,
+       "fsxnet"},
+      {";a Region 65  Nodelist for Friday -- Day number 16 : 1", true, "region 65"},
+      {";A Nodelist for Friday -- Day number 16 : 1", false, ""},
+      {";A  Nodelist for Friday -- Day number 16 : 1", false, ""},
+      {";S FidoNet Nodelist for Friday -- Day number 16 : 1", false, ""},
+      {";A FidoNet list for Friday -- Day number 16 : 1", false, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string name = "unchanged";
+    EXPECT_EQ(c.named, network_of(c.line, &name));
+    if (c.named) {
+      EXPECT_EQ(c.network, name);
+    }
+  }
+}
+
 }  // namespace
