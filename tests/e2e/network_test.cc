@@ -56,7 +56,9 @@ struct NetworkSetup : RunSetup {
 // FidoNet's list of 27 Dec 1996 is installed; Region 65's list of 2 Jan
 // 1998 (";A Zone Nodelist"), newer and intact, arrives beside it, plain or
 // zipped: it is named with both networks, the run ends 5 and the FidoNet
-// list stays, and so does every run while the file lies in in/.
+// list stays. So does every run while the file lies in in/; once the
+// operator takes it away, the week is quiet again and nothing of it is
+// left in temp/.
 TEST(Network, AnotherNetworksListIsSetAsideAndTheInstalledListKept) {
   struct Case {
     const char *what;
@@ -87,6 +89,12 @@ TEST(Network, AnotherNetworksListIsSetAsideAndTheInstalledListKept) {
 
     RunResult again = s.run();
     EXPECT_EQ(5, again.exit_code) << again.output;
+    std::filesystem::remove(
+        s.dir.at(std::string("in/") + (c.zipped != nullptr ? c.zipped : "NODELIST.002")));
+    RunResult quiet = s.run();
+    EXPECT_EQ(8, quiet.exit_code) << quiet.output;
+    EXPECT_THAT(quiet.output, Not(HasSubstr("zone")));
+    EXPECT_THAT(names_in(s.dir.at("temp")), ElementsAre("razozaz.lck", "razozaz.rec"));
   }
   SKIP_IF_MISSING(missing_archivers({kZip}));
 }

@@ -790,6 +790,10 @@ std::vector<Clearing> plan_set_aside_clearing(const Survey &survey, const Config
     const SurveyFile &list = survey.lists[static_cast<size_t>(aside.list)];
     if (aside.why == kAsideFuture && !list.origin.empty())
       paths.push_back({list.file.path, kClearFarAhead, true, ""});
+    // Kept, the copy would end every week 5 after its incoming file is
+    // gone; cleared, it comes in again while that file is there.
+    if (aside.why == kAsideNetwork && !list.origin.empty())
+      paths.push_back({list.file.path, kClearOtherNetwork, true, ""});
   }
   for (const std::vector<SurveyFile> *files : {&survey.lists, &survey.diffs})
     for (const SurveyFile &f : *files)
