@@ -153,4 +153,27 @@ TEST(Network, AFirstRunTakesAnyNetwork) {
   EXPECT_THAT(names_in(s.dir.at("dest")), ElementsAre("NODELIST.016"));
 }
 
+// The operator moves a setup to another network on purpose by naming
+// that network's full list on the command line: it is installed, with no
+// line that calls it another network's, the old network's list is
+// cleared, and the weeks after follow the new network.
+TEST(Network, AListNamedOnTheCommandLineMovesTheSetupToItsNetwork) {
+  NetworkSetup s;
+  s.arrive("nodelist.362", realdata(kFidoNet362));
+  ASSERT_EQ(0, s.run().exit_code);
+  write_file(s.dir.at("NODELIST.002"), realdata(kZone002));
+  RunResult moved = s.run({"NODELIST.002"});
+  EXPECT_EQ(0, moved.exit_code) << moved.output;
+  EXPECT_THAT(moved.output, Not(HasSubstr("is the list of")));
+  EXPECT_THAT(moved.output, HasSubstr("■ Full node list dest/NODELIST.002 installed.\n"));
+  EXPECT_THAT(names_in(s.dir.at("dest")), ElementsAre("NODELIST.002"));
+  EXPECT_TRUE(realdata(kZone002) == read_file(s.dir.at("dest/NODELIST.002")));
+  RunResult quiet = s.run();
+  EXPECT_EQ(8, quiet.exit_code) << quiet.output;
+  s.arrive("NODELIST.016", realdata("region65/NODELIST.016"));
+  RunResult next = s.run();
+  EXPECT_EQ(0, next.exit_code) << next.output;
+  EXPECT_THAT(names_in(s.dir.at("dest")), ElementsAre("NODELIST.016"));
+}
+
 }  // namespace

@@ -501,12 +501,14 @@ void plan_week_outputs(const Survey &survey, const ConfigInfo &settings, Plan *p
   plan_outputs(survey, settings, date, *line, form, nullptr, reissue, plan);
 }
 
-// The network whose lists the setup installs: the installed list's, or,
-// with none installed, that of the dated list at hand that arrived first.
+// The network whose lists the setup installs: that of the list named on
+// the command line, which moves the setup to its network on purpose; else
+// the installed list's, or, with none installed, that of the dated list
+// at hand that arrived first.
 std::string network_of_setup(const Survey &survey) {
   std::string name;
-  const SurveyFile *first = survey.have_installed ? &survey.installed : nullptr;
-  if (first == nullptr && survey.have_argument) first = &survey.argument;
+  const SurveyFile *first = survey.have_argument ? &survey.argument : nullptr;
+  if (first == nullptr && survey.have_installed) first = &survey.installed;
   if (first == nullptr)
     for (const SurveyFile &list : survey.lists)
       if (list.file.readable && list.file.date.dated &&
