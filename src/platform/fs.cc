@@ -1,10 +1,12 @@
 #include "fs.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "disk.h"
 #include "path.h"
 #include "path_size.h"
+#include "text.h"
 
 // Tests a file for existence or access, found case-blind; a file marked
 // read-only counts as such even for a user whom the system would let write.
@@ -39,13 +41,27 @@ int plat_remove(const char *path) {
 }
 
 // Renames from to to, both found case-blind, so that a target matching an
-// existing file without regard to case replaces that file.
+// existing file without regard to case replaces that file. A target that
+// finds the source itself changes only the letters of its name: the file
+// takes to's own, as a rename on Windows gives them.
 int plat_rename(const char *from, const char *to) {
   char from_resolved[kPlatPathSize];
   char to_resolved[kPlatPathSize];
   if (!plat_resolve(from, from_resolved, sizeof from_resolved) ||
       !plat_resolve(to, to_resolved, sizeof to_resolved)) {
     return -1;
+  }
+  char dir[kPlatPathSize];
+  char name[kPlatPathSize];
+  char native[kPlatPathSize];
+  if (strcmp(from_resolved, to_resolved) == 0 && copy_text(native, sizeof native, to)) {
+    plat_native_path(native);
+    if (!plat_dir_part(to_resolved, dir, sizeof dir) ||
+        !plat_file_part(native, name, sizeof name) ||
+        !format_text(to_resolved, sizeof to_resolved, "%s%s", dir, name)) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
   }
   return plat_disk.rename(from_resolved, to_resolved) == 0 ? 0 : -1;
 }

@@ -68,6 +68,18 @@ TEST_F(FsTest, RenameFindsTheSourceAndReplacesTheTargetCaseBlind) {
   EXPECT_EQ(plat_rename(path("missing").c_str(), path("other").c_str()), -1);
 }
 
+// A target that finds the source itself gives the file the target's
+// letters, found case-blind in any of its components.
+TEST_F(FsTest, RenameToTheSourceInOtherLettersChangesThem) {
+  ASSERT_EQ(make_dir(path("Temp")), 0);
+  write_file(path("Temp/TQWNET.360"), "the list");
+  EXPECT_EQ(plat_rename(path("temp/TQWNET.360").c_str(), path("TEMP/tqwnet.360").c_str()), 0);
+  EXPECT_EQ(std::vector<std::string>{"tqwnet.360"}, names_in(path("Temp")));
+  EXPECT_EQ(read_file(path("Temp/tqwnet.360")), "the list");
+  EXPECT_EQ(plat_rename(path("Temp/tqwnet.360").c_str(), path("Temp/tqwnet.360").c_str()), 0);
+  EXPECT_EQ(std::vector<std::string>{"tqwnet.360"}, names_in(path("Temp")));
+}
+
 int failing_rename(const char *, const char *) {
   errno = EIO;
   return -1;
