@@ -378,6 +378,14 @@ void plan_outputs(const Survey &survey, const ConfigInfo &settings, const ListDa
                      ? std::string(settings.NewName)
                      : std::string(settings.NewNodeListName) + "." + std::to_string(date.day));
   PlannedOutput list{kOutputList, list_path, kFaultNone, false, "", ""};
+  // The archive holds the list under the name it lies under when it is
+  // packed: a list that came in or was made in other letters, or under
+  // another base name, is renamed first. What lies in an incoming
+  // directory, and a list installed where it lies, keep their names.
+  if (in_place == nullptr && !is_incoming(settings, settings.TempDirectory) &&
+      make_day_name_in(path, sizeof path, settings.TempDirectory, settings.NewNodeListName,
+                       date.day, form))
+    plan->staged_list = path;
   // A re-issue takes the place of the issue of its day under the same
   // name; the installed list the record knows, emptied (as a power cut
   // leaves what was not synced), is replaced by the list made again.
@@ -462,6 +470,7 @@ void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) 
 // those that put right what the installed list should have.
 void plan_week_outputs(const Survey &survey, const ConfigInfo &settings, Plan *plan) {
   plan->outputs.clear();
+  plan->staged_list.clear();
   plan->collisions.clear();
   plan->completes = false;
   plan->lost_installed = false;
@@ -665,6 +674,7 @@ Plan continue_plan(const Survey &survey, const ConfigInfo &settings, const Plan 
   std::vector<bool> applied(survey.diffs.size(), false);
   for (int step : plan.steps) applied[static_cast<size_t>(step)] = true;
   rest.outputs.clear();
+  rest.staged_list.clear();
   rest.collisions.clear();
   if (!of_network(rest, made.first_line)) {
     // What the last step made shows another network's list: the chain

@@ -110,6 +110,10 @@ struct Plan {
   ListDate made_date;
   std::string made_line;
   std::vector<PlannedOutput> outputs;  // what the run writes or puts right
+  // The name the list installed takes in the temp directory before it is
+  // packed and moved: NewNodeListName as the setting writes it, with its
+  // day; empty: it keeps the name it has.
+  std::string staged_list;
   std::vector<Collision> collisions;   // outputs that are one file with another
   int exit_code;             // the run's code when every step succeeds
 };

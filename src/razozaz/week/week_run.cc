@@ -1,6 +1,7 @@
 #include "week_run.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -148,8 +149,20 @@ struct Placed {
 // not be packed is not moved: it stays in the temp directory, and the
 // next run installs it whole; the archive replaces the old one only once
 // the list is in place, so that the two agree.
-Placed place_outputs(const ConfigInfo &settings, const Plan &plan, const SurveyFile &list) {
+Placed place_outputs(const ConfigInfo &settings, const Plan &plan, const SurveyFile &made) {
   Placed placed{};
+  SurveyFile list = made;
+  if (!plan.staged_list.empty() && strcmp(list.file.path, plan.staged_list.c_str()) != 0) {
+    if (plat_rename(list.file.path, plan.staged_list.c_str()) != 0) {
+      int reason = errno;
+      plat_print("■ Could not rename %s to %s; the list is not installed!\n", list.file.path,
+                 plan.staged_list.c_str());
+      print_reason(reason);
+      placed.code = kExitNotInstalled;
+      return placed;
+    }
+    copy_text(list.file.path, sizeof list.file.path, plan.staged_list.c_str());
+  }
   copy_text(placed.where, sizeof placed.where, list.file.path);
   const PlannedOutput *base = planned(plan, kOutputBase);
   const PlannedOutput *diff = planned(plan, kOutputDiff);
