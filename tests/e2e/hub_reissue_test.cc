@@ -52,12 +52,13 @@ class Hub {
     for (RunSetup &node : nodes_) set_up(&node, options, {{"NodeDiffName", "NODEDIFF"}});
   }
 
-  // The network's file arrives at the hub as name, and the hub runs. The
-  // first file is the nodes' first full list too.
-  RunResult receives(const std::string &name, const std::string &bytes) {
-    write_file(hub_.dir.at("in/" + name), bytes);
+  // The network's file arrives at the hub as name, read-only when asked
+  // (as a mailer may leave what it received), and the hub runs. The first
+  // file is the nodes' first full list too.
+  RunResult receives(const std::string &name, const std::string &bytes, bool read_only = false) {
+    arrive(hub_, name, bytes, read_only);
     if (first_)
-      for (RunSetup &node : nodes_) write_file(node.dir.at("in/" + name), bytes);
+      for (RunSetup &node : nodes_) arrive(node, name, bytes, read_only);
     first_ = false;
     return hub_.run();
   }
@@ -86,6 +87,16 @@ class Hub {
     write_file(s->dir.at("razozaz.ini"), read_file(s->dir.at("razozaz.ini")) + example_archivers());
   }
 
+  static void arrive(const RunSetup &s, const std::string &name, const std::string &bytes,
+                     bool read_only) {
+    std::string path = s.dir.at("in/" + name);
+    if (file_exists(path)) change_mode(path, 0644);
+    write_file(path, bytes);
+    if (read_only) {
+      ASSERT_EQ(0, change_mode(path, 0444));
+    }
+  }
+
   RunSetup hub_;
   std::vector<RunSetup> nodes_;
   bool first_ = true;
@@ -96,31 +107,39 @@ class Hub {
 // the hub installs the re-issue, says so, and writes the nodediff from
 // the first issue to it beside the day's own; the node fed only by the hub
 // installs the re-issue byte for byte, and then the network's next week,
-// whose nodediff was made for the re-issue.
+// whose nodediff was made for the re-issue. Files that arrive read-only
+// give lists the next run may still replace: the copies are the setup's.
 TEST(HubReissue, TheRealTqwnetReissueReachesANodeFedOnlyByTheHub) {
   struct Case {
     const char *what;
     const char *name;   // the re-issue as it arrives
     const char *bytes;  // in tests/data/
     const RealArchiver *needs;
+    bool read_only;     // every file arrives read-only (POSIX only)
   } cases[] = {
-      {"plain", "tqwnet.002", "tqwnet-reissue/reissue/tqwnet.002", nullptr},
-      {"in_arc", "tqwnet.a02", "tqwnet-reissue/reissue/tqwnet.a02", &kArc},
+      {"plain", "tqwnet.002", "tqwnet-reissue/reissue/tqwnet.002", nullptr, false},
+      {"in_arc", "tqwnet.a02", "tqwnet-reissue/reissue/tqwnet.a02", &kArc, false},
+#if !defined(_WIN32)
+      {"plain_read_only", "tqwnet.002", "tqwnet-reissue/reissue/tqwnet.002", nullptr, true},
+#endif
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     if (c.needs != nullptr && !installed(*c.needs)) continue;
+    const bool ro = c.read_only;
     Hub net("tqwnet", "tqwnet");
     const std::string first = published("tqwnet-reissue/first/tqwnet.002");
     const std::string reissue = published("tqwnet-reissue/reissue/tqwnet.002");
-    ASSERT_EQ(0, net.receives("tqwnet.360", published("tqwnet-reissue/first/tqwnet.360")).exit_code);
+    ASSERT_EQ(0, net.receives("tqwnet.360", published("tqwnet-reissue/first/tqwnet.360"), ro)
+                     .exit_code);
     ASSERT_EQ(0, net.node_runs().exit_code);
-    ASSERT_EQ(0, net.receives("tqwnet.d02", published("tqwnet-reissue/first/tqwnet.d02")).exit_code);
+    ASSERT_EQ(0, net.receives("tqwnet.d02", published("tqwnet-reissue/first/tqwnet.d02"), ro)
+                     .exit_code);
     RunResult node = net.node_runs();
     ASSERT_EQ(0, node.exit_code) << node.output;
     EXPECT_TRUE(first == installed_in(net.node()).bytes);
 
-    RunResult hub = net.receives(c.name, published(c.bytes));
+    RunResult hub = net.receives(c.name, published(c.bytes), ro);
     EXPECT_EQ(0, hub.exit_code) << hub.output;
     EXPECT_THAT(hub.output, HasSubstr("■ Re-issued node list dest/tqwnet.002 installed.\n"));
     EXPECT_THAT(hub.output, HasSubstr("■ The network issued its list again: "));
@@ -130,7 +149,8 @@ TEST(HubReissue, TheRealTqwnetReissueReachesANodeFedOnlyByTheHub) {
     EXPECT_THAT(node.output, HasSubstr("■ Installed dest/tqwnet.002, day 2 of 2026, CRC 02348.\n"));
     EXPECT_TRUE(reissue == installed_in(net.node()).bytes);
 
-    ASSERT_EQ(0, net.receives("tqwnet.d23", published("tqwnet-reissue/reissue/tqwnet.d23")).exit_code);
+    RunResult next = net.receives("tqwnet.d23", published("tqwnet-reissue/reissue/tqwnet.d23"), ro);
+    ASSERT_EQ(0, next.exit_code) << next.output;
     node = net.node_runs();
     EXPECT_EQ(0, node.exit_code) << node.output;
     EXPECT_EQ("tqwnet.023", installed_in(net.node()).name);
