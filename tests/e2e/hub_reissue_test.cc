@@ -159,4 +159,131 @@ TEST(HubReissue, TheRealTqwnetReissueReachesANodeFedOnlyByTheHub) {
   SKIP_IF_MISSING(missing_archivers({kArc}));
 }
 
+// One file as a network published it, in tests/data/: the list the hub
+// holds after it, the hub's exit code, and whether it re-issues the day
+// the hub holds.
+struct Published {
+  const char *path;
+  const char *list;
+  int hub_code;
+  bool reissue;
+};
+
+// A network's published history, in the order its files came out.
+struct History {
+  const char *network;
+  const char *list_base, *diff_base;
+  bool arc;  // an ARC archive is among the files
+  std::vector<Published> files;
+};
+
+void PrintTo(const History &h, std::ostream *os) { *os << h.network; }
+
+// The folders of the published files (tests/data/realdata/README.md).
+#define TQW21 "realdata/tqwnet/triple-2021d295-to-2021d302/"
+#define TQW23 "realdata/tqwnet/chain-2023d048-to-2023d069/"
+#define TQW25 "realdata/tqwnet/chain-2025d325-to-2026d002/"
+#define TQW26 "realdata/tqwnet/triple-2026d002-to-2026d023-arc/"
+#define TQW26B "realdata/tqwnet/triple-2026d198-to-2026d233/"
+#define REISSUE "tqwnet-reissue/reissue/"
+#define FSX "realdata/fsxnet/"
+#define ALT FSX "alternates/"
+
+// Every stretch of TQWNet's weeks that tests/data holds, one after the
+// other: its nodediffs and full lists, the zip of the first issue of 2 Jan
+// 2026 (published three days before its nodediff) and the re-issue of
+// that day in its ARC archive.
+const History kTqwnet = {
+    "tqwnet", "tqwnet", "tqwnet", true,
+    {{TQW21 "tqwnet.295", TQW21 "tqwnet.295", 0, false},
+     {TQW21 "tqwnet.d02", TQW21 "tqwnet.302", 0, false},
+     {TQW23 "tqwnet.048", TQW23 "tqwnet.048", 0, false},
+     {TQW23 "tqwnet.d55", TQW23 "tqwnet.055", 0, false},
+     {TQW23 "tqwnet.d62", TQW23 "tqwnet.062", 0, false},
+     {TQW23 "tqwnet.d69", TQW23 "tqwnet.069", 0, false},
+     {TQW25 "tqwnet.325", TQW25 "tqwnet.325", 0, false},
+     {TQW25 "tqwnet.d32", TQW25 "tqwnet.332", 0, false},
+     {TQW25 "tqwnet.d39", TQW25 "tqwnet.339", 0, false},
+     {TQW25 "tqwnet.d46", TQW25 "tqwnet.346", 0, false},
+     {TQW25 "tqwnet.d53", TQW25 "tqwnet.353", 0, false},
+     {TQW25 "tqwnet.d60", TQW25 "tqwnet.360", 0, false},
+     {TQW25 "tqwnet.z02", TQW25 "tqwnet.002", 0, false},
+     {TQW25 "tqwnet.d02", TQW25 "tqwnet.002", 8, false},
+     {REISSUE "tqwnet.a02", REISSUE "tqwnet.002", 0, true},
+     {TQW26 "tqwnet.d23", TQW26 "tqwnet.023", 0, false},
+     {TQW26B "tqwnet.198", TQW26B "tqwnet.198", 0, false},
+     {TQW26B "tqwnet.d33", TQW26B "tqwnet.233", 0, false}}};
+
+// fsxNet's 18 Fridays of full lists, each earlier issue of a Friday's list
+// where its zip came out: days 248, 269 and 318 re-issued once, 304 and
+// 325 twice (the first issue of 304 a day after the list of 297).
+const History kFsxnet = {
+    "fsxnet", "FSXNET", "FSXNET", false,
+    {{FSX "FSXNET.227", FSX "FSXNET.227", 0, false},
+     {FSX "FSXNET.234", FSX "FSXNET.234", 0, false},
+     {FSX "FSXNET.241", FSX "FSXNET.241", 0, false},
+     {ALT "20200904-041502/FSXNET.248", ALT "20200904-041502/FSXNET.248", 0, false},
+     {FSX "FSXNET.248", FSX "FSXNET.248", 0, true},
+     {FSX "FSXNET.255", FSX "FSXNET.255", 0, false},
+     {FSX "FSXNET.262", FSX "FSXNET.262", 0, false},
+     {ALT "20200925-041502/FSXNET.269", ALT "20200925-041502/FSXNET.269", 0, false},
+     {FSX "FSXNET.269", FSX "FSXNET.269", 0, true},
+     {FSX "FSXNET.276", FSX "FSXNET.276", 0, false},
+     {FSX "FSXNET.283", FSX "FSXNET.283", 0, false},
+     {FSX "FSXNET.290", FSX "FSXNET.290", 0, false},
+     {FSX "FSXNET.297", FSX "FSXNET.297", 0, false},
+     {ALT "20201024-124046/FSXNET.304", ALT "20201024-124046/FSXNET.304", 0, false},
+     {ALT "20201026-220432/FSXNET.304", ALT "20201026-220432/FSXNET.304", 0, true},
+     {FSX "FSXNET.304", FSX "FSXNET.304", 0, true},
+     {FSX "FSXNET.311", FSX "FSXNET.311", 0, false},
+     {ALT "20201109-171304/FSXNET.318", ALT "20201109-171304/FSXNET.318", 0, false},
+     {FSX "FSXNET.318", FSX "FSXNET.318", 0, true},
+     {ALT "20201115-200954/FSXNET.325", ALT "20201115-200954/FSXNET.325", 0, false},
+     {ALT "20201116-203824/FSXNET.325", ALT "20201116-203824/FSXNET.325", 0, true},
+     {FSX "FSXNET.325", FSX "FSXNET.325", 0, true},
+     {FSX "FSXNET.332", FSX "FSXNET.332", 0, false},
+     {FSX "FSXNET.339", FSX "FSXNET.339", 0, false},
+     {FSX "FSXNET.Z46", FSX "FSXNET.346", 0, false}}};
+
+#undef ALT
+#undef FSX
+#undef REISSUE
+#undef TQW26B
+#undef TQW26
+#undef TQW25
+#undef TQW23
+#undef TQW21
+
+class Replay : public testing::TestWithParam<History> {};
+
+// The hub runs as each file comes out, and so does a node fed only by the
+// hub after one first full list: after every run the node holds the
+// hub's list, byte for byte, and ends as the hub ended.
+TEST_P(Replay, ANodeFedOnlyByTheHubHoldsTheHubsListAfterEveryRun) {
+  const History &h = GetParam();
+  SKIP_IF_MISSING(h.arc ? missing_archivers({kZip, kArc}) : missing_archivers({kZip}));
+  Hub net(h.list_base, h.diff_base);
+  for (const Published &p : h.files) {
+    SCOPED_TRACE(p.path);
+    std::string path = p.path;
+    RunResult hub = net.receives(path.substr(path.rfind('/') + 1), published(path));
+    ASSERT_EQ(p.hub_code, hub.exit_code) << hub.output;
+    Installed held = installed_in(net.hub());
+    ASSERT_TRUE(published(p.list) == held.bytes) << "the hub holds " << held.name;
+    if (p.reissue) {
+      EXPECT_THAT(hub.output, HasSubstr("■ The network issued its list again: "));
+    }
+    RunResult node = net.node_runs();
+    ASSERT_EQ(p.hub_code, node.exit_code) << node.output;
+    Installed got = installed_in(net.node());
+    EXPECT_EQ(held.name, got.name);
+    ASSERT_TRUE(held.bytes == got.bytes) << "the node holds another list than the hub";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, Replay, testing::Values(kTqwnet, kFsxnet),
+                         [](const testing::TestParamInfo<History> &info) {
+                           return std::string(info.param.network);
+                         });
+
 }  // namespace
