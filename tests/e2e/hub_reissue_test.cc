@@ -15,6 +15,7 @@ namespace {
 
 using testing::Contains;
 using testing::HasSubstr;
+using testing::IsSupersetOf;
 
 // A published file of a real network, from tests/data/.
 std::string published(const std::string &path) {
@@ -160,13 +161,15 @@ TEST(HubReissue, TheRealTqwnetReissueReachesANodeFedOnlyByTheHub) {
 }
 
 // One file as a network published it, in tests/data/: the list the hub
-// holds after it, the hub's exit code, and whether it re-issues the day
-// the hub holds.
+// holds after it, the hub's exit code, whether it re-issues the day the
+// hub holds, and whether it is the week's last (a node that runs once a
+// week runs after it).
 struct Published {
   const char *path;
   const char *list;
   int hub_code;
   bool reissue;
+  bool weekly;
 };
 
 // A network's published history, in the order its files came out.
@@ -175,6 +178,7 @@ struct History {
   const char *list_base, *diff_base;
   bool arc;  // an ARC archive is among the files
   std::vector<Published> files;
+  std::vector<std::string> reissue_diffs;  // the hub's nodediffs to re-issues
 };
 
 void PrintTo(const History &h, std::ostream *os) { *os << h.network; }
@@ -195,55 +199,58 @@ void PrintTo(const History &h, std::ostream *os) { *os << h.network; }
 // that day in its ARC archive.
 const History kTqwnet = {
     "tqwnet", "tqwnet", "tqwnet", true,
-    {{TQW21 "tqwnet.295", TQW21 "tqwnet.295", 0, false},
-     {TQW21 "tqwnet.d02", TQW21 "tqwnet.302", 0, false},
-     {TQW23 "tqwnet.048", TQW23 "tqwnet.048", 0, false},
-     {TQW23 "tqwnet.d55", TQW23 "tqwnet.055", 0, false},
-     {TQW23 "tqwnet.d62", TQW23 "tqwnet.062", 0, false},
-     {TQW23 "tqwnet.d69", TQW23 "tqwnet.069", 0, false},
-     {TQW25 "tqwnet.325", TQW25 "tqwnet.325", 0, false},
-     {TQW25 "tqwnet.d32", TQW25 "tqwnet.332", 0, false},
-     {TQW25 "tqwnet.d39", TQW25 "tqwnet.339", 0, false},
-     {TQW25 "tqwnet.d46", TQW25 "tqwnet.346", 0, false},
-     {TQW25 "tqwnet.d53", TQW25 "tqwnet.353", 0, false},
-     {TQW25 "tqwnet.d60", TQW25 "tqwnet.360", 0, false},
-     {TQW25 "tqwnet.z02", TQW25 "tqwnet.002", 0, false},
-     {TQW25 "tqwnet.d02", TQW25 "tqwnet.002", 8, false},
-     {REISSUE "tqwnet.a02", REISSUE "tqwnet.002", 0, true},
-     {TQW26 "tqwnet.d23", TQW26 "tqwnet.023", 0, false},
-     {TQW26B "tqwnet.198", TQW26B "tqwnet.198", 0, false},
-     {TQW26B "tqwnet.d33", TQW26B "tqwnet.233", 0, false}}};
+    {{TQW21 "tqwnet.295", TQW21 "tqwnet.295", 0, false, true},
+     {TQW21 "tqwnet.d02", TQW21 "tqwnet.302", 0, false, true},
+     {TQW23 "tqwnet.048", TQW23 "tqwnet.048", 0, false, true},
+     {TQW23 "tqwnet.d55", TQW23 "tqwnet.055", 0, false, true},
+     {TQW23 "tqwnet.d62", TQW23 "tqwnet.062", 0, false, true},
+     {TQW23 "tqwnet.d69", TQW23 "tqwnet.069", 0, false, true},
+     {TQW25 "tqwnet.325", TQW25 "tqwnet.325", 0, false, true},
+     {TQW25 "tqwnet.d32", TQW25 "tqwnet.332", 0, false, true},
+     {TQW25 "tqwnet.d39", TQW25 "tqwnet.339", 0, false, true},
+     {TQW25 "tqwnet.d46", TQW25 "tqwnet.346", 0, false, true},
+     {TQW25 "tqwnet.d53", TQW25 "tqwnet.353", 0, false, true},
+     {TQW25 "tqwnet.d60", TQW25 "tqwnet.360", 0, false, true},
+     {TQW25 "tqwnet.z02", TQW25 "tqwnet.002", 0, false, false},
+     {TQW25 "tqwnet.d02", TQW25 "tqwnet.002", 8, false, true},
+     {REISSUE "tqwnet.a02", REISSUE "tqwnet.002", 0, true, false},
+     {TQW26 "tqwnet.d23", TQW26 "tqwnet.023", 0, false, true},
+     {TQW26B "tqwnet.198", TQW26B "tqwnet.198", 0, false, true},
+     {TQW26B "tqwnet.d33", TQW26B "tqwnet.233", 0, false, true}},
+    {"NODEDIFF.D02"}};
 
 // fsxNet's 18 Fridays of full lists, each earlier issue of a Friday's list
 // where its zip came out: days 248, 269 and 318 re-issued once, 304 and
 // 325 twice (the first issue of 304 a day after the list of 297).
 const History kFsxnet = {
     "fsxnet", "FSXNET", "FSXNET", false,
-    {{FSX "FSXNET.227", FSX "FSXNET.227", 0, false},
-     {FSX "FSXNET.234", FSX "FSXNET.234", 0, false},
-     {FSX "FSXNET.241", FSX "FSXNET.241", 0, false},
-     {ALT "20200904-041502/FSXNET.248", ALT "20200904-041502/FSXNET.248", 0, false},
-     {FSX "FSXNET.248", FSX "FSXNET.248", 0, true},
-     {FSX "FSXNET.255", FSX "FSXNET.255", 0, false},
-     {FSX "FSXNET.262", FSX "FSXNET.262", 0, false},
-     {ALT "20200925-041502/FSXNET.269", ALT "20200925-041502/FSXNET.269", 0, false},
-     {FSX "FSXNET.269", FSX "FSXNET.269", 0, true},
-     {FSX "FSXNET.276", FSX "FSXNET.276", 0, false},
-     {FSX "FSXNET.283", FSX "FSXNET.283", 0, false},
-     {FSX "FSXNET.290", FSX "FSXNET.290", 0, false},
-     {FSX "FSXNET.297", FSX "FSXNET.297", 0, false},
-     {ALT "20201024-124046/FSXNET.304", ALT "20201024-124046/FSXNET.304", 0, false},
-     {ALT "20201026-220432/FSXNET.304", ALT "20201026-220432/FSXNET.304", 0, true},
-     {FSX "FSXNET.304", FSX "FSXNET.304", 0, true},
-     {FSX "FSXNET.311", FSX "FSXNET.311", 0, false},
-     {ALT "20201109-171304/FSXNET.318", ALT "20201109-171304/FSXNET.318", 0, false},
-     {FSX "FSXNET.318", FSX "FSXNET.318", 0, true},
-     {ALT "20201115-200954/FSXNET.325", ALT "20201115-200954/FSXNET.325", 0, false},
-     {ALT "20201116-203824/FSXNET.325", ALT "20201116-203824/FSXNET.325", 0, true},
-     {FSX "FSXNET.325", FSX "FSXNET.325", 0, true},
-     {FSX "FSXNET.332", FSX "FSXNET.332", 0, false},
-     {FSX "FSXNET.339", FSX "FSXNET.339", 0, false},
-     {FSX "FSXNET.Z46", FSX "FSXNET.346", 0, false}}};
+    {{FSX "FSXNET.227", FSX "FSXNET.227", 0, false, true},
+     {FSX "FSXNET.234", FSX "FSXNET.234", 0, false, true},
+     {FSX "FSXNET.241", FSX "FSXNET.241", 0, false, true},
+     {ALT "20200904-041502/FSXNET.248", ALT "20200904-041502/FSXNET.248", 0, false, false},
+     {FSX "FSXNET.248", FSX "FSXNET.248", 0, true, true},
+     {FSX "FSXNET.255", FSX "FSXNET.255", 0, false, true},
+     {FSX "FSXNET.262", FSX "FSXNET.262", 0, false, true},
+     {ALT "20200925-041502/FSXNET.269", ALT "20200925-041502/FSXNET.269", 0, false, false},
+     {FSX "FSXNET.269", FSX "FSXNET.269", 0, true, true},
+     {FSX "FSXNET.276", FSX "FSXNET.276", 0, false, true},
+     {FSX "FSXNET.283", FSX "FSXNET.283", 0, false, true},
+     {FSX "FSXNET.290", FSX "FSXNET.290", 0, false, true},
+     {FSX "FSXNET.297", FSX "FSXNET.297", 0, false, true},
+     {ALT "20201024-124046/FSXNET.304", ALT "20201024-124046/FSXNET.304", 0, false, false},
+     {ALT "20201026-220432/FSXNET.304", ALT "20201026-220432/FSXNET.304", 0, true, false},
+     {FSX "FSXNET.304", FSX "FSXNET.304", 0, true, true},
+     {FSX "FSXNET.311", FSX "FSXNET.311", 0, false, true},
+     {ALT "20201109-171304/FSXNET.318", ALT "20201109-171304/FSXNET.318", 0, false, false},
+     {FSX "FSXNET.318", FSX "FSXNET.318", 0, true, true},
+     {ALT "20201115-200954/FSXNET.325", ALT "20201115-200954/FSXNET.325", 0, false, false},
+     {ALT "20201116-203824/FSXNET.325", ALT "20201116-203824/FSXNET.325", 0, true, false},
+     {FSX "FSXNET.325", FSX "FSXNET.325", 0, true, true},
+     {FSX "FSXNET.332", FSX "FSXNET.332", 0, false, true},
+     {FSX "FSXNET.339", FSX "FSXNET.339", 0, false, true},
+     {FSX "FSXNET.Z46", FSX "FSXNET.346", 0, false, true}},
+    {"NODEDIFF.D48", "NODEDIFF.D69", "NODEDIFF.D04", "NODEDIFF.E04", "NODEDIFF.D18",
+     "NODEDIFF.D25", "NODEDIFF.E25"}};
 
 #undef ALT
 #undef FSX
@@ -256,13 +263,20 @@ const History kFsxnet = {
 
 class Replay : public testing::TestWithParam<History> {};
 
-// The hub runs as each file comes out, and so does a node fed only by the
-// hub after one first full list: after every run the node holds the
-// hub's list, byte for byte, and ends as the hub ended.
+// The hub runs as each file comes out. Two nodes are fed only by the
+// hub, after one first full list: one runs after every run of the hub,
+// the other once a week, after the week's last file, with what the hub's
+// out/ holds then (a nodediff written again under its name replaced the
+// one before). After each of its runs each node holds the hub's list,
+// byte for byte, and ends 0 when the hub installed a list since its run
+// before, else 8. The weekly node meets a day issued three times between
+// two of its runs: it needs the nodediff of each re-issue, each under a
+// name of its own.
 TEST_P(Replay, ANodeFedOnlyByTheHubHoldsTheHubsListAfterEveryRun) {
   const History &h = GetParam();
   SKIP_IF_MISSING(h.arc ? missing_archivers({kZip, kArc}) : missing_archivers({kZip}));
-  Hub net(h.list_base, h.diff_base);
+  Hub net(h.list_base, h.diff_base, 2);
+  bool new_for_weekly = false;
   for (const Published &p : h.files) {
     SCOPED_TRACE(p.path);
     std::string path = p.path;
@@ -273,12 +287,26 @@ TEST_P(Replay, ANodeFedOnlyByTheHubHoldsTheHubsListAfterEveryRun) {
     if (p.reissue) {
       EXPECT_THAT(hub.output, HasSubstr("■ The network issued its list again: "));
     }
-    RunResult node = net.node_runs();
-    ASSERT_EQ(p.hub_code, node.exit_code) << node.output;
-    Installed got = installed_in(net.node());
-    EXPECT_EQ(held.name, got.name);
-    ASSERT_TRUE(held.bytes == got.bytes) << "the node holds another list than the hub";
+    new_for_weekly = new_for_weekly || hub.exit_code == 0;
+    struct {
+      const char *what;
+      size_t node;
+      bool runs;
+      int code;
+    } nodes[] = {{"the node that runs every time", 0, true, p.hub_code},
+                 {"the weekly node", 1, p.weekly, new_for_weekly ? 0 : 8}};
+    for (const auto &n : nodes) {
+      if (!n.runs) continue;
+      SCOPED_TRACE(n.what);
+      RunResult node = net.node_runs(n.node);
+      ASSERT_EQ(n.code, node.exit_code) << node.output;
+      Installed got = installed_in(net.node(n.node));
+      EXPECT_EQ(held.name, got.name);
+      ASSERT_TRUE(held.bytes == got.bytes) << "the node holds another list than the hub";
+    }
+    if (p.weekly) new_for_weekly = false;
   }
+  EXPECT_THAT(names_in(net.hub().dir.at("out")), IsSupersetOf(h.reissue_diffs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, Replay, testing::Values(kTqwnet, kFsxnet),

@@ -160,16 +160,17 @@ TEST(HubDiffName, NeverAListsNameByDefault) {
   struct Case {
     const char *list_name, *diff_name, *made_name, *to;
     int day;
-    bool reissue;
+    char letter;
     const char *path;
   };
   const Case cases[] = {
-      {"NODELIST", "NODEDIFF", "", "hub", 11, false, "hub/NODEDIFF.011"},
-      {"FSXNET", "FSXNET", "", "hub/", 234, false, "hub/NODEDIFF.234"},
-      {"tqwnet", "TQWNET", "", "hub", 354, false, "hub/NODEDIFF.354"},
-      {"FSXNET", "FSXNET", "FSXDIFF", "hub", 234, false, "hub/FSXDIFF.234"},
-      {"NODELIST", "NODEDIFF", "", "hub", 2, true, "hub/NODEDIFF.D02"},
-      {"NODELIST", "NODEDIFF", "", "hub", 304, true, "hub/NODEDIFF.D04"},
+      {"NODELIST", "NODEDIFF", "", "hub", 11, '\0', "hub/NODEDIFF.011"},
+      {"FSXNET", "FSXNET", "", "hub/", 234, '\0', "hub/NODEDIFF.234"},
+      {"tqwnet", "TQWNET", "", "hub", 354, '\0', "hub/NODEDIFF.354"},
+      {"FSXNET", "FSXNET", "FSXDIFF", "hub", 234, '\0', "hub/FSXDIFF.234"},
+      {"NODELIST", "NODEDIFF", "", "hub", 2, 'D', "hub/NODEDIFF.D02"},
+      {"NODELIST", "NODEDIFF", "", "hub", 304, 'D', "hub/NODEDIFF.D04"},
+      {"NODELIST", "NODEDIFF", "", "hub", 304, 'E', "hub/NODEDIFF.E04"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path);
@@ -180,12 +181,39 @@ TEST(HubDiffName, NeverAListsNameByDefault) {
     copy_text(settings.MakeNodeDiffName, sizeof settings.MakeNodeDiffName, c.made_name);
     copy_text(settings.MakeNodeDiffTo, sizeof settings.MakeNodeDiffTo, c.to);
     char path[kTextSize];
-    ASSERT_TRUE(hub_diff_name(settings, c.day, kDayThreeDigits, c.reissue, path));
+    ASSERT_TRUE(hub_diff_name(settings, c.day, kDayThreeDigits, c.letter, path));
     EXPECT_STREQ(c.path, path);
   }
   ConfigInfo off{};
   char path[kTextSize];
-  EXPECT_FALSE(hub_diff_name(off, 11, kDayPlain, false, path)) << "MakeNodeDiffTo not set";
+  EXPECT_FALSE(hub_diff_name(off, 11, kDayPlain, '\0', path)) << "MakeNodeDiffTo not set";
+}
+
+// A day's first re-issue gets D; each later one the letter after that of
+// the re-issue's nodediff before it, up to I. What the weekly nodediff,
+// another day's re-issue or no nodediff at all made counts as none.
+TEST(ReissueLetter, FollowsTheNodediffThatMadeTheIssueReplaced) {
+  struct Case {
+    const char *previous;
+    int day;
+    char letter;
+  };
+  const Case cases[] = {
+      {"", 304, 'D'},
+      {"out/NODEDIFF.304", 304, 'D'},
+      {"out/NODEDIFF.D04", 304, 'E'},
+      {"out/nodediff.e04", 304, 'F'},
+      {"out/NODEDIFF.H04", 304, 'I'},
+      {"out/NODEDIFF.I04", 304, 'I'},
+      {"out/NODEDIFF.D48", 304, 'D'},
+      {"out/NODEDIFF.Z04", 304, 'D'},
+      {"out/NODEDIFF.D02", 2, 'E'},
+      {"out/NODEDIFF.D2", 2, 'D'},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.previous);
+    EXPECT_EQ(c.letter, reissue_letter(c.previous, c.day));
+  }
 }
 
 // The network is the words between ";A " and " Nodelist for", in small

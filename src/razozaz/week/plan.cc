@@ -310,6 +310,15 @@ std::string kept_base_path(const ConfigInfo &settings) {
   return std::string(settings.TempDirectory) + kKeptBaseName;
 }
 
+// The letter of the hub's nodediff to a re-issue of day, or 0 for a list
+// of another day; replaced is the first line of the issue it replaces,
+// whose own nodediff from the hub, when the record holds it, names the
+// letter before.
+char diff_letter(const Survey &survey, bool reissue, const std::string &replaced, int day) {
+  if (!reissue) return '\0';
+  return reissue_letter(survey.hub_diff_makes == replaced ? survey.hub_diff_path.c_str() : "", day);
+}
+
 // Adds a collision when path and other are one file; empty paths are none.
 void collide(const std::string &path, const char *what, const std::string &other,
              const char *other_what, Plan *plan) {
@@ -400,7 +409,8 @@ void plan_outputs(const Survey &survey, const ConfigInfo &settings, const ListDa
     plan->outputs.push_back(
         {kOutputArchive, settings.NewNodeListArchiveName, kFaultNone, false, "", ""});
   if (survey.have_installed && survey.installed.first_line != first_line &&
-      hub_diff_name(settings, date.day, form, reissue, path)) {
+      hub_diff_name(settings, date.day, form,
+                    diff_letter(survey, reissue, survey.installed.first_line, date.day), path)) {
     const SurveyFile &from = survey.installed;
     plan->outputs.push_back(
         {kOutputBase, kept_base_path(settings), kFaultNone, false, from.file.path, from.first_line});
@@ -455,7 +465,8 @@ void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) 
   const SurveyFile *from = list_holding(survey, before.first_line);
   bool reissue = compare_dates(before.date, installed.file.date) == 0;
   if (from == nullptr ||
-      !hub_diff_name(settings, installed.file.date.day, day_form_of(installed.file.path), reissue,
+      !hub_diff_name(settings, installed.file.date.day, day_form_of(installed.file.path),
+                     diff_letter(survey, reissue, before.first_line, installed.file.date.day),
                      path))
     return;
   if (from != &survey.base)

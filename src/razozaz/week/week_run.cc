@@ -128,8 +128,8 @@ bool keep_base(const ConfigInfo &settings, const PlannedOutput &base) {
 // a line saying why when it puts one right; 0 or the exit code.
 int make_hub_diff(const ConfigInfo &settings, const PlannedOutput &diff, const char *to) {
   if (diff.reissue)
-    plat_print("■ The network issued its list again: %s takes the hub's nodes from the first "
-               "issue to %s.\n",
+    plat_print("■ The network issued its list again: %s takes the hub's nodes from the issue "
+               "it replaces to %s.\n",
                diff.path.c_str(), to);
   return make_nodediff(settings, diff.from.c_str(), to, diff.path.c_str(), true, nullptr);
 }
