@@ -143,7 +143,9 @@ TEST(HubReissue, TheRealTqwnetReissueReachesANodeFedOnlyByTheHub) {
     RunResult hub = net.receives(c.name, published(c.bytes), ro);
     EXPECT_EQ(0, hub.exit_code) << hub.output;
     EXPECT_THAT(hub.output, HasSubstr("■ Re-issued node list dest/tqwnet.002 installed.\n"));
-    EXPECT_THAT(hub.output, HasSubstr("■ The network issued its list again: "));
+    EXPECT_THAT(hub.output, HasSubstr("■ The network issued its list again: out/NODEDIFF.D02 "
+                                      "takes the hub's nodes from the issue it replaces to "
+                                      "dest/tqwnet.002.\n"));
     EXPECT_THAT(names_in(net.hub().dir.at("out")), Contains("NODEDIFF.D02"));
     node = net.node_runs();
     EXPECT_EQ(0, node.exit_code) << node.output;
