@@ -78,6 +78,10 @@ TEST_F(FsTest, RenameToTheSourceInOtherLettersChangesThem) {
   EXPECT_EQ(read_file(path("Temp/tqwnet.360")), "the list");
   EXPECT_EQ(plat_rename(path("Temp/tqwnet.360").c_str(), path("Temp/tqwnet.360").c_str()), 0);
   EXPECT_EQ(std::vector<std::string>{"tqwnet.360"}, names_in(path("Temp")));
+  // Named in the letters it is to get, a file of other letters gets them.
+  write_file(path("Temp/NODELIST.002"), "another");
+  EXPECT_EQ(plat_rename(path("Temp/nodelist.002").c_str(), path("Temp/nodelist.002").c_str()), 0);
+  EXPECT_EQ((std::vector<std::string>{"nodelist.002", "tqwnet.360"}), names_in(path("Temp")));
 }
 
 int failing_rename(const char *, const char *) {

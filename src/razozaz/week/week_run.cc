@@ -1,7 +1,6 @@
 #include "week_run.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -152,7 +151,7 @@ struct Placed {
 Placed place_outputs(const ConfigInfo &settings, const Plan &plan, const SurveyFile &made) {
   Placed placed{};
   SurveyFile list = made;
-  if (!plan.staged_list.empty() && strcmp(list.file.path, plan.staged_list.c_str()) != 0) {
+  if (!plan.staged_list.empty()) {
     if (plat_rename(list.file.path, plan.staged_list.c_str()) != 0) {
       int reason = errno;
       plat_print("■ Could not rename %s to %s; the list is not installed!\n", list.file.path,
