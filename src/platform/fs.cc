@@ -88,13 +88,17 @@ int plat_rename(const char *from, const char *to) {
       errno = ENAMETOOLONG;
       return -1;
     }
-    // The letters the name has on the disk, which a path found case-blind
-    // need not show.
+    if (!kPlatFindsNamesCaseBlind) {
+      if (strcmp(from_resolved, to_resolved) == 0) return 0;
+      return plat_disk.rename(from_resolved, to_resolved) == 0 ? 0 : -1;
+    }
+    // Where the system finds names case-blind, the path found is the path
+    // as given: the directory lists the letters the name has on the disk.
     PlatFind found;
     bool listed = plat_find_first(from_resolved, &found) == 0;
     plat_find_close(&found);
-    if (listed ? strcmp(found.name, name) == 0 : strcmp(from_resolved, to_resolved) == 0) return 0;
-    if (kPlatFindsNamesCaseBlind) return rename_through_beside(from_resolved, to_resolved) ? 0 : -1;
+    if (listed && strcmp(found.name, name) == 0) return 0;
+    return rename_through_beside(from_resolved, to_resolved) ? 0 : -1;
   }
   return plat_disk.rename(from_resolved, to_resolved) == 0 ? 0 : -1;
 }

@@ -82,6 +82,18 @@ TEST_F(FsTest, RenameToTheSourceInOtherLettersChangesThem) {
   write_file(path("Temp/NODELIST.002"), "another");
   EXPECT_EQ(plat_rename(path("Temp/nodelist.002").c_str(), path("Temp/nodelist.002").c_str()), 0);
   EXPECT_EQ((std::vector<std::string>{"nodelist.002", "tqwnet.360"}), names_in(path("Temp")));
+#if !defined(_WIN32)
+  // Where two names differ in their letters alone, each is a file of its
+  // own: the one named replaces the other, and a wildcard in a name is a
+  // letter like any other.
+  ASSERT_EQ(make_dir(path("Wild")), 0);
+  write_file(path("Wild/a?b.1"), "the list");
+  write_file(path("Wild/AXB.1"), "another");
+  write_file(path("Wild/A?B.1"), "a third");
+  ASSERT_EQ(plat_rename(path("Wild/a?b.1").c_str(), path("Wild/A?B.1").c_str()), 0);
+  EXPECT_EQ((std::vector<std::string>{"A?B.1", "AXB.1"}), names_in(path("Wild")));
+  EXPECT_EQ(read_file(path("Wild/A?B.1")), "the list");
+#endif
 }
 
 int failing_rename(const char *, const char *) {
