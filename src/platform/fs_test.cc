@@ -111,6 +111,34 @@ TEST_F(FsTest, RenameFindsTheSourceAndReplacesTheTargetCaseBlind) {
   EXPECT_EQ(plat_rename(path("missing").c_str(), path("other").c_str()), -1);
 }
 
+// A target that finds the source itself gives the file the target's
+// letters, found case-blind in any of its components.
+TEST_F(FsTest, RenameToTheSourceInOtherLettersChangesThem) {
+  ASSERT_EQ(make_dir(path("Temp")), 0);
+  write_file(path("Temp/TQWNET.360"), "the list");
+  EXPECT_EQ(plat_rename(path("temp/TQWNET.360").c_str(), path("TEMP/tqwnet.360").c_str()), 0);
+  EXPECT_EQ(std::vector<std::string>{"tqwnet.360"}, names_in(path("Temp")));
+  EXPECT_EQ(read_file(path("Temp/tqwnet.360")), "the list");
+  EXPECT_EQ(plat_rename(path("Temp/tqwnet.360").c_str(), path("Temp/tqwnet.360").c_str()), 0);
+  EXPECT_EQ(std::vector<std::string>{"tqwnet.360"}, names_in(path("Temp")));
+  // Named in the letters it is to get, a file of other letters gets them.
+  write_file(path("Temp/NODELIST.002"), "another");
+  EXPECT_EQ(plat_rename(path("Temp/nodelist.002").c_str(), path("Temp/nodelist.002").c_str()), 0);
+  EXPECT_EQ((std::vector<std::string>{"nodelist.002", "tqwnet.360"}), names_in(path("Temp")));
+#if !defined(_WIN32)
+  // Where two names differ in their letters alone, each is a file of its
+  // own: the one named replaces the other, and a wildcard in a name is a
+  // letter like any other.
+  ASSERT_EQ(make_dir(path("Wild")), 0);
+  write_file(path("Wild/a?b.1"), "the list");
+  write_file(path("Wild/AXB.1"), "another");
+  write_file(path("Wild/A?B.1"), "a third");
+  ASSERT_EQ(plat_rename(path("Wild/a?b.1").c_str(), path("Wild/A?B.1").c_str()), 0);
+  EXPECT_EQ((std::vector<std::string>{"A?B.1", "AXB.1"}), names_in(path("Wild")));
+  EXPECT_EQ(read_file(path("Wild/A?B.1")), "the list");
+#endif
+}
+
 int failing_rename(const char *, const char *) {
   errno = EIO;
   return -1;

@@ -1,5 +1,6 @@
 // The names of new lists, in the archive too, and lists whose lines came
 // to end in LF alone.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,8 @@
 #include "run_fixture.h"
 
 namespace {
+
+using testing::HasSubstr;
 
 struct NameCase {
   const char *name;
@@ -108,6 +111,105 @@ TEST(NewListName, IsSpelledAsTheSettingWhateverTheLettersOfTheFileItCameFrom) {
     EXPECT_EQ(std::vector<std::string>({c.made}), names_in(s.dir.at("dest")));
     EXPECT_EQ(list_of(9, 2026), read_file(s.dir.at(std::string("dest/") + c.made)));
   }
+}
+
+// A published file of a real network, from tests/data/realdata/.
+std::string realdata(const std::string &path) {
+  return read_file(std::string(RAZOZAZ_SOURCE_DIR) + "/tests/data/realdata/" + path);
+}
+
+// Real lists of fsxNet and TQWNet, arriving in whatever letters the mailer
+// or the network wrote them, are installed, packed and moved under
+// NewNodeListName as the setting writes it: a plain list in small
+// letters (over a list an earlier version left in small letters, which is
+// cleared), a zip member in capitals, a list made from a nodediff named in
+// capitals, and one made from a nodediff named like the list it makes.
+TEST(InstalledName, IsTheSettingsSpellingInTheArchiveAndAtMoveTo) {
+  SKIP_IF_MISSING(missing_archivers({kZip}));
+  const std::string fsx = "fsxnet/FSXNET.";
+  const std::string tqw = "tqwnet/chain-2025d325-to-2026d002/tqwnet.";
+  struct Arrival {
+    const char *name;
+    std::string bytes;
+    const char *zipped;  // the archive it arrives in; null: plain
+  };
+  struct Case {
+    const char *what;
+    const char *list_name, *diff_name, *new_name;
+    const char *before;           // the list at dest/ before; empty: none
+    std::string before_bytes;
+    std::vector<Arrival> arrivals;
+    const char *installed;        // its name at dest/ and in the archive
+    std::string bytes;
+  } cases[] = {
+      {"plain_in_small_letters", "FSXNET", "FSXNET", "FSXNET", "fsxnet.276",
+       realdata(fsx + "276"), {{"fsxnet.283", realdata(fsx + "283"), nullptr}}, "FSXNET.283",
+       realdata(fsx + "283")},
+      {"zip_member_in_capitals", "fsxnet", "fsxnet", "fsxnet", "fsxnet.283",
+       realdata(fsx + "283"), {{"FSXNET.290", realdata(fsx + "290"), "fsxnet.z90"}},
+       "fsxnet.290", realdata(fsx + "290")},
+      {"made_from_a_nodediff_in_capitals", "TQWNET", "TQWNET", "tqwnet", "", "",
+       {{"TQWNET.325", realdata(tqw + "325"), nullptr},
+        {"TQWNET.D32", realdata(tqw + "d32"), nullptr}},
+       "tqwnet.332", realdata(tqw + "332")},
+      {"made_from_a_nodediff_named_like_the_list", "tqwnet", "TQWNET", "tqwnet", "tqwnet.353",
+       realdata(tqw + "353"), {{"TQWNET.360", realdata(tqw + "d60"), nullptr}}, "tqwnet.360",
+       realdata(tqw + "360")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    RunSetup s;
+    make_dir(s.dir.at("in"));
+    const std::string archive = std::string(c.new_name) + ".zip";
+    s.write_ini({{"DecompressNodeListsAndDiffs", "1"}, {"MoveNNL", "1"},
+                 {"OverwriteExisting", "1"}, {"DeleteOldNodeList", "1"},
+                 {"ArchiveNewNodeList", "1"}, {"NewNodeListArchiveName", "dest/" + archive},
+#if defined(_WIN32)
+                 // 7za.exe keeps the folder of a list packed from temp\, not from .\temp\.
+                 {"TempDirectory", ".\\temp\\"},
+#endif
+                 {"NodeListName", c.list_name}, {"NodeDiffName", c.diff_name},
+                 {"NewNodeListName", c.new_name}});
+    write_file(s.dir.at("razozaz.ini"), read_file(s.dir.at("razozaz.ini")) + example_archivers());
+    if (c.before[0] != '\0') {
+      write_file(s.dir.at(std::string("dest/") + c.before), c.before_bytes);
+      ASSERT_EQ(8, s.run().exit_code);
+    }
+    for (const Arrival &a : c.arrivals) {
+      if (a.zipped == nullptr) {
+        write_file(s.dir.at(std::string("in/") + a.name), a.bytes);
+        continue;
+      }
+      make_dir(s.dir.at("work"));
+      write_file(s.dir.at(std::string("work/") + a.name), a.bytes);
+      pack_file(kZip, s.dir.at(std::string("in/") + a.zipped),
+                s.dir.at(std::string("work/") + a.name));
+    }
+    RunResult r = s.run();
+    EXPECT_EQ(0, r.exit_code) << r.output;
+    EXPECT_EQ(std::vector<std::string>({c.installed, archive}), names_in(s.dir.at("dest")));
+    EXPECT_TRUE(c.bytes == read_file(s.dir.at(std::string("dest/") + c.installed)));
+    EXPECT_EQ(std::string(c.installed) + "\n", zip_names(s.dir.at("dest/" + archive)));
+    EXPECT_TRUE(c.bytes == zip_member(s.dir.at("dest/" + archive), c.installed));
+  }
+}
+
+// Without a move the list made lies in the temp directory as installed:
+// made from a nodediff named like it in capitals, it is named as the
+// setting writes it there too.
+TEST(InstalledName, IsTheSettingsSpellingInTheTempDirectoryWithoutAMove) {
+  const std::string tqw = "tqwnet/chain-2025d325-to-2026d002/tqwnet.";
+  RunSetup s;
+  s.write_ini({{"DeleteOldNodeList", "1"}, {"DeleteNodeDiffs", "1"}, {"NodeListName", "tqwnet"},
+               {"NodeDiffName", "TQWNET"}, {"NewNodeListName", "tqwnet"}});
+  write_file(s.temp("tqwnet.353"), realdata(tqw + "353"));
+  write_file(s.temp("TQWNET.360"), realdata(tqw + "d60"));
+  RunResult r = s.run();
+  EXPECT_EQ(0, r.exit_code) << r.output;
+  EXPECT_THAT(r.output, HasSubstr("■ Installed temp/tqwnet.360, day 360 of 2025, CRC 43096.\n"));
+  EXPECT_EQ(std::vector<std::string>({"razozaz.lck", "razozaz.rec", "tqwnet.360"}),
+            names_in(s.dir.at("temp")));
+  EXPECT_TRUE(realdata(tqw + "360") == read_file(s.temp("tqwnet.360")));
 }
 
 // The demo network's full list after a Unix conversion: its CRC is that of

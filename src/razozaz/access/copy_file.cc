@@ -27,6 +27,10 @@ constexpr size_t kHeaderRoom = 4096;
 // The byte that ends a list's text.
 constexpr unsigned char kTextEndMark = 0x1A;
 
+// The permission bit that lets a file's owner write it (POSIX's; Windows
+// sets no permission bits).
+constexpr unsigned kOwnerWrite = 0200;
+
 // The CRC of a list's body, computed as its bytes pass.
 struct BodyCrc {
   char first_line[kHeaderRoom];
@@ -99,12 +103,16 @@ struct Copy {
 // Writes a complete copy of the source into a work file beside destination
 // with the source's permission bits narrowed by the umask, keeps it on the
 // disk and gives it the source's modification time; false, with the work
-// file gone, when any step failed.
+// file gone, when any step failed. The copy is the setup's own file, which
+// a later run replaces: its owner may write it even when no one may write
+// the source (a list a mailer received read-only).
 bool write_copy(Copy *c, const char *destination, BodyCrc *body) {
   std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[kCopyBlock]);
   if (!block || !plat_stream_info(c->source, &c->source_info)) return false;
   if (!plat_replace_begin(&c->work, destination, "wb")) return false;
-  if (!plat_replace_mode_of(&c->work, c->source_info) ||
+  PlatFileInfo mode = c->source_info;
+  mode.mode |= kOwnerWrite;
+  if (!plat_replace_mode_of(&c->work, mode) ||
       !copy_bytes(c->source, c->work.file, block.get(), body)) {
     plat_replace_abandon(&c->work);
     return false;

@@ -214,12 +214,14 @@ TEST_F(CopyFileTest, LinksAndPipesAreNotCopied) {
 
 #if !defined(_WIN32)
 // The copy is open to no more users than the source, nor than the umask
-// allows, and keeps the source's modification time.
+// allows, and keeps the source's modification time; its owner may write
+// it even when no one may write the source.
 TEST_F(CopyFileTest, CopyKeepsTheTimeAndIsNoWiderThanTheSource) {
   SKIP_ON_WINDOWS("permission bits are POSIX's");
   struct Case {
     unsigned source_mode, umask_bits, copy_mode;
-  } cases[] = {{0600, 022, 0600}, {0640, 022, 0640}, {0644, 077, 0600}, {0666, 002, 0664}};
+  } cases[] = {{0600, 022, 0600}, {0640, 022, 0640}, {0644, 077, 0600}, {0666, 002, 0664},
+               {0444, 022, 0644}, {0400, 022, 0600}, {0440, 077, 0600}};
   const std::string source = dir.at("source");
   write_file(source, "the list\n");
   const auto then = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);

@@ -115,12 +115,27 @@ void hub_diff_base(const ConfigInfo &settings, char *base) {
   copy_text(base, kTextSize, name);
 }
 
-bool hub_diff_name(const ConfigInfo &settings, int day, DayForm form, bool reissue, char *path) {
+// Reads the letter from previous's extension: a letter from D to I and
+// the day's last two digits. Each re-issue gets a name of its own, so that
+// a node that missed the nodediff of one re-issue still finds it beside
+// the next.
+char reissue_letter(const char *previous, int day) {
+  const char *dot = strrchr(previous, '.');
+  char digits[3];
+  if (dot == nullptr || strlen(dot + 1) != 3 ||
+      !format_text(digits, sizeof digits, "%02d", day % 100) || strcmp(dot + 2, digits) != 0)
+    return 'D';
+  char letter = static_cast<char>(toupper(static_cast<unsigned char>(dot[1])));
+  if (letter < 'D' || letter > 'I') return 'D';
+  return letter == 'I' ? 'I' : static_cast<char>(letter + 1);
+}
+
+bool hub_diff_name(const ConfigInfo &settings, int day, DayForm form, char letter, char *path) {
   char dir[kTextSize];
   char base[kTextSize];
   if (!hub_diff_dir(settings, dir)) return false;
   hub_diff_base(settings, base);
-  if (reissue) return format_text(path, kTextSize, "%s%s.D%02d", dir, base, day % 100);
+  if (letter != '\0') return format_text(path, kTextSize, "%s%s.%c%02d", dir, base, letter, day % 100);
   return make_day_name_in(path, kTextSize, dir, base, day, form);
 }
 

@@ -65,12 +65,20 @@ bool hub_diff_dir(const ConfigInfo &settings, char *dir);
 // then "NODEDIFF", so that by default a nodediff is never named like a list.
 void hub_diff_base(const ConfigInfo &settings, char *base);
 
+// The letter that names the hub's nodediff to a re-issue of day: 'D' for
+// the day's first, and for each later one the letter after that of the
+// re-issue's nodediff before it, up to 'I' (J, L, R and Z name archives).
+// previous is the path of the hub's nodediff that made the issue the
+// re-issue replaces (empty: none known).
+char reissue_letter(const char *previous, int day);
+
 // Writes into path (255 bytes) the name of the hub's nodediff that makes
 // the list of day: hub_diff_dir + hub_diff_base + the day in form, or,
-// for a re-issue of a day's list, "D" and the day's last two digits (the
-// weekly nodediff of that day keeps its own name). False when MakeNodeDiffTo
-// is not set or the name does not fit.
-bool hub_diff_name(const ConfigInfo &settings, int day, DayForm form, bool reissue, char *path);
+// for a re-issue of a day's list (letter not 0), the letter and the day's
+// last two digits (the weekly nodediff of that day, and that of each
+// re-issue before, keep their own names). False when MakeNodeDiffTo is
+// not set or the name does not fit.
+bool hub_diff_name(const ConfigInfo &settings, int day, DayForm form, char letter, char *path);
 
 // Prints the status line for a day-numbered name that does not fit a path.
 void print_day_name_too_long(const char *dir, const char *base, int day);

@@ -160,16 +160,17 @@ TEST(HubDiffName, NeverAListsNameByDefault) {
   struct Case {
     const char *list_name, *diff_name, *made_name, *to;
     int day;
-    bool reissue;
+    char letter;
     const char *path;
   };
   const Case cases[] = {
-      {"NODELIST", "NODEDIFF", "", "hub", 11, false, "hub/NODEDIFF.011"},
-      {"FSXNET", "FSXNET", "", "hub/", 234, false, "hub/NODEDIFF.234"},
-      {"tqwnet", "TQWNET", "", "hub", 354, false, "hub/NODEDIFF.354"},
-      {"FSXNET", "FSXNET", "FSXDIFF", "hub", 234, false, "hub/FSXDIFF.234"},
-      {"NODELIST", "NODEDIFF", "", "hub", 2, true, "hub/NODEDIFF.D02"},
-      {"NODELIST", "NODEDIFF", "", "hub", 304, true, "hub/NODEDIFF.D04"},
+      {"NODELIST", "NODEDIFF", "", "hub", 11, '\0', "hub/NODEDIFF.011"},
+      {"FSXNET", "FSXNET", "", "hub/", 234, '\0', "hub/NODEDIFF.234"},
+      {"tqwnet", "TQWNET", "", "hub", 354, '\0', "hub/NODEDIFF.354"},
+      {"FSXNET", "FSXNET", "FSXDIFF", "hub", 234, '\0', "hub/FSXDIFF.234"},
+      {"NODELIST", "NODEDIFF", "", "hub", 2, 'D', "hub/NODEDIFF.D02"},
+      {"NODELIST", "NODEDIFF", "", "hub", 304, 'D', "hub/NODEDIFF.D04"},
+      {"NODELIST", "NODEDIFF", "", "hub", 304, 'E', "hub/NODEDIFF.E04"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path);
@@ -180,12 +181,72 @@ TEST(HubDiffName, NeverAListsNameByDefault) {
     copy_text(settings.MakeNodeDiffName, sizeof settings.MakeNodeDiffName, c.made_name);
     copy_text(settings.MakeNodeDiffTo, sizeof settings.MakeNodeDiffTo, c.to);
     char path[kTextSize];
-    ASSERT_TRUE(hub_diff_name(settings, c.day, kDayThreeDigits, c.reissue, path));
+    ASSERT_TRUE(hub_diff_name(settings, c.day, kDayThreeDigits, c.letter, path));
     EXPECT_STREQ(c.path, path);
   }
   ConfigInfo off{};
   char path[kTextSize];
-  EXPECT_FALSE(hub_diff_name(off, 11, kDayPlain, false, path)) << "MakeNodeDiffTo not set";
+  EXPECT_FALSE(hub_diff_name(off, 11, kDayPlain, '\0', path)) << "MakeNodeDiffTo not set";
+}
+
+// A day's first re-issue gets D; each later one the letter after that of
+// the re-issue's nodediff before it, up to I. What the weekly nodediff,
+// another day's re-issue or no nodediff at all made counts as none.
+TEST(ReissueLetter, FollowsTheNodediffThatMadeTheIssueReplaced) {
+  struct Case {
+    const char *previous;
+    int day;
+    char letter;
+  };
+  const Case cases[] = {
+      {"", 304, 'D'},
+      {"out/NODEDIFF.304", 304, 'D'},
+      {"out/NODEDIFF.D04", 304, 'E'},
+      {"out/nodediff.e04", 304, 'F'},
+      {"out/NODEDIFF.H04", 304, 'I'},
+      {"out/NODEDIFF.I04", 304, 'I'},
+      {"out/NODEDIFF.D48", 304, 'D'},
+      {"out/NODEDIFF.Z04", 304, 'D'},
+      {"out/NODEDIFF.D02", 2, 'E'},
+      {"out/NODEDIFF.D2", 2, 'D'},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.previous);
+    EXPECT_EQ(c.letter, reissue_letter(c.previous, c.day));
+  }
+}
+
+// The network is the words between ";A " and " Nodelist for", in small
+// letters with single blanks, so that letter case and spacing do not
+// count; a line that names none gives none.
+TEST(NetworkOf, IsTheHeadersWordsWithoutLetterCaseOrSpacing) {
+  struct Case {
+    const char *line;
+    bool named;
+    const char *network;
+  };
+  const Case cases[] = {
+      {";A FidoNet Nodelist for Friday, December 27, 1996 -- Day number 362 : 21696", true,
+       "fidonet"},
+      {";A  FIDONET   nodelist for Friday, January 3, 1997 -- Day number 003 : 1", true,
+       "fidonet"},
+      {";A Zone Nodelist for Friday, January 2, 1998 -- Day number 002 : 20497", true, "zone"},
+      {";A fsxNet Nodelist for Friday, October 9, 2020 -- Day number 283 : 20113", true,
+       "fsxnet"},
+      {";a Region 65  Nodelist for Friday -- Day number 16 : 1", true, "region 65"},
+      {";A Nodelist for Friday -- Day number 16 : 1", false, ""},
+      {";A  Nodelist for Friday -- Day number 16 : 1", false, ""},
+      {";S FidoNet Nodelist for Friday -- Day number 16 : 1", false, ""},
+      {";A FidoNet list for Friday -- Day number 16 : 1", false, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string name = "unchanged";
+    EXPECT_EQ(c.named, network_of(c.line, &name));
+    if (c.named) {
+      EXPECT_EQ(c.network, name);
+    }
+  }
 }
 
 }  // namespace

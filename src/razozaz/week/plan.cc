@@ -318,6 +318,15 @@ std::string kept_base_path(const ConfigInfo &settings) {
   return std::string(settings.TempDirectory) + kKeptBaseName;
 }
 
+// The letter of the hub's nodediff to a re-issue of day, or 0 for a list
+// of another day; replaced is the first line of the issue it replaces,
+// whose own nodediff from the hub, when the record holds it, names the
+// letter before.
+char diff_letter(const Survey &survey, bool reissue, const std::string &replaced, int day) {
+  if (!reissue) return '\0';
+  return reissue_letter(survey.hub_diff_makes == replaced ? survey.hub_diff_path.c_str() : "", day);
+}
+
 // Adds a collision when path and other are one file; empty paths are none.
 void collide(const std::string &path, const char *what, const std::string &other,
              const char *other_what, Plan *plan) {
@@ -386,6 +395,14 @@ void plan_outputs(const Survey &survey, const ConfigInfo &settings, const ListDa
                      ? std::string(settings.NewName)
                      : std::string(settings.NewNodeListName) + "." + std::to_string(date.day));
   PlannedOutput list{kOutputList, list_path, kFaultNone, false, "", ""};
+  // The archive holds the list under the name it lies under when it is
+  // packed: a list that came in or was made in other letters, or under
+  // another base name, is renamed first. What lies in an incoming
+  // directory, and a list installed where it lies, keep their names.
+  if (in_place == nullptr && !is_incoming(settings, settings.TempDirectory) &&
+      make_day_name_in(path, sizeof path, settings.TempDirectory, settings.NewNodeListName,
+                       date.day, form))
+    plan->staged_list = path;
   // A re-issue takes the place of the issue of its day under the same
   // name; the installed list the record knows, emptied (as a power cut
   // leaves what was not synced), is replaced by the list made again.
@@ -400,7 +417,8 @@ void plan_outputs(const Survey &survey, const ConfigInfo &settings, const ListDa
     plan->outputs.push_back(
         {kOutputArchive, settings.NewNodeListArchiveName, kFaultNone, false, "", ""});
   if (survey.have_installed && survey.installed.first_line != first_line &&
-      hub_diff_name(settings, date.day, form, reissue, path)) {
+      hub_diff_name(settings, date.day, form,
+                    diff_letter(survey, reissue, survey.installed.first_line, date.day), path)) {
     const SurveyFile &from = survey.installed;
     plan->outputs.push_back(
         {kOutputBase, kept_base_path(settings), kFaultNone, false, from.file.path, from.first_line});
@@ -482,7 +500,8 @@ void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) 
   const SurveyFile *from = list_holding(survey, before.first_line);
   bool reissue = compare_dates(before.date, installed.file.date) == 0;
   if (from == nullptr ||
-      !hub_diff_name(settings, installed.file.date.day, day_form_of(installed.file.path), reissue,
+      !hub_diff_name(settings, installed.file.date.day, day_form_of(installed.file.path),
+                     diff_letter(survey, reissue, before.first_line, installed.file.date.day),
                      path))
     return;
   if (from != &survey.base)
@@ -497,6 +516,7 @@ void plan_repairs(const Survey &survey, const ConfigInfo &settings, Plan *plan) 
 // those that put right what the installed list should have.
 void plan_week_outputs(const Survey &survey, const ConfigInfo &settings, Plan *plan) {
   plan->outputs.clear();
+  plan->staged_list.clear();
   plan->collisions.clear();
   plan->completes = false;
   plan->lost_installed = installed_lost(survey);
@@ -537,12 +557,14 @@ void plan_week_outputs(const Survey &survey, const ConfigInfo &settings, Plan *p
   plan_outputs(survey, settings, date, *line, form, nullptr, reissue, plan);
 }
 
-// The network whose lists the setup installs: the installed list's, or,
-// with none installed, that of the dated list at hand that arrived first.
+// The network whose lists the setup installs: that of the list named on
+// the command line, which moves the setup to its network on purpose; else
+// the installed list's, or, with none installed, that of the dated list
+// at hand that arrived first.
 std::string network_of_setup(const Survey &survey) {
   std::string name;
-  const SurveyFile *first = survey.have_installed ? &survey.installed : nullptr;
-  if (first == nullptr && survey.have_argument) first = &survey.argument;
+  const SurveyFile *first = survey.have_argument ? &survey.argument : nullptr;
+  if (first == nullptr && survey.have_installed) first = &survey.installed;
   if (first == nullptr)
     for (const SurveyFile &list : survey.lists)
       if (list.file.readable && list.file.date.dated &&
@@ -707,6 +729,7 @@ Plan continue_plan(const Survey &survey, const ConfigInfo &settings, const Plan 
   std::vector<bool> applied(survey.diffs.size(), false);
   for (int step : plan.steps) applied[static_cast<size_t>(step)] = true;
   rest.outputs.clear();
+  rest.staged_list.clear();
   rest.collisions.clear();
   if (!of_network(rest, made.first_line)) {
     // What the last step made shows another network's list: the chain
@@ -834,6 +857,10 @@ std::vector<Clearing> plan_set_aside_clearing(const Survey &survey, const Config
     const SurveyFile &list = survey.lists[static_cast<size_t>(aside.list)];
     if (aside.why == kAsideFuture && !list.origin.empty())
       paths.push_back({list.file.path, kClearFarAhead, true, ""});
+    // Kept, the copy would end every week 5 after its incoming file is
+    // gone; cleared, it comes in again while that file is there.
+    if (aside.why == kAsideNetwork && !list.origin.empty())
+      paths.push_back({list.file.path, kClearOtherNetwork, true, ""});
   }
   for (const std::vector<SurveyFile> *files : {&survey.lists, &survey.diffs})
     for (const SurveyFile &f : *files)

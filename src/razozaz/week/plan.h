@@ -127,6 +127,10 @@ struct Plan {
   ListDate made_date;
   std::string made_line;
   std::vector<PlannedOutput> outputs;  // what the run writes or puts right
+  // The name the list installed takes in the temp directory before it is
+  // packed and moved: NewNodeListName as the setting writes it, with its
+  // day; empty: it keeps the name it has.
+  std::string staged_list;
   std::vector<Collision> collisions;   // outputs that are one file with another
   int exit_code;             // the run's code when every step succeeds
 };
@@ -162,6 +166,7 @@ enum ClearWhy {
   kClearGoneCopy = 5,   // a copy of an incoming file that is gone
   kClearKeptBase = 6,   // the list the hub's nodediff is made from: moved
                         // into the temp directory, not deleted
+  kClearOtherNetwork = 7,  // brought in, the list of another network
 };
 
 struct Clearing {
@@ -185,10 +190,10 @@ std::vector<Clearing> plan_clearing(const Survey &survey, const ConfigInfo &sett
                                     const SurveyFile &installed, const std::string &keep);
 
 // The files that this run brought into the temp directory and set aside
-// for good: lists dated too far ahead, and files named as lists or
-// nodediffs that are neither (a member of zeros, a text). Nothing while
-// the temp directory is an incoming one, nor a file another program holds;
-// what came in stays in its incoming directory.
+// for good: lists dated too far ahead or of another network, and files
+// named as lists or nodediffs that are neither (a member of zeros, a
+// text). Nothing while the temp directory is an incoming one, nor a file
+// another program holds; what came in stays in its incoming directory.
 std::vector<Clearing> plan_set_aside_clearing(const Survey &survey, const ConfigInfo &settings,
                                               const Plan &plan);
 

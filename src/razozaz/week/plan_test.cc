@@ -220,6 +220,45 @@ TEST(PlanWeeks, AnOpenChainGoesOnFromTheListMade) {
   EXPECT_EQ(0, rest.exit_code);
 }
 
+// A list that shows only once made, and is another network's, stops the
+// chain before the nodediff that made it: what the steps before made is
+// installed, and with none before nothing is, and the week ends 5.
+TEST(PlanWeeks, AnOpenChainStopsBeforeAListOfAnotherNetwork) {
+  struct Case {
+    const char *what;
+    bool step_before;  // a nodediff for the installed list comes first
+    std::vector<int> steps;
+    PlanInstall install;
+    int exit_code;
+  } cases[] = {
+      {"first_step", false, {}, kInstallNothing, 5},
+      {"after_a_step", true, {0}, kInstallMade, 0},
+  };
+  ConfigInfo settings{};
+  copy_text(settings.NodeDiffName, sizeof settings.NodeDiffName, "NODEDIFF");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Survey s{};
+    s.have_installed = true;
+    s.installed = installed119();
+    s.installed_in_temp = -1;
+    int from = c.step_before ? 126 : 119;
+    if (c.step_before) s.diffs.push_back(diff("temp/NODEDIFF.126", 119, 2024, 126, 2024));
+    SurveyFile open = diff("temp/NODEDIFF.133", from, 2024, 133, 2024);
+    open.makes_known = false;
+    s.diffs.push_back(open);
+    Plan plan = make_plan(s, settings);
+    ASSERT_TRUE(plan.chain_open);
+    SurveyFile made = list("temp/NODELIST.133", 133, 2024);
+    made.first_line = ";A Othernet  NODELIST for Someday, Month 1, 2024 -- Day number 133 : 5\n";
+    Plan rest = continue_plan(s, settings, plan, made);
+    EXPECT_EQ(c.steps, rest.steps);
+    EXPECT_EQ(static_cast<int>(s.diffs.size()) - 1, rest.other_network_diff);
+    EXPECT_EQ(c.install, rest.install);
+    EXPECT_EQ(c.exit_code, rest.exit_code);
+  }
+}
+
 // A list 60 days ahead of the clock is believed and installed; one 61
 // days ahead is set aside, also across a year end. No list is installed,
 // so the clock alone is the base.

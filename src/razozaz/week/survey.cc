@@ -395,6 +395,11 @@ void survey_outputs(const ConfigInfo &settings, const SetupRecord &record, Surve
     survey->have_base = true;
     survey_file(base, settings.SharedFileTimeOut, &survey->base);
   }
+  const RecordOutput *last_diff = record_output(record, kOutputDiff);
+  if (settings.MakeNodeDiffTo[0] != '\0' && last_diff != nullptr) {
+    survey->hub_diff_path = record_key_path(settings, last_diff->path);
+    survey->hub_diff_makes = last_diff->issue;
+  }
   if (!survey->have_installed) return;
   auto made_for_installed = [&](OutputKind kind) -> const RecordOutput * {
     const RecordOutput *out = record_output(record, kind);

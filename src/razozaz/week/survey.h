@@ -109,6 +109,10 @@ struct Survey {
   std::vector<RecordFile> entries;       // the record's entries of them as the run leaves them
   std::vector<SurveyOutput> outputs;     // the installed list, the archive and the hub's
                                          // nodediff, when made
+  // The hub's nodediff the record holds, whichever issue it made: where it
+  // lies and the first line of the list it makes; empty: none.
+  std::string hub_diff_path;
+  std::string hub_diff_makes;
   bool have_base;                        // the list kept for the hub's nodediff
   SurveyFile base;
 };

@@ -117,6 +117,7 @@ const char *why_cleared(ClearWhy why) {
     case kClearNoWeekFile: return "set aside: neither a dated list nor a nodediff";
     case kClearGoneCopy: return "a copy of an incoming file that is gone";
     case kClearKeptBase: return "the list the hub's nodediff is made from";
+    case kClearOtherNetwork: return "set aside: the list of another network";
   }
   return "";
 }
@@ -211,7 +212,8 @@ void remove_cleared(const Clearing &clearing) {
   const char *why = why_cleared(clearing.why);
   if (clearing.why == kClearKeptBase) return;
   bool said = !clearing.working || clearing.why == kClearFarAhead ||
-              clearing.why == kClearNoWeekFile || clearing.why == kClearGoneCopy;
+              clearing.why == kClearNoWeekFile || clearing.why == kClearGoneCopy ||
+              clearing.why == kClearOtherNetwork;
   if (plat_remove(clearing.path.c_str()) == 0) {
     if (said && clearing.why == kClearGoneCopy)
       plat_print("■ Deleted %s, a copy of %s, which is gone.\n", clearing.path.c_str(),

@@ -145,8 +145,8 @@ bool keep_base(const ConfigInfo &settings, const PlannedOutput &base) {
 // a line saying why when it puts one right; 0 or the exit code.
 int make_hub_diff(const ConfigInfo &settings, const PlannedOutput &diff, const char *to) {
   if (diff.reissue)
-    plat_print("■ The network issued its list again: %s takes the hub's nodes from the first "
-               "issue to %s.\n",
+    plat_print("■ The network issued its list again: %s takes the hub's nodes from the issue "
+               "it replaces to %s.\n",
                diff.path.c_str(), to);
   return make_nodediff(settings, diff.from.c_str(), to, diff.path.c_str(), true, nullptr);
 }
@@ -166,8 +166,20 @@ struct Placed {
 // not be packed is not moved: it stays in the temp directory, and the
 // next run installs it whole; the archive replaces the old one only once
 // the list is in place, so that the two agree.
-Placed place_outputs(const ConfigInfo &settings, const Plan &plan, const SurveyFile &list) {
+Placed place_outputs(const ConfigInfo &settings, const Plan &plan, const SurveyFile &made) {
   Placed placed{};
+  SurveyFile list = made;
+  if (!plan.staged_list.empty()) {
+    if (plat_rename(list.file.path, plan.staged_list.c_str()) != 0) {
+      int reason = errno;
+      plat_print("■ Could not rename %s to %s; the list is not installed!\n", list.file.path,
+                 plan.staged_list.c_str());
+      print_reason(reason);
+      placed.code = kExitNotInstalled;
+      return placed;
+    }
+    copy_text(list.file.path, sizeof list.file.path, plan.staged_list.c_str());
+  }
   copy_text(placed.where, sizeof placed.where, list.file.path);
   const PlannedOutput *base = planned(plan, kOutputBase);
   const PlannedOutput *diff = planned(plan, kOutputDiff);
