@@ -23,10 +23,9 @@ PlatFile *plat_open(const char *path, const char *mode);
 PlatFile *plat_open_temp_beside(const char *path, const char *mode,
                                 char *temp_out, size_t size);
 
-// Deletes, in the directory dir (empty: the current one), the hidden files
-// that plat_open_temp_beside made for processes that no longer run: what a
-// killed run left behind. Files of running processes are left alone.
-void plat_remove_stale_temps(const char *dir);
+// Tells whether name is one that plat_open_temp_beside made for a process
+// that no longer runs.
+bool plat_stale_temp_name(const char *name);
 
 // Flushes and closes f; 0, or -1 when a write or the close itself failed,
 // with errno saying why (the first failed write's reason).
