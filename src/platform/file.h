@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "disk.h"
+
 struct PlatFile;
 
 // Opens path with a C mode string ("rt", "rb", "wt", "wb", "r+", "a", ...;
@@ -16,6 +18,10 @@ struct PlatFile;
 // exact name is missing; a file created whose name matches an existing one
 // case-blind replaces that one. Null when it cannot be opened.
 PlatFile *plat_open(const char *path, const char *mode);
+
+// Describes the file f as the disk told it when f was opened (its kind,
+// size and change time then), without asking the disk again.
+const PlatFileInfo &plat_opened_info(const PlatFile *f);
 
 // Creates a new, empty file with a unique hidden name in the directory of
 // path, for writing (text unless mode holds 'b'), and writes its name into
