@@ -99,11 +99,13 @@ PlatFile *plat_open_temp_beside(const char *path, const char *mode, char *temp_o
                                 size_t size) {
   static unsigned counter = 0;
   OpenMode m;
-  char resolved[kPlatPathSize];
+  char given[kPlatPathSize];
   char dir[kPlatPathSize];
   if (size > 0) temp_out[0] = '\0';
-  if (!parse_mode(mode, &m) || !plat_resolve(path, resolved, sizeof resolved) ||
-      !plat_dir_part(resolved, dir, sizeof dir)) {
+  // Only the directory is found case-blind: path itself may be missing,
+  // and looking for it would list the directory for nothing.
+  if (!parse_mode(mode, &m) || !plat_dir_part(path, given, sizeof given) ||
+      !plat_resolve(given, dir, sizeof dir)) {
     return nullptr;
   }
   m.flags = (m.readable ? kDiskRead : 0u) | kDiskWrite | kDiskCreate | kDiskExclusive;

@@ -389,6 +389,21 @@ TEST_F(FileTest, AnExactNameIsOpenedAtOnceAndDescribedByItsOpen) {
   EXPECT_EQ(plat_close(other_letters), 0);
 }
 
+// The hidden file beside a name that does not exist yet is made without
+// a listing: only the directory is found case-blind.
+TEST_F(FileTest, TempBesideAMissingNameListsNothing) {
+  char temp[512];
+  g_real_disk = plat_disk;
+  plat_disk.open_dir = open_dir_counted;
+  g_asked = 0;
+  PlatFile *f = plat_open_temp_beside(path("NODELIST.133").c_str(), "wb", temp, sizeof temp);
+  const int listed = g_asked;
+  plat_disk_reset();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(plat_close(f), 0);
+  EXPECT_EQ(0, listed);
+}
+
 // A file open in razozaz denies nothing: another program may read it,
 // write it and delete it meanwhile.
 TEST_F(FileTest, OpenFileDeniesNoneReadingWritingOrDeleting) {
