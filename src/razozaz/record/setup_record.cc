@@ -321,7 +321,7 @@ RecordLoad load_record(const char *path, SetupRecord *record) {
   *record = SetupRecord{};
   PlatReader f(plat_open(path, "rbn"));
   if (!f) return errno == ENOENT ? kRecordMissing : kRecordDamaged;
-  long long size = plat_size(f.get());
+  long long size = plat_opened_info(f.get()).size;
   if (size < 0 || size > kMostRecordBytes) return kRecordDamaged;
   std::string text(static_cast<size_t>(size), '\0');
   if (size > 0 && plat_read(f.get(), &text[0], text.size()) != text.size()) return kRecordDamaged;

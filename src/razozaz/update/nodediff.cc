@@ -53,10 +53,11 @@ int report_reason(int result, const char *message, int reason) {
 bool write_new_list(const ConfigInfo &settings, PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *nodelist,
                     const char *nodediff, BodyCrc *body, int *reason) {
   bool ok = plat_rewind(nl.get()) == 0;
-  long long list_size = plat_size(nl.get());
+  // The sizes the opens told: the inputs are read as they were then.
+  long long list_size = plat_opened_info(nl.get()).size;
   // The new list is at most the old one and all the diff adds, as a rule;
   // space set aside for it at once is found in fewer, larger pieces.
-  long long diff_size = plat_size(nd.get());
+  long long diff_size = plat_opened_info(nd.get()).size;
   if (list_size > 0 && diff_size > 0) plat_reserve(nnl->file, list_size + diff_size);
   body_crc_watch(body, nnl->file);
   plat_print("■ Appling %s to %s: ", nodediff, nodelist);

@@ -104,11 +104,12 @@ const PlannedOutput *planned(const Plan &plan, OutputKind kind) {
 // its bytes were checked against, the others' that of their bytes.
 RecordOutput output_now(const ConfigInfo &settings, OutputKind kind, const std::string &path,
                         const SurveyFile &list) {
-  RecordOutput out{kind, record_key(settings, path.c_str()), -1, plat_file_mtime(path.c_str()), 0,
-                   list.first_line, "", 0, ""};
+  RecordOutput out{kind, record_key(settings, path.c_str()), -1, -1, 0, list.first_line, "", 0, ""};
+  // The open tells the size and the time of the file it takes.
   PlatFile *f = plat_open(path.c_str(), "rbn");
   if (f != nullptr) {
-    out.size = plat_size(f);
+    out.size = plat_opened_info(f).size;
+    out.mtime = plat_opened_info(f).changed_ns;
     plat_close(f);
   }
   uint16_t crc = 0;
