@@ -385,6 +385,45 @@ INSTANTIATE_TEST_SUITE_P(
                     SyncRow{"old_list_deleted", {{"DeleteOldNodeList", "1"}}, 4, 2}),
     [](const testing::TestParamInfo<SyncRow> &i) { return std::string(i.param.name); });
 
+// A power cut before that one sync may keep the list's rename, the
+// record's, both or neither. Whichever it lost, the next run ends 0 with
+// the week's list in place (made again from the inputs, which stay until
+// the list is on the disk, or finished as a run that stopped), and the
+// run after it finds nothing to do.
+TEST(WeekSyncs, EveryRenameAPowerCutMayLoseIsMadeGoodByTheNextRun) {
+  struct Lost {
+    const char *name;
+    bool list;
+    bool record;
+    const char *line;
+  } const rows[] = {
+      {"list", true, false, "NODELIST.133 is gone; a list at hand takes its place if one can!\n"},
+      {"record", false, true, "■ temp/NODELIST.133 was put in place by a run that did not finish; "
+                              "this run finishes it.\n"},
+      {"both", true, true, "■ Installed temp/NODELIST.133, day 133 of 1996"},
+  };
+  for (const Lost &r : rows) {
+    SCOPED_TRACE(r.name);
+    RunSetup s;
+    s.write_ini();
+    write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+    ASSERT_EQ(8, run_faulty(s.dir.path(), "").exit_code);
+    const std::string record_before = read_file(s.temp("razozaz.rec"));
+    write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+    ASSERT_EQ(0, run_faulty(s.dir.path(), "").exit_code);
+    if (r.list) {
+      ASSERT_EQ(0, std::remove(s.temp("NODELIST.133").c_str()));
+    }
+    if (r.record) write_file(s.temp("razozaz.rec"), record_before);
+    SpawnEnd next = run_faulty(s.dir.path(), "");
+    EXPECT_EQ(0, next.exit_code) << next.output;
+    EXPECT_THAT(next.output, testing::HasSubstr(r.line));
+    EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NODELIST.133")));
+    SpawnEnd after = run_faulty(s.dir.path(), "");
+    EXPECT_EQ(8, after.exit_code) << after.output;
+  }
+}
+
 // --make-diff keeps its nodediff on the disk before it names it, and its
 // directory after: a sync of the work file that fails leaves the DIFF
 // that was there and no work file; one of the directory says the nodediff
