@@ -35,8 +35,11 @@ int plat_find_first_entry(const char *pattern, PlatFind *f) {
 }
 
 // Tells whether the entry name of the directory searched is a normal file
-// (a link counts as what it points to).
+// (a link counts as what it points to); the entry is described only where
+// the listing did not tell.
 static bool is_normal_file(const PlatFind *f, const char *name) {
+  PlatListedKind listed = plat_disk.listed_kind(f->dir);
+  if (listed != kListedUnknown) return listed == kListedRegular;
   char path[kPlatPathSize];
   if (!format_text(path, sizeof path, "%s%s", f->dir_path, name)) return false;
   PlatFileInfo info;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "dirsearch.h"
+#include "disk.h"
+#include "os.h"
 #include "wildcard.h"
 #include "scratch.h"
 
@@ -109,6 +111,28 @@ TEST_F(FindTest, LongNamesAreMatchedNeverTheirShortForm) {
   EXPECT_EQ(find_all(dir_.at("NODELIST.126")), std::vector<std::string>{"NodeList.126"});
   EXPECT_EQ(find_all(dir_.at("NODELI~1.*")), std::vector<std::string>{});
   EXPECT_EQ(find_all(dir_.at("LONGNO~1.126")), std::vector<std::string>{});
+}
+
+// The disk table's own path_info, and how often a search asked it.
+PlatDisk g_before_count;
+int g_described = 0;
+int path_info_counted(const char *path, bool follow_links, PlatFileInfo *info) {
+  ++g_described;
+  return g_before_count.path_info(path, follow_links, info);
+}
+
+// The listing tells the kind of each entry: beyond the directory itself,
+// found case-blind where the system cannot, a search describes only the
+// links among the names that match, to tell what they point to.
+TEST_F(FindTest, OnlyLinksAreDescribedBeyondTheListing) {
+  g_before_count = plat_disk;
+  plat_disk.path_info = path_info_counted;
+  g_described = 0;
+  std::vector<std::string> found = find_all(dir_.at("NODELIST.*"));
+  const int described = g_described;
+  plat_disk_reset();
+  EXPECT_EQ(kPlatShell == kShellPosix ? 1 + 3 : 0, described);
+  EXPECT_EQ(kPlatShell == kShellPosix ? 4u : 3u, found.size());
 }
 
 TEST_F(FindTest, CloseEndsASearchEarlyAndTwice) {

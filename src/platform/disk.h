@@ -44,6 +44,14 @@ struct PlatFileInfo {
 // One directory listing in progress; what it holds is the OS file's own.
 struct PlatDirList;
 
+// What a listing tells of its entry's kind, where the system tells it.
+enum PlatListedKind {
+  kListedUnknown = 0,     // it does not say, or the entry is a link: describe it
+  kListedRegular = 1,     // a regular file, no link, not marked hidden or system
+  kListedNotRegular = 2,  // a directory, a device, a pipe, a socket, or a file
+                          // marked hidden or system
+};
+
 struct PlatDisk {
   int (*open)(const char *path, unsigned flags);
   long long (*read)(int fd, void *buf, size_t n);
@@ -85,6 +93,8 @@ struct PlatDisk {
   // Asks the disk to keep the entries of the directory path (a rename in
   // it), where the system can be asked; 0 where it keeps them anyway.
   int (*sync_dir)(const char *path);
+  // What the listing told of the kind of the entry read_dir gave last.
+  PlatListedKind (*listed_kind)(PlatDirList *d);
 };
 
 // The table in force; it starts out as the operating system's own calls.

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "disk.h"
+
 struct PlatFile;
 
 // Opens path with a C mode string ("rt", "rb", "wt", "wb", "r+", "a", ...;
@@ -17,16 +19,19 @@ struct PlatFile;
 // case-blind replaces that one. Null when it cannot be opened.
 PlatFile *plat_open(const char *path, const char *mode);
 
+// Describes the file f as the disk told it when f was opened (its kind,
+// size and change time then), without asking the disk again.
+const PlatFileInfo &plat_opened_info(const PlatFile *f);
+
 // Creates a new, empty file with a unique hidden name in the directory of
 // path, for writing (text unless mode holds 'b'), and writes its name into
 // temp_out. Null when none can be made or the name does not fit.
 PlatFile *plat_open_temp_beside(const char *path, const char *mode,
                                 char *temp_out, size_t size);
 
-// Deletes, in the directory dir (empty: the current one), the hidden files
-// that plat_open_temp_beside made for processes that no longer run: what a
-// killed run left behind. Files of running processes are left alone.
-void plat_remove_stale_temps(const char *dir);
+// Tells whether name is one that plat_open_temp_beside made for a process
+// that no longer runs.
+bool plat_stale_temp_name(const char *name);
 
 // Flushes and closes f; 0, or -1 when a write or the close itself failed,
 // with errno saying why (the first failed write's reason).

@@ -51,18 +51,37 @@ PlatFile *stream_for(int fd, const OpenMode &m) {
     errno = EISDIR;
     return nullptr;
   }
-  return file_make(fd, m.text, m.readable, m.writable, m.appending);
+  return file_make(fd, info, m.text, m.readable, m.writable, m.appending);
+}
+
+// Opens the path as given, native separators put in; -1 with errno ENOENT
+// when it is not there under exactly that name.
+int open_exact(const char *path, unsigned flags) {
+  char native[kPlatPathSize];
+  if (!copy_text(native, sizeof native, path)) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  plat_native_path(native);
+  return plat_disk.open(native, flags);
 }
 
 }  // namespace
 
 // Opens path, found case-blind, so that creating a file whose name matches
-// an existing one without regard to case writes to that file.
+// an existing one without regard to case writes to that file. An open that
+// creates nothing tries the name as given first: most names are exact, and
+// looking for another spelling costs a listing of the directory.
 PlatFile *plat_open(const char *path, const char *mode) {
   OpenMode m;
   if (!parse_mode(mode, &m)) {
     errno = EINVAL;
     return nullptr;
+  }
+  if ((m.flags & kDiskCreate) == 0) {
+    int fd = open_exact(path, m.flags);
+    if (fd >= 0) return stream_for(fd, m);
+    if (errno != ENOENT && errno != ENOTDIR) return nullptr;
   }
   char resolved[kPlatPathSize];
   if (!plat_resolve(path, resolved, sizeof resolved)) {
@@ -80,11 +99,13 @@ PlatFile *plat_open_temp_beside(const char *path, const char *mode, char *temp_o
                                 size_t size) {
   static unsigned counter = 0;
   OpenMode m;
-  char resolved[kPlatPathSize];
+  char given[kPlatPathSize];
   char dir[kPlatPathSize];
   if (size > 0) temp_out[0] = '\0';
-  if (!parse_mode(mode, &m) || !plat_resolve(path, resolved, sizeof resolved) ||
-      !plat_dir_part(resolved, dir, sizeof dir)) {
+  // Only the directory is found case-blind: path itself may be missing,
+  // and looking for it would list the directory for nothing.
+  if (!parse_mode(mode, &m) || !plat_dir_part(path, given, sizeof given) ||
+      !plat_resolve(given, dir, sizeof dir)) {
     return nullptr;
   }
   m.flags = (m.readable ? kDiskRead : 0u) | kDiskWrite | kDiskCreate | kDiskExclusive;
@@ -101,6 +122,8 @@ PlatFile *plat_open_temp_beside(const char *path, const char *mode, char *temp_o
   temp_out[0] = '\0';
   return nullptr;
 }
+
+const PlatFileInfo &plat_opened_info(const PlatFile *f) { return f->opened; }
 
 // Writes out what is buffered and closes f; -1 when any write since the
 // open, or the close itself, failed.

@@ -6,7 +6,8 @@
 #include "file_stream.h"
 
 // Makes a stream over fd with an empty buffer.
-PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool appending) {
+PlatFile *file_make(int fd, const PlatFileInfo &opened, bool text, bool readable, bool writable,
+                    bool appending) {
   PlatFile *f = new (std::nothrow) PlatFile;
   unsigned char *buffer = new (std::nothrow) unsigned char[kPlatFileBuffer];
   if (f == nullptr || buffer == nullptr) {
@@ -16,6 +17,7 @@ PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool append
     return nullptr;
   }
   f->fd = fd;
+  f->opened = opened;
   f->text = text;
   f->readable = readable;
   f->writable = writable;

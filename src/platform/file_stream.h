@@ -44,12 +44,14 @@ struct PlatFile {
   size_t fill;
   size_t searched;  // text read: buffer[searched, fill) not yet searched for a 0x1A
   long long base;  // disk position of buffer[0]
+  PlatFileInfo opened;  // what the disk told of the file when it was opened
 };
 
 
-// Makes a stream over an open descriptor; closes fd and gives null when no
-// memory is left for it.
-PlatFile *file_make(int fd, bool text, bool readable, bool writable, bool appending);
+// Makes a stream over an open descriptor, described by opened; closes fd
+// and gives null when no memory is left for it.
+PlatFile *file_make(int fd, const PlatFileInfo &opened, bool text, bool readable, bool writable,
+                    bool appending);
 
 // Writes n bytes to disk, going on after short writes; returns how many
 // went out. A failed write marks the stream failed for good.

@@ -349,6 +349,61 @@ TEST_F(FileTest, OpenFindsAndCreatesCaseBlind) {
   EXPECT_TRUE(file_exists(path("Lists/fresh.txt")));
 }
 
+// The disk table's own calls, and how often an open asked the disk to
+// describe a path or list a directory.
+PlatDisk g_real_disk;
+int g_asked = 0;
+int path_info_counted(const char *path, bool follow_links, PlatFileInfo *info) {
+  ++g_asked;
+  return g_real_disk.path_info(path, follow_links, info);
+}
+PlatDirList *open_dir_counted(const char *path) {
+  ++g_asked;
+  return g_real_disk.open_dir(path);
+}
+
+// A name that is exact is opened to read without a look at the disk
+// before it (no description, no listing); what the open told of the file
+// is kept, so that its size and time need no second look either. A name
+// in other letters is still found.
+TEST_F(FileTest, AnExactNameIsOpenedAtOnceAndDescribedByItsOpen) {
+  write_file(path("NODELIST.126"), "a list\r\n");
+  PlatFileInfo before;
+  ASSERT_EQ(0, plat_disk.path_info(path("NODELIST.126").c_str(), true, &before));
+  g_real_disk = plat_disk;
+  plat_disk.path_info = path_info_counted;
+  plat_disk.open_dir = open_dir_counted;
+  g_asked = 0;
+  PlatFile *f = plat_open(path("NODELIST.126").c_str(), "rt");
+  const int asked = g_asked;
+  PlatFile *other_letters = plat_open(path("nodelist.126").c_str(), "rb");
+  plat_disk_reset();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(0, asked);
+  const PlatFileInfo &opened = plat_opened_info(f);
+  EXPECT_TRUE(opened.is_regular);
+  EXPECT_EQ(8, opened.size);
+  EXPECT_EQ(before.changed_ns, opened.changed_ns);
+  EXPECT_EQ(plat_close(f), 0);
+  ASSERT_NE(other_letters, nullptr);
+  EXPECT_EQ(plat_close(other_letters), 0);
+}
+
+// The hidden file beside a name that does not exist yet is made without
+// a listing: only the directory is found case-blind.
+TEST_F(FileTest, TempBesideAMissingNameListsNothing) {
+  char temp[512];
+  g_real_disk = plat_disk;
+  plat_disk.open_dir = open_dir_counted;
+  g_asked = 0;
+  PlatFile *f = plat_open_temp_beside(path("NODELIST.133").c_str(), "wb", temp, sizeof temp);
+  const int listed = g_asked;
+  plat_disk_reset();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(plat_close(f), 0);
+  EXPECT_EQ(0, listed);
+}
+
 // A file open in razozaz denies nothing: another program may read it,
 // write it and delete it meanwhile.
 TEST_F(FileTest, OpenFileDeniesNoneReadingWritingOrDeleting) {

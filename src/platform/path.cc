@@ -1,5 +1,6 @@
 #include "path.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "disk.h"
@@ -44,19 +45,29 @@ bool plat_dir_part(const char *path, char *out, size_t size) {
   return true;
 }
 
+namespace {
+
+// Describes the file path names, a link followed: as named first, and
+// found case-blind only when nothing bears that name, as a name found is
+// then the one the resolution gives.
+bool describe_found(const char *path, PlatFileInfo *info) {
+  char native[kPlatPathSize];
+  if (!copy_text(native, sizeof native, path)) return false;
+  plat_native_path(native);
+  if (plat_disk.path_info(native, true, info) == 0) return true;
+  if (errno != ENOENT && errno != ENOTDIR) return false;
+  char resolved[kPlatPathSize];
+  return plat_resolve(native, resolved, sizeof resolved) && strcmp(resolved, native) != 0 &&
+         plat_disk.path_info(resolved, true, info) == 0;
+}
+
+}  // namespace
+
 // Tells whether two paths, each found case-blind, name one file.
 bool plat_same_file(const char *a, const char *b) {
-  char path_a[kPlatPathSize];
-  char path_b[kPlatPathSize];
-  if (!plat_resolve(a, path_a, sizeof path_a) || !plat_resolve(b, path_b, sizeof path_b)) {
-    return false;
-  }
   PlatFileInfo info_a;
   PlatFileInfo info_b;
-  if (plat_disk.path_info(path_a, true, &info_a) != 0 ||
-      plat_disk.path_info(path_b, true, &info_b) != 0) {
-    return false;
-  }
+  if (!describe_found(a, &info_a) || !describe_found(b, &info_b)) return false;
   return info_a.device == info_b.device && info_a.file_id == info_b.file_id;
 }
 
@@ -119,6 +130,30 @@ bool append_match(PathBuilder *b, const char *dir, const char *name, size_t n) {
   return found;
 }
 
+// Resolves path, whose last component is missing as named, when the
+// directory above it exists as named (most missing names lie in one): only
+// that component is looked for there. False, with nothing written, when
+// the directory is missing too or the component is "." or "..";
+// otherwise *fits tells whether the result fit out.
+bool resolve_in_named_dir(const char *path, char *out, size_t size, bool *fits) {
+  const char *name = path + strlen(path);
+  while (name > path && !plat_is_separator(name[-1])) --name;
+  size_t n = strlen(name);
+  if (n == 0 || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+  PathBuilder b;
+  b.text[0] = '\0';
+  b.len = 0;
+  b.full = false;
+  append(&b, path, static_cast<size_t>(name - path));
+  if (b.full || (b.len > 0 && !entry_exists(b.text))) return false;
+  char dir[kPlatPathSize];
+  if (!copy_text(dir, sizeof dir, b.text)) return false;
+  if (!append_match(&b, dir, name, n)) append(&b, name, n);
+  *fits = !b.full && copy_text(out, size, b.text);
+  if (!*fits && size > 0) out[0] = '\0';
+  return true;
+}
+
 }  // namespace
 
 // Writes the native path of an existing file or directory that matches path
@@ -134,6 +169,8 @@ bool plat_resolve(const char *path, char *out, size_t size) {
   }
   plat_native_path(native);
   if (kPlatFindsNamesCaseBlind || entry_exists(native)) return copy_text(out, size, native);
+  bool fits = false;
+  if (resolve_in_named_dir(native, out, size, &fits)) return fits;
 
   const char separator[] = {kPlatSeparator, '\0'};
   PathBuilder b;

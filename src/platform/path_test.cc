@@ -129,6 +129,51 @@ PlatDirList *counting_open_dir(const char *path) {
   return g_real_open_dir(path);
 }
 
+// The disk table's own path_info, and the descriptions made through it.
+int (*g_real_path_info)(const char *, bool, PlatFileInfo *) = nullptr;
+int g_described = 0;
+int counting_path_info(const char *path, bool follow_links, PlatFileInfo *info) {
+  ++g_described;
+  return g_real_path_info(path, follow_links, info);
+}
+
+// What a call asked of the disk: descriptions and listings.
+struct Asked {
+  int described;
+  int listed;
+};
+template <typename Call>
+Asked asked_by(Call call) {
+  g_real_open_dir = plat_disk.open_dir;
+  g_real_path_info = plat_disk.path_info;
+  plat_disk.open_dir = counting_open_dir;
+  plat_disk.path_info = counting_path_info;
+  g_listings = 0;
+  g_described = 0;
+  call();
+  plat_disk_reset();
+  return Asked{g_described, g_listings};
+}
+
+// A missing name in a directory that exists as named is looked for in
+// that directory alone, without a look at each directory above it; two
+// names that are exact are compared by one description each.
+TEST_F(ResolveTest, AMissingNameIsLookedForInItsDirectoryAlone) {
+  SKIP_ON_WINDOWS("Windows finds names case-blind itself and lists nothing");
+  const std::string missing = dir_.at("Fido/InBound/NodeDiff.133");
+  std::string resolved;
+  Asked resolving = asked_by([&] { resolved = resolve(missing); });
+  EXPECT_EQ(native_path(missing), resolved);
+  EXPECT_EQ(2, resolving.described) << "the name, then its directory";
+  EXPECT_EQ(1, resolving.listed);
+  const std::string real = dir_.at("Fido/InBound/NodeList.126");
+  bool same = false;
+  Asked comparing = asked_by([&] { same = plat_same_file(real.c_str(), real.c_str()); });
+  EXPECT_TRUE(same);
+  EXPECT_EQ(2, comparing.described);
+  EXPECT_EQ(0, comparing.listed);
+}
+
 // Where the file system finds names case-blind itself, a path that names
 // nothing is kept as given and no directory is listed; elsewhere each
 // component is searched for in its directory.

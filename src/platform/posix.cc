@@ -24,6 +24,7 @@
 
 struct PlatDirList {
   DIR *dir;
+  unsigned char type;  // d_type of the entry read last
 };
 
 namespace {
@@ -170,7 +171,7 @@ int system_access(const char *path, unsigned want) {
 PlatDirList *system_open_dir(const char *path) {
   DIR *dir = opendir(path);
   if (dir == nullptr) return nullptr;
-  PlatDirList *d = new (std::nothrow) PlatDirList{dir};
+  PlatDirList *d = new (std::nothrow) PlatDirList{dir, DT_UNKNOWN};
   if (d == nullptr) closedir(dir);
   return d;
 }
@@ -178,13 +179,26 @@ PlatDirList *system_open_dir(const char *path) {
 // The next entry's name, or null at the end.
 const char *system_read_dir(PlatDirList *d) {
   struct dirent *e = readdir(d->dir);
-  return e == nullptr ? nullptr : e->d_name;
+  if (e == nullptr) {
+    d->type = DT_UNKNOWN;
+    return nullptr;
+  }
+  d->type = e->d_type;
+  return e->d_name;
 }
 
 // Ends a listing.
 void system_close_dir(PlatDirList *d) {
   closedir(d->dir);
   delete d;
+}
+
+// The entry's type as the directory holds it; a file system that keeps
+// none there gives DT_UNKNOWN.
+PlatListedKind system_listed_kind(PlatDirList *d) {
+  if (d->type == DT_REG) return kListedRegular;
+  if (d->type == DT_UNKNOWN || d->type == DT_LNK) return kListedUnknown;
+  return kListedNotRegular;
 }
 
 // Makes a directory for this user alone.
@@ -228,7 +242,8 @@ constexpr PlatDisk kSystemDisk = {
     system_rename,    system_unlink,   system_sync,     system_seek,
     system_file_info, system_path_info, system_access,  system_open_dir,
     system_read_dir,  system_close_dir, system_reserve,  system_make_dir,
-    system_remove_dir, system_set_mode, system_set_times, system_sync_dir};
+    system_remove_dir, system_set_mode, system_set_times, system_sync_dir,
+    system_listed_kind};
 
 }  // namespace
 

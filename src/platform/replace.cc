@@ -1,6 +1,7 @@
 #include "replace.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "file_owner.h"
 #include "file_stream.h"
@@ -8,21 +9,24 @@
 #include "path.h"
 #include "text.h"
 
+// Writes into native the directory of path as the system names it: a
+// setting may write it with backslashes or in other letters. False, with
+// errno ENAMETOOLONG, when it does not fit.
+static bool native_dir_of(const char *path, char *native, size_t size) {
+  char dir[kPlatPathSize];
+  if (!plat_dir_part(path, dir, sizeof dir) ||
+      !plat_resolve(dir[0] == '\0' ? "." : dir, native, size)) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  return true;
+}
+
 // Renames and syncs the directory the new name is in.
 PlatRenamed plat_rename_synced(const char *from, const char *to) {
   if (plat_rename(from, to) != 0) return kRenameFailed;
-  char dir[kPlatPathSize];
-  if (!plat_dir_part(to, dir, sizeof dir)) {
-    errno = ENAMETOOLONG;
-    return kRenamedUnsynced;
-  }
-  // The directory as the system names it: a setting may write it with
-  // backslashes or in other letters.
   char native[kPlatPathSize];
-  if (!plat_resolve(dir[0] == '\0' ? "." : dir, native, sizeof native)) {
-    errno = ENAMETOOLONG;
-    return kRenamedUnsynced;
-  }
+  if (!native_dir_of(to, native, sizeof native)) return kRenamedUnsynced;
   return plat_disk.sync_dir(native) == 0 ? kRenamedSynced : kRenamedUnsynced;
 }
 
@@ -141,4 +145,35 @@ bool plat_replace_commit(PlatReplace *r, const char *name) {
   r->unsynced = renamed == kRenamedUnsynced;
   plat_replace_abandon(r);
   return renamed == kRenamedSynced;
+}
+
+// Renames within the directory owed, or a first one, without its sync.
+bool plat_replace_commit_owed(PlatReplace *r, const char *name, PlatOwedSync *owed) {
+  char native[kPlatPathSize];
+  bool owes = r->file == nullptr && r->temp[0] != '\0' && native_dir_of(name, native, sizeof native) &&
+              (owed->dir[0] == '\0' || strcmp(owed->dir, native) == 0);
+  if (!owes) return plat_replace_commit(r, name);
+  r->unsynced = false;
+  if (plat_rename(r->temp, name) != 0) {
+    if (errno == EXDEV) return plat_replace_commit(r, name);
+    plat_replace_abandon(r);
+    return false;
+  }
+  r->temp[0] = '\0';
+  if (owed->dir[0] != '\0') return true;
+  if (copy_text(owed->named, sizeof owed->named, name) &&
+      copy_text(owed->dir, sizeof owed->dir, native))
+    return true;
+  // Owed nothing that can be named: synced at once.
+  owed->dir[0] = '\0';
+  r->unsynced = plat_disk.sync_dir(native) != 0;
+  return !r->unsynced;
+}
+
+// Pays the one sync that the renames owe.
+bool plat_pay_sync(PlatOwedSync *owed) {
+  if (owed->dir[0] == '\0') return true;
+  bool synced = plat_disk.sync_dir(owed->dir) == 0;
+  owed->dir[0] = '\0';
+  return synced;
 }

@@ -25,6 +25,13 @@ enum PlatRenamed {
                          // power cut may still bring the old entry back
 };
 
+// A directory whose sync renames into it still owe, and the first file
+// they put in place there: one sync after the last of them keeps them all.
+struct PlatOwedSync {
+  char dir[kPlatPathSize];    // as the system names it; empty: nothing owed
+  char named[kPlatPathSize];  // the first file put in place, as the caller named it
+};
+
 // Renames from over to, then syncs the directory of to, so that a rename
 // reported survives a power cut; errno says why when it fails.
 PlatRenamed plat_rename_synced(const char *from, const char *to);
@@ -66,6 +73,18 @@ bool plat_replace_finish(PlatReplace *r, bool sync);
 // directory. False when that fails, and the hidden file is then removed;
 // unsynced then tells that the file is in place all the same.
 bool plat_replace_commit(PlatReplace *r, const char *name);
+
+// Renames the finished hidden file over name as plat_replace_commit does,
+// but leaves the sync of name's directory owed in owed when owed owes
+// nothing or owes that directory's: a caller that renames into it again
+// later pays one sync for all. A rename into another directory, or across
+// file systems, is synced at once. False when the rename failed, and the
+// hidden file is then removed.
+bool plat_replace_commit_owed(PlatReplace *r, const char *name, PlatOwedSync *owed);
+
+// Syncs the directory owed, if any; nothing is owed after. False, with
+// errno saying why, when the sync failed.
+bool plat_pay_sync(PlatOwedSync *owed);
 
 // Closes the hidden file if it is open and removes it.
 void plat_replace_abandon(PlatReplace *r);

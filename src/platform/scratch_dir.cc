@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "disk.h"
+#include "file.h"
 #include "os.h"
 #include "path.h"
 #include "path_size.h"
@@ -42,30 +43,67 @@ long scratch_owner(const char *name, const char *purpose) {
 
 }  // namespace
 
-// Removes the scratch directories of purpose in dir whose process is gone,
-// or that bear this process's number.
-void plat_remove_stale_scratch(const char *dir, const char *purpose) {
+namespace {
+
+// Tells whether name is a scratch directory of one of the count purposes
+// that a run left: one whose process is gone, or one of this process's
+// number, which a former run of the same number left, as this run clears
+// before it makes its own: process numbers come round again, on Windows
+// soon.
+bool stale_scratch_name(const char *name, const char *const *purposes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    long pid = scratch_owner(name, purposes[i]);
+    if (pid != 0) return pid == plat_os_process_id() || plat_os_process_gone(pid);
+  }
+  return false;
+}
+
+// Clears, in one listing of dir, the scratch directories of the count
+// purposes that runs left, and with temps the hidden files of processes
+// that no longer run.
+void remove_stale(const char *dir, const char *const *purposes, size_t count, bool temps) {
   PlatDirList *d = plat_disk.open_dir(dir[0] == '\0' ? "." : dir);
   if (d == nullptr) return;
   // Removing while listing would disturb the listing: collect first. Runs
   // killed one after another leave few; the rest wait for the next run.
   constexpr int kAtOnce = 16;
   char stale[kAtOnce][256];
-  int count = 0;
-  for (const char *e = plat_disk.read_dir(d); e != nullptr && count < kAtOnce;
+  bool is_temp[kAtOnce];
+  int found = 0;
+  for (const char *e = plat_disk.read_dir(d); e != nullptr && found < kAtOnce;
        e = plat_disk.read_dir(d)) {
-    long pid = scratch_owner(e, purpose);
-    // One of this process's number is a former run's too, as this run
-    // clears before it makes its own: process numbers come round again,
-    // on Windows soon.
-    bool left = pid != 0 && (pid == plat_os_process_id() || plat_os_process_gone(pid));
-    if (left && copy_text(stale[count], sizeof stale[count], e)) ++count;
+    bool temp = temps && plat_stale_temp_name(e);
+    if ((temp || stale_scratch_name(e, purposes, count)) &&
+        copy_text(stale[found], sizeof stale[found], e))
+      is_temp[found++] = temp;
   }
   plat_disk.close_dir(d);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < found; ++i) {
     char path[kPlatPathSize];
-    if (join(dir, stale[i], path, sizeof path)) plat_remove_tree(path);
+    if (!join(dir, stale[i], path, sizeof path)) continue;
+    if (is_temp[i])
+      plat_disk.unlink(path);
+    else
+      plat_remove_tree(path);
   }
+}
+
+}  // namespace
+
+// Removes the scratch directories of purpose in dir whose process is gone,
+// or that bear this process's number.
+void plat_remove_stale_scratch(const char *dir, const char *purpose) {
+  remove_stale(dir, &purpose, 1, false);
+}
+
+// One listing of the directory as the system names it serves every kind.
+void plat_remove_stale_work(const char *dir, const char *const *purposes, size_t count) {
+  char native[kPlatPathSize];
+  char resolved[kPlatPathSize];
+  if (!copy_text(native, sizeof native, dir)) return;
+  plat_native_path(native);
+  if (!plat_resolve(native, resolved, sizeof resolved)) return;
+  remove_stale(resolved, purposes, count, true);
 }
 
 namespace {

@@ -18,6 +18,12 @@ bool plat_make_scratch_dir(const char *parent, const char *purpose, char *out, s
 // itself, and never while its own of purpose is in use.
 void plat_remove_stale_scratch(const char *parent, const char *purpose);
 
+// Clears from dir (empty: the current directory), in one listing, what
+// killed runs left there: the hidden files that plat_open_temp_beside made
+// for processes that no longer run, and the scratch directories of each of
+// the count purposes, as plat_remove_stale_scratch clears them.
+void plat_remove_stale_work(const char *dir, const char *const *purposes, size_t count);
+
 // Removes dir and everything in it; a link in it is removed itself, never
 // followed. True when nothing of it is left.
 bool plat_remove_tree(const char *dir);

@@ -1,14 +1,11 @@
-// Clearing away the hidden files that killed runs left behind.
+// Telling the hidden files that killed runs left behind from those of
+// runs that still work.
 #include <cstdlib>
 #include <cstring>
 
-#include "disk.h"
 #include "file.h"
 #include "file_stream.h"
 #include "os.h"
-#include "path.h"
-#include "path_size.h"
-#include "text.h"
 
 namespace {
 
@@ -28,31 +25,11 @@ long temp_owner(const char *name) {
   return pid;
 }
 
-// Tells whether no process of that number runs any more.
-bool owner_is_gone(long pid) {
-  return pid != plat_os_process_id() && plat_os_process_gone(pid);
-}
-
 }  // namespace
 
-// Deletes the hidden files of processes that no longer run from dir.
-void plat_remove_stale_temps(const char *dir) {
-  char native[kPlatPathSize];
-  char resolved[kPlatPathSize];
-  if (!copy_text(native, sizeof native, dir[0] == '\0' ? "." : dir)) return;
-  plat_native_path(native);
-  if (!plat_resolve(native, resolved, sizeof resolved)) return;
-  PlatDirList *d = plat_disk.open_dir(resolved);
-  if (d == nullptr) return;
-  size_t length = strlen(resolved);
-  bool has_separator = length > 0 && plat_is_separator(resolved[length - 1]);
-  const char separator[] = {kPlatSeparator, '\0'};
-  for (const char *e = plat_disk.read_dir(d); e != nullptr; e = plat_disk.read_dir(d)) {
-    long pid = temp_owner(e);
-    if (pid == 0 || !owner_is_gone(pid)) continue;
-    char path[kPlatPathSize];
-    if (format_text(path, sizeof path, "%s%s%s", resolved, has_separator ? "" : separator, e))
-      plat_disk.unlink(path);
-  }
-  plat_disk.close_dir(d);
+// A name of this process's own is in use; one of a process that is gone
+// was left behind.
+bool plat_stale_temp_name(const char *name) {
+  long pid = temp_owner(name);
+  return pid != 0 && pid != plat_os_process_id() && plat_os_process_gone(pid);
 }

@@ -366,6 +366,17 @@ const char *system_read_dir(PlatDirList *d) {
   return nullptr;
 }
 
+// The attributes the listing gives with each name; a reparse point is
+// described by what it points to.
+PlatListedKind system_listed_kind(PlatDirList *d) {
+  DWORD a = d->data.dwFileAttributes;
+  if (a & FILE_ATTRIBUTE_REPARSE_POINT) return kListedUnknown;
+  if (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_HIDDEN |
+           FILE_ATTRIBUTE_SYSTEM))
+    return kListedNotRegular;
+  return kListedRegular;
+}
+
 // Ends a listing.
 void system_close_dir(PlatDirList *d) {
   if (d->find != INVALID_HANDLE_VALUE) FindClose(d->find);
@@ -426,7 +437,8 @@ constexpr PlatDisk kSystemDisk = {
     system_rename,    system_unlink,    system_sync,     system_seek,
     system_file_info, system_path_info, system_access,   system_open_dir,
     system_read_dir,  system_close_dir, system_reserve,  system_make_dir,
-    system_remove_dir, system_set_mode, system_set_times, system_sync_dir};
+    system_remove_dir, system_set_mode, system_set_times, system_sync_dir,
+    system_listed_kind};
 
 }  // namespace
 

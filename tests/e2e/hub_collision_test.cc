@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_test_support.h"
 #include "case_name.h"
 #include "run_fixture.h"
 
@@ -74,5 +75,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "MakeNodeDiffName or another MakeNodeDiffTo.",
                      {"FSXNET.227"}}),
     PrintedCaseName());
+
+// An output that would be the record of the setup is refused however its
+// name is written: by another path while the record is there, in other
+// letters while it is to be made again.
+TEST(OutputCollision, AnArchiveThatIsTheRecordIsRefusedHoweverItIsNamed) {
+  for (const char *archive : {"temp/./razozaz.rec", "temp/RAZOZAZ.REC"}) {
+    SCOPED_TRACE(archive);
+    RunSetup s;
+    s.write_ini();
+    write_file(s.temp("NODELIST.119"), list_of(119, 1996));
+    ASSERT_EQ(8, s.run().exit_code) << "the list in the temp directory is the one installed";
+    s.write_ini({{"ArchiveNewNodeList", "1"}, {"NewNodeListArchiveName", archive}});
+    write_file(s.dir.at("razozaz.ini"),
+               read_file(s.dir.at("razozaz.ini")) + "[Archivers]\n1=ZIP\n" + example_archivers());
+    if (archive[5] == 'R') std::remove(s.temp("razozaz.rec").c_str());
+    write_file(s.temp("NODEDIFF.126"), diff_of(119, 1996, 126, 1996));
+    RunResult run = s.run();
+    EXPECT_EQ(7, run.exit_code) << run.output;
+    EXPECT_THAT(run.output, HasSubstr(std::string("■ ") + archive +
+                                      " would be the archive and the record of the setup"));
+    EXPECT_FALSE(file_exists(s.temp("NODELIST.126")));
+  }
+}
 
 }  // namespace

@@ -334,6 +334,96 @@ TEST(DiskFaultRecord, ARecordWhoseSyncFailsLeavesTheOldOne) {
                                    "razozaz.rec"));
 }
 
+// The syncs of a week that makes its list in the temp directory: where
+// its inputs stay, the one sync of that directory after the record's
+// rename keeps the list's rename too, after the record's own sync; where
+// the old list is deleted, the list and its directory are synced before
+// it goes.
+struct SyncRow {
+  const char *name;
+  std::map<std::string, std::string> settings;
+  int syncs;            // the syncs of the week
+  int old_list_kept_at;  // a kill at this sync still finds the old list (0: no such sync)
+};
+
+void PrintTo(const SyncRow &r, std::ostream *os) { *os << r.name; }
+
+class WeekSyncs : public testing::TestWithParam<SyncRow> {};
+
+TEST_P(WeekSyncs, OneSyncOfTheTempDirectoryServesTheListAndTheRecord) {
+  const SyncRow &r = GetParam();
+  RunSetup s;
+  s.write_ini(r.settings);
+  write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+  write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+  ScratchDir before;
+  for (const char *name : {"NODELIST.126", "NODEDIFF.133"})
+    write_file(before.at(name), read_file(s.temp(name)));
+  int n = 1;
+  for (;; ++n) {
+    ASSERT_LT(n, 10) << "the run never got through";
+    SpawnEnd end = run_faulty(s.dir.path(), "kill-at=sync:" + std::to_string(n));
+    if (end.signal == 0) {
+      EXPECT_EQ(0, end.exit_code) << end.output;
+      break;
+    }
+    if (n == r.old_list_kept_at) {
+      EXPECT_TRUE(file_exists(s.temp("NODELIST.126"))) << "deleted before the list was synced";
+    }
+    // The next try starts from the week as it came.
+    for (const std::string &name : names_in(s.temp(""))) std::remove(s.temp(name).c_str());
+    for (const char *name : {"NODELIST.126", "NODEDIFF.133"})
+      write_file(s.temp(name), read_file(before.at(name)));
+  }
+  EXPECT_EQ(r.syncs, n - 1);
+  EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NODELIST.133")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WeekSyncs,
+    testing::Values(SyncRow{"inputs_stay", {}, 2, 0},
+                    SyncRow{"old_list_deleted", {{"DeleteOldNodeList", "1"}}, 4, 2}),
+    [](const testing::TestParamInfo<SyncRow> &i) { return std::string(i.param.name); });
+
+// A power cut before that one sync may keep the list's rename, the
+// record's, both or neither. Whichever it lost, the next run ends 0 with
+// the week's list in place (made again from the inputs, which stay until
+// the list is on the disk, or finished as a run that stopped), and the
+// run after it finds nothing to do.
+TEST(WeekSyncs, EveryRenameAPowerCutMayLoseIsMadeGoodByTheNextRun) {
+  struct Lost {
+    const char *name;
+    bool list;
+    bool record;
+    const char *line;
+  } const rows[] = {
+      {"list", true, false, "NODELIST.133 is gone; a list at hand takes its place if one can!\n"},
+      {"record", false, true, "■ temp/NODELIST.133 was put in place by a run that did not finish; "
+                              "this run finishes it.\n"},
+      {"both", true, true, "■ Installed temp/NODELIST.133, day 133 of 1996"},
+  };
+  for (const Lost &r : rows) {
+    SCOPED_TRACE(r.name);
+    RunSetup s;
+    s.write_ini();
+    write_file(s.temp("NODELIST.126"), list_of(126, 1996));
+    ASSERT_EQ(8, run_faulty(s.dir.path(), "").exit_code);
+    const std::string record_before = read_file(s.temp("razozaz.rec"));
+    write_file(s.temp("NODEDIFF.133"), diff_of(126, 1996, 133, 1996));
+    ASSERT_EQ(0, run_faulty(s.dir.path(), "").exit_code);
+    if (r.list) {
+      ASSERT_EQ(0, std::remove(s.temp("NODELIST.133").c_str()));
+    }
+    if (r.record) write_file(s.temp("razozaz.rec"), record_before);
+    SpawnEnd next = run_faulty(s.dir.path(), "");
+    EXPECT_EQ(0, next.exit_code) << next.output;
+    EXPECT_THAT(next.output, testing::HasSubstr(r.line));
+    EXPECT_EQ(list_of(133, 1996), read_file(s.temp("NODELIST.133")));
+    SpawnEnd after = run_faulty(s.dir.path(), "");
+    EXPECT_EQ(8, after.exit_code) << after.output;
+  }
+}
+
 // --make-diff keeps its nodediff on the disk before it names it, and its
 // directory after: a sync of the work file that fails leaves the DIFF
 // that was there and no work file; one of the directory says the nodediff

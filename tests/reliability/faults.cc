@@ -113,6 +113,16 @@ int access_held_by_name(const char *path, unsigned want) {
   return real.access(path, want);
 }
 
+// Opens, but not the failing name, which another program holds without
+// sharing, as its access test says.
+int open_held_by_name(const char *path, unsigned flags) {
+  if (is_failing_name(path)) {
+    errno = EBUSY;
+    return -1;
+  }
+  return real.open(path, flags);
+}
+
 // Opens, and remembers whether the descriptor copies the failing name: a
 // plain-file open, as the copies make.
 int open_marking_copies(const char *path, unsigned flags) {
@@ -304,6 +314,7 @@ bool install_fault(const char *fault) {
   } else if (strncmp(fault, kHeld, strlen(kHeld)) == 0 && fault[strlen(kHeld)] != '\0') {
     if (!copy_text(failing_name, sizeof failing_name, fault + strlen(kHeld))) return false;
     plat_disk.access = access_held_by_name;
+    plat_disk.open = open_held_by_name;
   } else if (strncmp(fault, kSyncFail, strlen(kSyncFail)) == 0 &&
              fault[strlen(kSyncFail)] != '\0') {
     if (!copy_text(failing_name, sizeof failing_name, fault + strlen(kSyncFail))) return false;

@@ -19,10 +19,11 @@ constexpr const char kFaultVariable[] = "RAZOZAZ_FAULT";
 //                              the start of one of its parts (NODEDIFF.133,
 //                              temp/.razozaz-*), case-blind, fails with
 //                              EACCES; a final '*' in NAME matches any rest;
-//   held=NAME                  the access test of a file whose path ends in
-//                              NAME fails with EBUSY, as for a file that
-//                              another program holds, so every open of it
-//                              waits for the time-out;
+//   held=NAME                  the access test and the open of a file whose
+//                              path ends in NAME fail with EBUSY, as for a
+//                              file that another program holds without
+//                              sharing, so every open of it waits for the
+//                              time-out;
 //   change-copies-of=NAME      what a copy (a plain-file open) of a file
 //                              whose path ends in NAME reads has its last
 //                              byte but one of each read changed, as when

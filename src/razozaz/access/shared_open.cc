@@ -77,11 +77,20 @@ AccessWait wait_for_access(const char *file_name, int mode, int32_t time_out) {
 
 // Waits while file_name exists but is not accessible for open_mode, then
 // opens it; a missing file is opened at once when the mode creates files.
+// A file to read is opened first, and tested and waited for only when
+// that fails for a reason other than its absence: the open tells what the
+// test would (a file held without sharing fails both), and most files are
+// free. One to write is tested first, so that a file marked read-only is
+// never written, even by a user the system would let write it.
 PlatFile *g_open(const char *file_name, const char *open_mode, int access_mode,
                  int32_t time_out) {
   // Sharing "deny none" is how every POSIX open behaves already.
   (void)access_mode;
   OpenIntent intent = intent_of(open_mode);
+  if (intent.mode == kAccessRead) {
+    PlatFile *f = plat_open(file_name, open_mode);
+    if (f != nullptr || errno == ENOENT || errno == ENOTDIR) return f;
+  }
   AccessWait state = wait_for_access(file_name, intent.mode, time_out);
   if (state == kWaitAccessible || (state == kWaitMissing && intent.create)) {
     return plat_open(file_name, open_mode);

@@ -161,9 +161,15 @@ TEST(GOpen, ReadOnlyFileUnderWriteTestWaitsForTheTimeOut) {
   }
 }
 
-// Fails the access test of every file with the errno g_access_errno.
+// Fails the access test and the open of every file with the errno
+// g_access_errno, as the system fails both for a file it refuses this user
+// or one another program holds without sharing.
 static int g_access_errno = 0;
 static int access_failing(const char *, unsigned) {
+  errno = g_access_errno;
+  return -1;
+}
+static int open_failing(const char *, unsigned) {
   errno = g_access_errno;
   return -1;
 }
@@ -183,6 +189,7 @@ TEST(GOpen, ARefusedFileIsNotWaitedForAHeldOneIs) {
   for (const Case &c : cases) {
     g_access_errno = c.error;
     plat_disk.access = access_failing;
+    plat_disk.open = open_failing;
     CapturedStdout out;
     const auto start = Clock::now();
     EXPECT_EQ(nullptr, g_open(path.c_str(), "rt", kShareDenyNone, c.time_out)) << c.error;
@@ -196,6 +203,32 @@ TEST(GOpen, ARefusedFileIsNotWaitedForAHeldOneIs) {
     else
       EXPECT_LT(elapsed, 1.0) << c.error;
   }
+}
+
+// Counts the access tests made, and makes them as the system does.
+static int g_tests = 0;
+static int access_counted(const char *path, unsigned want) {
+  ++g_tests;
+  return plat_system_disk().access(path, want);
+}
+
+// A file to read that is free is opened without an access test: its open
+// is the test. One to write is tested first, as a read-only file must not
+// be written by a user the system would let write it.
+TEST(GOpen, AFreeFileToReadIsOpenedWithoutATest) {
+  ScratchDir dir;
+  const std::string path = dir.at("NODEDIFF.002");
+  write_file(path, "diff\n");
+  plat_disk.access = access_counted;
+  g_tests = 0;
+  EXPECT_TRUE(opens(path, "rt", 2));
+  EXPECT_TRUE(opens(path, "rb", 2));
+  const int reading = g_tests;
+  EXPECT_TRUE(opens(path, "r+b", 2));
+  const int writing = g_tests - reading;
+  plat_disk_reset();
+  EXPECT_EQ(0, reading);
+  EXPECT_EQ(1, writing);
 }
 
 // Counts the times that text stands in output.

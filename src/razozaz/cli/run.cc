@@ -20,27 +20,24 @@
 // Clears away what killed runs left in every directory a run writes to:
 // files under hidden names, and the scratch directories of archivers and
 // of the nodediff's check, whether or not this run unpacks, packs or
-// makes a nodediff.
+// makes a nodediff; each directory is listed once for all of them.
 static void remove_stale_work_files(const ConfigInfo &settings) {
-  plat_remove_stale_temps(settings.TempDirectory);
-  plat_remove_stale_scratch(settings.TempDirectory, "unpack");
-  plat_remove_stale_scratch(settings.TempDirectory, "makediff");
-  if (flag_on(settings.MoveNNL)) plat_remove_stale_temps(settings.MoveTo);
+  const char *const temp_purposes[] = {"unpack", "makediff"};
+  plat_remove_stale_work(settings.TempDirectory, temp_purposes, 2);
+  if (flag_on(settings.MoveNNL)) plat_remove_stale_work(settings.MoveTo, nullptr, 0);
   char archive_dir[kTextSize];
+  const char *const pack[] = {"pack"};
   if (settings.NewNodeListArchiveName[0] != '\0' &&
-      plat_dir_part(settings.NewNodeListArchiveName, archive_dir, sizeof archive_dir)) {
-    plat_remove_stale_temps(archive_dir);
-    plat_remove_stale_scratch(archive_dir, "pack");
-  }
+      plat_dir_part(settings.NewNodeListArchiveName, archive_dir, sizeof archive_dir))
+    plat_remove_stale_work(archive_dir, pack, 1);
   char diff_dir[kTextSize];
+  const char *const makediff[] = {"makediff"};
   if (settings.MakeNodeDiffTo[0] != '\0' &&
       format_text(diff_dir, sizeof diff_dir, "%s%s", settings.MakeNodeDiffTo,
                   plat_is_separator(settings.MakeNodeDiffTo[strlen(settings.MakeNodeDiffTo) - 1])
                       ? ""
-                      : "/")) {
-    plat_remove_stale_temps(diff_dir);
-    plat_remove_stale_scratch(diff_dir, "makediff");
-  }
+                      : "/"))
+    plat_remove_stale_work(diff_dir, makediff, 1);
 }
 
 // Performs one run: banner and usage, settings, the installed list,

@@ -321,7 +321,7 @@ RecordLoad load_record(const char *path, SetupRecord *record) {
   *record = SetupRecord{};
   PlatReader f(plat_open(path, "rbn"));
   if (!f) return errno == ENOENT ? kRecordMissing : kRecordDamaged;
-  long long size = plat_size(f.get());
+  long long size = plat_opened_info(f.get()).size;
   if (size < 0 || size > kMostRecordBytes) return kRecordDamaged;
   std::string text(static_cast<size_t>(size), '\0');
   if (size > 0 && plat_read(f.get(), &text[0], text.size()) != text.size()) return kRecordDamaged;
@@ -353,15 +353,28 @@ RecordLoad load_setup_record(const ConfigInfo &settings, SetupRecord *record) {
   return loaded;
 }
 
-bool save_record(const char *path, const SetupRecord &record) {
+bool save_record(const char *path, const SetupRecord &record, PlatOwedSync *owed) {
+  PlatOwedSync none{};
+  PlatOwedSync *sync = owed != nullptr ? owed : &none;
   std::string text = record_text(record);
   PlatReplace work{};
   bool saved = plat_replace_begin(&work, path, "wb");
   if (saved && plat_write(work.file, text.data(), text.size()) != text.size()) saved = false;
-  if (saved) saved = plat_replace_finish(&work, true) && plat_replace_commit(&work, path);
+  // The record itself is on the disk before it is named.
+  if (saved) saved = plat_replace_finish(&work, true) && plat_replace_commit_owed(&work, path, sync);
+  int reason = errno;
+  if (!saved) plat_replace_abandon(&work);
+  // What was put in place before is kept by this sync even when the
+  // record could not be written.
+  char named[kTextSize];
+  bool other = sync->dir[0] != '\0' && strcmp(sync->named, path) != 0 &&
+               copy_text(named, sizeof named, sync->named);
+  if (!plat_pay_sync(sync)) {
+    reason = errno;
+    if (other) print_unsynced(named, reason);
+    saved = false;
+  }
   if (!saved) {
-    int reason = errno;
-    plat_replace_abandon(&work);
     plat_print("■ Could not write the record %s; the next run decides without it!\n", path);
     print_reason(reason);
   }

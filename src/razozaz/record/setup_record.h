@@ -17,6 +17,7 @@
 #include "config_info.h"
 #include "content_hash.h"
 #include "issue_order.h"
+#include "replace.h"
 #include "week_file.h"
 
 // A file that an incoming file held (an archive's member, or the plain
@@ -121,9 +122,11 @@ RecordLoad load_record(const char *path, SetupRecord *record);
 RecordLoad load_setup_record(const ConfigInfo &settings, SetupRecord *record);
 
 // Writes the record whole to path: a new file renamed into place, so that
-// path holds the old record or the new one. False, after a status line,
-// when it cannot be written.
-bool save_record(const char *path, const SetupRecord &record);
+// path holds the old record or the new one. The one sync of its directory
+// after the rename also keeps what owed (null: nothing) owes there; a sync
+// owed elsewhere is paid too. False, after a status line, when it cannot
+// be written; a file put in place before whose sync failed is named too.
+bool save_record(const char *path, const SetupRecord &record, PlatOwedSync *owed);
 
 // The entry of the incoming file of key, or null.
 const RecordFile *record_file(const SetupRecord &record, const char *path);

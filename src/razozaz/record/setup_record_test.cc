@@ -116,7 +116,7 @@ void expect_same(const SetupRecord &a, const SetupRecord &b) {
 TEST(SetupRecord, IsWrittenWholeAndReadBack) {
   ScratchDir dir;
   std::string path = dir.at("razozaz.rec");
-  ASSERT_TRUE(save_record(path.c_str(), sample()));
+  ASSERT_TRUE(save_record(path.c_str(), sample(), nullptr));
   SetupRecord back;
   ASSERT_EQ(kRecordRead, load_record(path.c_str(), &back));
   expect_same(sample(), back);
@@ -209,7 +209,7 @@ TEST(SetupRecord, MissingIsNoRecord) {
 TEST(SetupRecord, CutShortAtEveryByteIsDamaged) {
   ScratchDir dir;
   std::string path = dir.at("razozaz.rec");
-  ASSERT_TRUE(save_record(path.c_str(), sample()));
+  ASSERT_TRUE(save_record(path.c_str(), sample(), nullptr));
   std::string whole = read_file(path);
   for (size_t cut = 0; cut < whole.size(); ++cut) {
     write_file(path, whole.substr(0, cut));
@@ -223,7 +223,7 @@ TEST(SetupRecord, CutShortAtEveryByteIsDamaged) {
 TEST(SetupRecord, GarbledIsDamaged) {
   ScratchDir dir;
   std::string path = dir.at("razozaz.rec");
-  ASSERT_TRUE(save_record(path.c_str(), sample()));
+  ASSERT_TRUE(save_record(path.c_str(), sample(), nullptr));
   std::string whole = read_file(path);
   struct Garble {
     const char *what;

@@ -370,7 +370,7 @@ int check_script(const ConfigInfo &run_settings, const char *old_list, const cha
   // fails: a nodediff that checks out needs no line of its own.
   bool hold = !plat_console_holding();
   if (hold) plat_console_hold();
-  int applied = nodediff_made(settings, old_list, script_path, made, false);
+  int applied = nodediff_made(settings, old_list, script_path, made, false, nullptr);
   bool same = applied == kDiffApplied && same_lines(made, new_list, settings.SharedFileTimeOut);
   if (hold) plat_console_release(applied != kDiffApplied);
   plat_remove_tree(scratch);

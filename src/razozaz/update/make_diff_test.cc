@@ -62,7 +62,7 @@ std::string apply_diff(const ScratchDir &dir, const std::string &old_path,
   copy_text(settings.NewNodeListName, sizeof settings.NewNodeListName, "APPLIED");
   char made[kTextSize] = "";
   CapturedStdout out;
-  int result = nodediff_made(settings, old_path.c_str(), diff_path.c_str(), made, false);
+  int result = nodediff_made(settings, old_path.c_str(), diff_path.c_str(), made, false, nullptr);
   if (result != kDiffApplied) return "";
   std::string list = read_file(made);
   std::remove(made);

@@ -53,10 +53,11 @@ int report_reason(int result, const char *message, int reason) {
 bool write_new_list(const ConfigInfo &settings, PlatReader nl, PlatReader nd, PlatReplace *nnl, const char *nodelist,
                     const char *nodediff, BodyCrc *body, int *reason) {
   bool ok = plat_rewind(nl.get()) == 0;
-  long long list_size = plat_size(nl.get());
+  // The sizes the opens told: the inputs are read as they were then.
+  long long list_size = plat_opened_info(nl.get()).size;
   // The new list is at most the old one and all the diff adds, as a rule;
   // space set aside for it at once is found in fewer, larger pieces.
-  long long diff_size = plat_size(nd.get());
+  long long diff_size = plat_opened_info(nd.get()).size;
   if (list_size > 0 && diff_size > 0) plat_reserve(nnl->file, list_size + diff_size);
   body_crc_watch(body, nnl->file);
   plat_print("■ Appling %s to %s: ", nodediff, nodelist);
@@ -115,7 +116,7 @@ void made_name(const char *new_list, char *made) {
 // checked is what is named.
 int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCrc &body, const char *temp_path,
                      const char *nodelist, const char *nodediff, char *made,
-                     bool delete_inputs) {
+                     bool delete_inputs, PlatOwedSync *owed) {
   const char *work_path = work->temp;
   int16_t day = 0;
   uint16_t OLD_CRC = 0;
@@ -147,7 +148,12 @@ int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCr
     print_day_name_too_long(settings.TempDirectory, base, day);
     return kNoTempFile;
   }
-  if (!plat_replace_commit(work, new_list)) {
+  // Inputs deleted after it need the list on the disk first: its
+  // directory is synced at once then.
+  bool committed = owed != nullptr && !delete_inputs
+                       ? plat_replace_commit_owed(work, new_list, owed)
+                       : plat_replace_commit(work, new_list);
+  if (!committed) {
     if (!work->unsynced) return report_reason(kNoTempFile, kMsgNoTempFile, errno);
     print_unsynced(new_list, errno);
     return kNoTempFile;
@@ -168,7 +174,7 @@ int check_and_rename(const ConfigInfo &settings, PlatReplace *work, const BodyCr
 
 // Applies the diff to the list, naming nothing for the caller.
 int nodediff(const ConfigInfo &settings, const char *nodelist, const char *nodediff) {
-  return nodediff_made(settings, nodelist, nodediff, nullptr, true);
+  return nodediff_made(settings, nodelist, nodediff, nullptr, true, nullptr);
 }
 
 // Applies the diff to the list through a file of this run's own beside
@@ -176,7 +182,7 @@ int nodediff(const ConfigInfo &settings, const char *nodelist, const char *noded
 // is named. Two runs at once never write into one file, so neither can
 // name a list the other is still writing.
 int nodediff_made(const ConfigInfo &settings, const char *nodelist, const char *nodediff,
-                  char *made, bool delete_inputs) {
+                  char *made, bool delete_inputs, PlatOwedSync *owed) {
   PlatReader nl(open_shared(nodelist, "rt", settings.SharedFileTimeOut));
   if (!nl) return report_reason(kNoNodelist, kMsgNoNodelist, errno);
   PlatReader nd(open_shared(nodediff, "rt", settings.SharedFileTimeOut));
@@ -198,5 +204,6 @@ int nodediff_made(const ConfigInfo &settings, const char *nodelist, const char *
     return report_reason(kNoTempFile, kMsgNoTempFile, reason);
   }
   plat_print("\n    Checking New Node List...\n");
-  return check_and_rename(settings, &work, body, temp_path, nodelist, nodediff, made, delete_inputs);
+  return check_and_rename(settings, &work, body, temp_path, nodelist, nodediff, made, delete_inputs,
+                          owed);
 }

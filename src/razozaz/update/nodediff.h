@@ -2,6 +2,7 @@
 #pragma once
 
 #include "config_info.h"
+#include "replace.h"
 
 // Results of nodediff; they are also the run's exit codes.
 enum NodediffResult {
@@ -23,6 +24,8 @@ int nodediff(const ConfigInfo &settings, const char *nodelist, const char *noded
 // Applies the diff as nodediff does with the settings given, but deletes
 // its inputs after result 0 only when delete_inputs is true (then as the
 // delete flags say); after result 0 the path of the new list goes into
-// made (255 bytes) unless made is null.
+// made (255 bytes) unless made is null. With owed, and no inputs to
+// delete, the sync of the temp directory after the new list's rename is
+// left owed there for the caller to pay; null syncs it at once.
 int nodediff_made(const ConfigInfo &settings, const char *nodelist, const char *nodediff,
-                  char *made, bool delete_inputs);
+                  char *made, bool delete_inputs, PlatOwedSync *owed);

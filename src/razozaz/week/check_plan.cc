@@ -171,7 +171,7 @@ Tried try_chain(const ConfigInfo &settings, const char *scratch, const Survey &s
   for (size_t i = 0; i < plan->steps.size(); ++i) {
     const SurveyFile &diff = survey.diffs[static_cast<size_t>(plan->steps[i])];
     char made[kTextSize];
-    tried.ret = nodediff_made(in_scratch, current.c_str(), diff.file.path, made, false);
+    tried.ret = nodediff_made(in_scratch, current.c_str(), diff.file.path, made, false, nullptr);
     if (!plat_at_line_start()) plat_print("\n");
     if (tried.ret != kExitOk) break;
     SurveyFile list;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exit_codes.h"
+#include "fs.h"
 #include "issue_order.h"
 #include "nlnames.h"
 #include "path.h"
@@ -328,9 +329,15 @@ char diff_letter(const Survey &survey, bool reissue, const std::string &replaced
 }
 
 // Adds a collision when path and other are one file; empty paths are none.
-void collide(const std::string &path, const char *what, const std::string &other,
+// present tells whether anything may lie at path: a path that names
+// nothing is one file with another only as the same name, which spares a
+// look at the disk (a listing, for a name found case-blind) for each other.
+void collide(const std::string &path, bool present, const char *what, const std::string &other,
              const char *other_what, Plan *plan) {
-  if (path.empty() || other.empty() || !plat_same_path(path.c_str(), other.c_str())) return;
+  if (path.empty() || other.empty()) return;
+  if (present ? !plat_same_path(path.c_str(), other.c_str())
+              : !equal_nocase(path.c_str(), other.c_str()))
+    return;
   plan->collisions.push_back({path, what, other, other_what});
 }
 
@@ -354,26 +361,27 @@ void find_collisions(const Survey &survey, const ConfigInfo &settings, Plan *pla
   for (size_t i = 0; i < outputs.size(); ++i) {
     const PlannedOutput &out = outputs[i];
     const char *what = output_words(out.kind);
+    const bool present = plat_access(out.path.c_str(), kAccessExists) != kAccessMissing;
     for (size_t j = i + 1; j < outputs.size(); ++j)
-      collide(out.path, what, outputs[j].path, output_words(outputs[j].kind), plan);
+      collide(out.path, present, what, outputs[j].path, output_words(outputs[j].kind), plan);
     if (out.kind != kOutputList && survey.have_installed)
-      collide(out.path, what, survey.installed.file.path, "the installed list", plan);
+      collide(out.path, present, what, survey.installed.file.path, "the installed list", plan);
     for (const SurveyIncoming &in : survey.incoming)
-      collide(out.path, what, in.seen.path, "an incoming file", plan);
+      collide(out.path, present, what, in.seen.path, "an incoming file", plan);
     // The list made may take the name of the nodediff that makes it, a
     // working file of the temp directory.
     for (int step : plan->steps) {
       const char *diff = survey.diffs[static_cast<size_t>(step)].file.path;
       bool working = out.kind == kOutputList && !flag_on(settings.MoveNNL) &&
                      !is_incoming(settings, settings.TempDirectory);
-      if (!working) collide(out.path, what, diff, "a nodediff it applies", plan);
+      if (!working) collide(out.path, present, what, diff, "a nodediff it applies", plan);
     }
-    collide(out.path, what, settings.SettingsFile, "the settings file", plan);
-    collide(out.path, what, std::string(settings.TempDirectory) + kRecordName,
+    collide(out.path, present, what, settings.SettingsFile, "the settings file", plan);
+    collide(out.path, present, what, std::string(settings.TempDirectory) + kRecordName,
             "the record of the setup", plan);
-    collide(out.path, what, std::string(settings.TempDirectory) + kPlatLockName, "the lock file",
-            plan);
-    collide(out.path, what, settings.LogFile, "the log", plan);
+    collide(out.path, present, what, std::string(settings.TempDirectory) + kPlatLockName,
+            "the lock file", plan);
+    collide(out.path, present, what, settings.LogFile, "the log", plan);
   }
 }
 

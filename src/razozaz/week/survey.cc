@@ -64,22 +64,54 @@ void read_what_diff_makes(PlatFile *f, char *line, size_t length, SurveyFile *di
   }
 }
 
-// Collects the files dir + base + ".*" into files, in the order of their
-// names; the kept output of a failed check and the record are never
-// among them.
-void survey_dir(const char *dir, const char *base, int32_t time_out,
+// One listing of a directory, and the files of it surveyed so far: every
+// search of the survey by base name picks from them, so that the survey
+// lists each directory once and reads each file once.
+struct DirSurvey {
+  std::string dir;                 // as the settings write it, with its separator
+  bool listed;
+  std::vector<std::string> names;  // its regular files (links to them too)
+  std::vector<SurveyFile> files;   // those surveyed so far
+};
+
+// A survey of dir, not yet listed.
+DirSurvey dir_survey(const char *dir) { return DirSurvey{dir, false, {}, {}}; }
+
+// Lists the regular files of the directory, the first time only.
+void list_once(DirSurvey *d) {
+  if (d->listed) return;
+  d->listed = true;
+  char pattern[kTextSize];
+  if (!format_text(pattern, sizeof pattern, "%s*.*", d->dir.c_str())) return;
+  PlatFind found;
+  for (int more = plat_find_first(pattern, &found); more == 0; more = plat_find_next(&found))
+    d->names.push_back(found.name);
+}
+
+// The survey of the file at path of the directory, read at its first use.
+SurveyFile surveyed(DirSurvey *d, const char *path, int32_t time_out) {
+  for (const SurveyFile &f : d->files)
+    if (strcmp(f.file.path, path) == 0) return f;
+  d->files.emplace_back();
+  survey_file(path, time_out, &d->files.back());
+  return d->files.back();
+}
+
+// Collects the files base + ".*" of the directory into files, in the
+// order of their names; the kept output of a failed check and the record
+// are never among them.
+void survey_dir(DirSurvey *d, const char *base, int32_t time_out,
                 std::vector<SurveyFile> *files) {
   char pattern[kTextSize];
-  if (!format_text(pattern, sizeof pattern, "%s%s.*", dir, base)) return;
-  PlatFind found;
-  for (int more = plat_find_first(pattern, &found); more == 0;
-       more = plat_find_next(&found)) {
-    if (equal_nocase(found.name, kKeptOutputName) || equal_nocase(found.name, kRecordName))
+  if (!format_text(pattern, sizeof pattern, "%s.*", base)) return;
+  list_once(d);
+  for (const std::string &name : d->names) {
+    if (!plat_wildcard_match(pattern, name.c_str()) || equal_nocase(name.c_str(), kKeptOutputName) ||
+        equal_nocase(name.c_str(), kRecordName))
       continue;
     char path[kTextSize];
-    if (!format_text(path, sizeof path, "%s%s", dir, found.name)) continue;
-    files->emplace_back();
-    survey_file(path, time_out, &files->back());
+    if (!format_text(path, sizeof path, "%s%s", d->dir.c_str(), name.c_str())) continue;
+    files->push_back(surveyed(d, path, time_out));
   }
   std::sort(files->begin(), files->end(), [](const SurveyFile &a, const SurveyFile &b) {
     return strcmp(a.file.path, b.file.path) < 0;
@@ -137,16 +169,20 @@ void survey_file(const char *path, int32_t time_out, SurveyFile *out) {
   out->file.readable = false;
   out->file.kind = kWeekList;
   out->file.date = ListDate{false, 0, 0, extension_value(path)};
-  out->mtime = plat_file_mtime(path);
+  out->mtime = -1;
   out->size = -1;
   if (!copy_text(out->file.path, sizeof out->file.path, path)) return;
   PlatReader f(open_shared(path, "rt", time_out));
   if (!f) {
     out->error = errno;
+    out->mtime = plat_file_mtime(path);
+    errno = out->error;
     return;
   }
+  // The open told the size and the time: the file is not asked again.
   out->file.readable = true;
-  out->size = plat_size(f.get());
+  out->size = plat_opened_info(f.get()).size;
+  out->mtime = plat_opened_info(f.get()).changed_ns;
   char line[kFirstLineBuffer];
   size_t length = 0;
   if (read_first_line(f.get(), line, &length) != kFirstLineRead) return;
@@ -205,7 +241,7 @@ void survey_arrival(const SetupRecord &record, SurveyFile *file) {
 
 // Collects the files dir + base + ".*" of the base names of lists, each
 // once: lists arrive as NodeListName and are made as NewNodeListName.
-void survey_list_names(const ConfigInfo &settings, const char *dir, std::vector<SurveyFile> *files) {
+void survey_list_names(const ConfigInfo &settings, DirSurvey *dir, std::vector<SurveyFile> *files) {
   survey_dir(dir, settings.NodeListName, settings.SharedFileTimeOut, files);
   if (!equal_nocase(settings.NodeListName, settings.NewNodeListName))
     survey_dir(dir, settings.NewNodeListName, settings.SharedFileTimeOut, files);
@@ -214,13 +250,15 @@ void survey_list_names(const ConfigInfo &settings, const char *dir, std::vector<
 // Reads the installed list into survey: with moving on, the newest dated
 // list at MoveTo (NewName there too when renaming); otherwise the newest
 // dated list of the temp directory. Of lists of one date the one that
-// arrived last. Done before anything is unpacked.
-void survey_installed(const ConfigInfo &settings, const SetupRecord &record, Survey *survey) {
+// arrived last. Done before anything is unpacked; temp is the survey of
+// the temp directory, which the run's other searches share.
+void survey_installed(const ConfigInfo &settings, const SetupRecord &record, DirSurvey *temp,
+                      Survey *survey) {
   survey->have_installed = false;
   survey->installed_in_temp = -1;
   std::vector<SurveyFile> lists;
-  const char *dir = flag_on(settings.MoveNNL) ? settings.MoveTo : settings.TempDirectory;
-  survey_list_names(settings, dir, &lists);
+  DirSurvey destination = dir_survey(settings.MoveTo);
+  survey_list_names(settings, flag_on(settings.MoveNNL) ? &destination : temp, &lists);
   if (flag_on(settings.MoveNNL) && flag_on(settings.RenameWithMove)) {
     char renamed[kTextSize];
     bool listed = false;
@@ -290,7 +328,7 @@ void survey_classify(const ConfigInfo &settings, const SetupRecord &record, Surv
 }
 
 // Reads the files of dir of the base names of lists and nodediffs.
-void survey_temp_files(const ConfigInfo &settings, const char *dir,
+void survey_temp_files(const ConfigInfo &settings, DirSurvey *dir,
                        std::vector<SurveyFile> *files) {
   files->clear();
   survey_list_names(settings, dir, files);
@@ -356,12 +394,12 @@ int copy_argument(const ConfigInfo &settings, const char *dir, const char *argum
 }
 
 // The size and time of the regular file at path; false when there is none.
+// The open takes a regular file only, never a link, and tells both.
 bool stat_file(const char *path, long long *size, long long *mtime) {
-  if (plat_entry_kind(path) != kEntryRegular) return false;
   PlatReader f(plat_open(path, "rbn"));
   if (!f) return false;
-  *size = plat_size(f.get());
-  *mtime = plat_file_mtime(path);
+  *size = plat_opened_info(f.get()).size;
+  *mtime = plat_opened_info(f.get()).changed_ns;
   return true;
 }
 
@@ -431,7 +469,8 @@ void survey_week(const ConfigInfo &settings, const SetupRecord &record, const ch
   const RecordIssue *installed_before = installed_issue(record);
   survey->have_recorded_installed = installed_before != nullptr;
   if (installed_before != nullptr) survey->recorded_installed = *installed_before;
-  survey_installed(settings, record, survey);
+  DirSurvey temp = dir_survey(settings.TempDirectory);
+  survey_installed(settings, record, &temp, survey);
   ConfigInfo bring = settings;
   if (into != nullptr) copy_text(bring.TempDirectory, sizeof bring.TempDirectory, into);
   std::vector<UnpackFailure> failures;
@@ -445,11 +484,17 @@ void survey_week(const ConfigInfo &settings, const SetupRecord &record, const ch
   }
   char copy[kTextSize] = "";
   if (argument != nullptr) survey->argument_code = copy_argument(settings, bring.TempDirectory, argument, copy);
+  // What the unpack stage or the copy of the argument brought into the
+  // temp directory, or failed to, may have changed any file there: it is
+  // listed and read again.
+  if (into == nullptr && (!survey->arrivals.empty() || !failures.empty() || argument != nullptr))
+    temp = dir_survey(settings.TempDirectory);
   std::vector<SurveyFile> files;
-  survey_temp_files(settings, settings.TempDirectory, &files);
+  survey_temp_files(settings, &temp, &files);
   if (into != nullptr) {
     std::vector<SurveyFile> brought;
-    survey_temp_files(settings, into, &brought);
+    DirSurvey scratch = dir_survey(into);
+    survey_temp_files(settings, &scratch, &brought);
     for (const SurveyFile &f : brought) add_to(&files, f);
   }
   note_origins(survey->arrivals, &files);
@@ -475,7 +520,8 @@ void survey_setup(const ConfigInfo &settings, const SetupRecord &record, Survey 
   const RecordIssue *installed_before = installed_issue(record);
   survey->have_recorded_installed = installed_before != nullptr;
   if (installed_before != nullptr) survey->recorded_installed = *installed_before;
-  survey_installed(settings, record, survey);
+  DirSurvey temp = dir_survey(settings.TempDirectory);
+  survey_installed(settings, record, &temp, survey);
   survey_outputs(settings, record, survey);
   survey->today = date_of_clock(plat_clock_seconds());
 }

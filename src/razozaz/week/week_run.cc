@@ -38,7 +38,8 @@ struct ChainDone {
 // with its result. Where what a step makes was not known beforehand, the
 // rest of the chain is planned from the list it made; a list made of
 // another network than the installed one is not kept.
-ChainDone carry_out_chain(const ConfigInfo &settings, const Survey &survey, Plan *plan) {
+ChainDone carry_out_chain(const ConfigInfo &settings, const Survey &survey, Plan *plan,
+                          PlatOwedSync *owed) {
   ChainDone done{kExitOk, {}};
   const SurveyFile *start = start_file(survey, *plan);
   char current[kTextSize];
@@ -49,7 +50,7 @@ ChainDone carry_out_chain(const ConfigInfo &settings, const Survey &survey, Plan
     // never in an incoming directory or before the new list is in place.
     char made[kTextSize];
     const SurveyFile &diff = survey.diffs[static_cast<size_t>(plan->steps[i])];
-    done.ret = nodediff_made(settings, current, diff.file.path, made, false);
+    done.ret = nodediff_made(settings, current, diff.file.path, made, false, owed);
     if (done.ret != kExitOk) {
       print_origin(diff);
       break;
@@ -92,6 +93,17 @@ std::string came_as(const Survey &survey, const Plan &plan, const ChainDone &don
   return plat_file_part(from->file.path, name, sizeof name) ? name : "";
 }
 
+// Pays the sync that renames in the temp directory owe before what needs
+// them on the disk; false, after the line naming what is in place, when
+// it failed.
+bool paid(PlatOwedSync *owed) {
+  char named[kTextSize];
+  bool owing = owed->dir[0] != '\0' && copy_text(named, sizeof named, owed->named);
+  if (plat_pay_sync(owed)) return true;
+  if (owing) print_unsynced(named, errno);
+  return false;
+}
+
 // The planned output of kind, or null.
 const PlannedOutput *planned(const Plan &plan, OutputKind kind) {
   for (const PlannedOutput &out : plan.outputs)
@@ -104,11 +116,12 @@ const PlannedOutput *planned(const Plan &plan, OutputKind kind) {
 // its bytes were checked against, the others' that of their bytes.
 RecordOutput output_now(const ConfigInfo &settings, OutputKind kind, const std::string &path,
                         const SurveyFile &list) {
-  RecordOutput out{kind, record_key(settings, path.c_str()), -1, plat_file_mtime(path.c_str()), 0,
-                   list.first_line, "", 0, ""};
+  RecordOutput out{kind, record_key(settings, path.c_str()), -1, -1, 0, list.first_line, "", 0, ""};
+  // The open tells the size and the time of the file it takes.
   PlatFile *f = plat_open(path.c_str(), "rbn");
   if (f != nullptr) {
-    out.size = plat_size(f);
+    out.size = plat_opened_info(f).size;
+    out.mtime = plat_opened_info(f).changed_ns;
     plat_close(f);
   }
   uint16_t crc = 0;
@@ -165,8 +178,10 @@ struct Placed {
 // the archive put beside it, then the hub's nodediff. A list that could
 // not be packed is not moved: it stays in the temp directory, and the
 // next run installs it whole; the archive replaces the old one only once
-// the list is in place, so that the two agree.
-Placed place_outputs(const ConfigInfo &settings, const Plan &plan, const SurveyFile &made) {
+// the list is in place, so that the two agree. What is made from the list,
+// or moves it, waits for the sync its rename owes.
+Placed place_outputs(const ConfigInfo &settings, const Plan &plan, const SurveyFile &made,
+                     PlatOwedSync *owed) {
   Placed placed{};
   SurveyFile list = made;
   if (!plan.staged_list.empty()) {
@@ -178,19 +193,29 @@ Placed place_outputs(const ConfigInfo &settings, const Plan &plan, const SurveyF
       placed.code = kExitNotInstalled;
       return placed;
     }
+    // The sync the list's rename owes keeps this one too: name the list
+    // as it now lies, should that sync fail.
+    if (plat_same_path(owed->named, made.file.path))
+      copy_text(owed->named, sizeof owed->named, plan.staged_list.c_str());
     copy_text(list.file.path, sizeof list.file.path, plan.staged_list.c_str());
   }
   copy_text(placed.where, sizeof placed.where, list.file.path);
   const PlannedOutput *base = planned(plan, kOutputBase);
   const PlannedOutput *diff = planned(plan, kOutputDiff);
+  bool more = base != nullptr || diff != nullptr || planned(plan, kOutputArchive) != nullptr ||
+              flag_on(settings.MoveNNL);
+  if (more && !paid(owed)) {
+    placed.code = kExitNotWritten;
+    return placed;
+  }
   bool have_base = base != nullptr && keep_base(settings, *base);
   const bool packing = planned(plan, kOutputArchive) != nullptr;
   PackedArchive packed{};
   if (packing) {
     plat_print("■ Archiving New Node List...");
-    bool made = pack_aside(settings, list.file.path, &packed);
+    bool packed_aside = pack_aside(settings, list.file.path, &packed);
     plat_print("done.\n");
-    if (!made) {
+    if (!packed_aside) {
       placed.code = kExitNotInstalled;
       return placed;
     }
@@ -273,15 +298,19 @@ int repair_outputs(const ConfigInfo &settings, const Survey &survey, const Plan 
   return code;
 }
 
-// Deletes what the plan clears now that the list installed is in place.
-void clear_week(const ConfigInfo &settings, const Survey &survey, const Plan &plan,
+// Deletes what the plan clears now that the list installed is in place,
+// once the sync its rename owes is paid: nothing goes before the list is
+// on the disk. False, with nothing deleted, when that sync failed.
+bool clear_week(const ConfigInfo &settings, const Survey &survey, const Plan &plan,
                 const ChainDone &done, const SurveyFile &installed,
-                const std::vector<RecordOutput> &outputs) {
+                const std::vector<RecordOutput> &outputs, PlatOwedSync *owed) {
   std::string keep;
   for (const RecordOutput &out : outputs)
     if (out.kind == kOutputBase) keep = out.path;
-  for (const Clearing &clearing : plan_clearing(survey, settings, plan, done.made, installed, keep))
-    remove_cleared(clearing);
+  std::vector<Clearing> clearings = plan_clearing(survey, settings, plan, done.made, installed, keep);
+  if (!clearings.empty() && !paid(owed)) return false;
+  for (const Clearing &clearing : clearings) remove_cleared(clearing);
+  return true;
 }
 
 // The outputs the record holds for the installed list that are still
@@ -306,7 +335,7 @@ std::vector<RecordOutput> outputs_kept(const Survey &survey, const SetupRecord &
 // goes into week: the list installed once all that goes with it is in
 // place, and the outputs as they lie.
 int plan_and_run(const ConfigInfo &settings, const char *argument, const SetupRecord &record,
-                 Survey *survey, WeekDone *week) {
+                 Survey *survey, WeekDone *week, PlatOwedSync *owed) {
   if (flag_on(settings.DecompressNodeListsAndDiffs))
     plat_print("■ Extracting Node Lists and Node Diffs...\n");
   survey_week(settings, record, nullptr, argument, survey);
@@ -326,7 +355,7 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, const SetupRe
     print_summary(kSummaryStays, survey->have_installed, survey->installed, plan.exit_code);
     return plan.exit_code;
   }
-  ChainDone done = carry_out_chain(settings, *survey, &plan);
+  ChainDone done = carry_out_chain(settings, *survey, &plan, owed);
   week->made = done.made;
   // A chain that failed half way still installs what it made before.
   if (done.ret != kExitOk) plan = stopped_plan(*survey, settings, plan, done.made);
@@ -340,7 +369,7 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, const SetupRe
     bool reissue = plan.install == kInstallReissue ||
                    (survey->have_installed &&
                     compare_dates(install->file.date, survey->installed.file.date) == 0);
-    Placed placed = place_outputs(settings, plan, *install);
+    Placed placed = place_outputs(settings, plan, *install, owed);
     if (!placed.outputs.empty()) {
       if (plan.install != kInstallMade)
         plat_print(reissue ? "■ Re-issued node list %s installed.\n"
@@ -377,7 +406,9 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, const SetupRe
     print_nothing_new(*survey);
   }
   if (done.ret == kExitOk) report_missing(*survey, plan);
-  if (have_in_place) clear_week(settings, *survey, plan, done, in_place, week->outputs);
+  if (have_in_place && !clear_week(settings, *survey, plan, done, in_place, week->outputs, owed) &&
+      (code == kExitOk || code == kExitNothingToDo))
+    code = kExitNotWritten;
   clear_set_aside(settings, *survey, plan);
   code = stale_exit_code(plan, code);
   report_stale(*survey, plan, code);
@@ -389,20 +420,30 @@ int plan_and_run(const ConfigInfo &settings, const char *argument, const SetupRe
 
 // The record is read once at the start and written whole at the end, also
 // after a run that failed (what arrived, arrived), as the run's last step:
-// a run stopped before it is finished by the next one.
+// a run stopped before it is finished by the next one. A list made in the
+// temp directory whose inputs stay and that nothing is made from is
+// renamed without a sync of its own: the record's rename into the same
+// directory comes after it, and the one sync after both keeps both. A
+// power cut before that sync may keep either rename or neither; the list
+// was not yet durable, and its inputs are still there. Without the list,
+// the next run makes it again from them: as a week not yet recorded, or,
+// where the record's rename was kept, as an installed list that is gone.
+// With the list and the old record, the next run finishes the week it
+// finds in place.
 int run_week(const ConfigInfo &settings, const char *argument) {
   SetupRecord record;
   load_setup_record(settings, &record);
   Survey survey{};
   WeekDone week{};
-  int code = plan_and_run(settings, argument, record, &survey, &week);
+  PlatOwedSync owed{};
+  int code = plan_and_run(settings, argument, record, &survey, &week, &owed);
   week.exit_code = code;
   week.time = plat_clock_seconds();
   // A week that went well but could not be recorded is no success: the
   // next run would take what arrived now for new again.
   char path[kTextSize];
   bool recorded =
-      record_path(settings, path) && save_record(path, updated_record(record, survey, week));
+      record_path(settings, path) && save_record(path, updated_record(record, survey, week), &owed);
   if (!recorded && (code == kExitOk || code == kExitNothingToDo || code == kExitStale))
     return kExitNotWritten;
   return code;
