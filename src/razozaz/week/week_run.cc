@@ -193,10 +193,6 @@ Placed place_outputs(const ConfigInfo &settings, const Plan &plan, const SurveyF
       placed.code = kExitNotInstalled;
       return placed;
     }
-    // The sync the list's rename owes keeps this one too: name the list
-    // as it now lies, should that sync fail.
-    if (plat_same_path(owed->named, made.file.path))
-      copy_text(owed->named, sizeof owed->named, plan.staged_list.c_str());
     copy_text(list.file.path, sizeof list.file.path, plan.staged_list.c_str());
   }
   copy_text(placed.where, sizeof placed.where, list.file.path);
