@@ -59,7 +59,7 @@ std::string read_all(const std::string &path) {
 void check_crc(const std::string &path) {
   int16_t day = 0;
   uint16_t embedded = 0;
-  if (read_new_header(path.c_str(), &day, &embedded) != kHeaderRead)
+  if (read_new_header(path.c_str(), &day, &embedded, 1) != kHeaderRead)
     fail("a named list has no header", path.c_str());
   std::string bytes = read_all(path);
   size_t lf = bytes.find('\n');
